@@ -1,0 +1,50 @@
+#include "runtime/errors.hpp"
+
+#include <unistd.h>
+
+#include <new>
+#include <string_view>
+
+#include "runtime/terminal-mode.hpp"
+
+namespace Runtime {
+
+std::string Place(std::source_location where) {
+   std::string_view path = where.file_name();
+   if (auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
+      path.remove_prefix(slash + 1);
+   }
+   if (auto dot = path.find('.'); dot != std::string_view::npos) {
+      path = path.substr(0, dot);
+   }
+   return std::string(path) + ":" + std::to_string(where.line());
+}
+
+namespace {
+void Write_Report(const std::string& full_name, const std::string& message) {
+   Terminal_Mode::Restore();
+   std::string line = "raised " + full_name + " : " + message + "\n";
+   std::string_view rest = line;
+   while (!rest.empty()) {
+      ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+   }
+}
+}  // namespace
+
+void Report_Error(const Error& error) { Write_Report(error.Full_Name(), error.Message()); }
+
+void Report_Error(const std::exception& error) {
+   if (auto* known = dynamic_cast<const Error*>(&error)) {
+      Report_Error(*known);
+      return;
+   }
+   if (dynamic_cast<const std::bad_alloc*>(&error)) {
+      Write_Report("STORAGE_ERROR", error.what());
+      return;
+   }
+   Write_Report("PROGRAM_ERROR", error.what());
+}
+
+}  // namespace Runtime

@@ -1,0 +1,51 @@
+#pragma once
+// The program's exceptions. Each carries the full name used by the error
+// report ("ZEM.SPEC_ERROR", "CONSTRAINT_ERROR") and a message, which by
+// convention is the source place that raised it: file stem, colon, line
+// ("zem-options:110").
+
+#include <exception>
+#include <source_location>
+#include <string>
+
+namespace Runtime {
+
+// "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
+std::string Place(std::source_location where = std::source_location::current());
+
+class Error : public std::exception {
+public:
+   Error(std::string full_name, std::string message)
+       : full_name_(std::move(full_name)), message_(std::move(message)) {}
+   const std::string& Full_Name() const noexcept { return full_name_; }
+   const std::string& Message() const noexcept { return message_; }
+   const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+   std::string full_name_;
+   std::string message_;
+};
+
+// The language-level errors, one shared set with one full name each.
+#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                        \
+   struct Type : ::Runtime::Error {                                               \
+      explicit Type(std::string message =                                         \
+                        ::Runtime::Place(std::source_location::current()))        \
+          : ::Runtime::Error(Name, std::move(message)) {}                         \
+   }
+
+BRACKMOOR_DECLARE_ERROR(Constraint_Error, "CONSTRAINT_ERROR");  // a value out of its range
+BRACKMOOR_DECLARE_ERROR(End_Error, "END_ERROR");                // end of file met
+BRACKMOOR_DECLARE_ERROR(Program_Error, "PROGRAM_ERROR");        // a finalisation failed
+BRACKMOOR_DECLARE_ERROR(Name_Error, "NAME_ERROR");              // a file cannot be found
+BRACKMOOR_DECLARE_ERROR(Use_Error, "USE_ERROR");                // a file cannot be used so
+BRACKMOOR_DECLARE_ERROR(Data_Error, "DATA_ERROR");              // text not of the expected form
+BRACKMOOR_DECLARE_ERROR(Encoding_Error, "ENCODING_ERROR");      // bytes that are no valid text
+BRACKMOOR_DECLARE_ERROR(Tasking_Error, "TASKING_ERROR");        // a call to a task that has ended
+
+// The run time's error report: restores the terminal, writes
+// "raised FULL_NAME : message" on standard error. The caller exits with 1.
+void Report_Error(const Error& error);
+void Report_Error(const std::exception& error);
+
+}  // namespace Runtime

@@ -1,0 +1,19 @@
+#pragma once
+// The terminal's input mode. While the workbench runs, standard input is in
+// non-canonical mode without echo; the mode saved at the start is put back
+// around every child program and on every way out.
+
+namespace Runtime::Terminal_Mode {
+
+// Saves the current mode of standard input (once) and switches to
+// non-canonical, no-echo input. Does nothing when standard input is no terminal.
+void Enter_Raw();
+
+// Puts back the saved mode, if one was saved. Safe from a signal handler.
+void Restore();
+
+// Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
+// fatal signals, so a killed workbench leaves a usable terminal.
+void Install_Signal_Restore();
+
+}  // namespace Runtime::Terminal_Mode

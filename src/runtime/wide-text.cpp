@@ -1,0 +1,165 @@
+#include "runtime/wide-text.hpp"
+
+#include "runtime/errors.hpp"
+
+namespace Runtime {
+
+namespace {
+// Decodes one character at bytes[i]; advances i. Returns U+FFFD for a
+// malformed sequence (consuming the lead byte and any valid continuations)
+// and code points above U+10FFFF or surrogates; returns code points beyond the
+// basic plane as they are, for the caller to judge.
+char32_t Decode_One(std::string_view bytes, std::size_t& i, bool& malformed) {
+   malformed = false;
+   unsigned char lead = static_cast<unsigned char>(bytes[i++]);
+   if (lead < 0x80) return lead;
+   int extra;
+   char32_t code;
+   char32_t minimum;
+   if ((lead & 0xE0) == 0xC0) {
+      extra = 1, code = lead & 0x1F, minimum = 0x80;
+   } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, code = lead & 0x0F, minimum = 0x800;
+   } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, code = lead & 0x07, minimum = 0x10000;
+   } else {
+      malformed = true;
+      return Replacement_Character;
+   }
+   for (int k = 0; k < extra; ++k) {
+      if (i >= bytes.size() || (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
+         malformed = true;
+         return Replacement_Character;
+      }
+      code = (code << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
+   }
+   if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      malformed = true;
+      return Replacement_Character;
+   }
+   return code;
+}
+}  // namespace
+
+std::u16string Decode_UTF8(std::string_view bytes) {
+   std::u16string text;
+   text.reserve(bytes.size());
+   std::size_t i = 0;
+   bool malformed;
+   while (i < bytes.size()) {
+      char32_t code = Decode_One(bytes, i, malformed);
+      text.push_back(code > 0xFFFF ? Replacement_Character : static_cast<char16_t>(code));
+   }
+   return text;
+}
+
+std::string Decode_UTF8_To_Latin1(std::string_view bytes) {
+   std::string text;
+   text.reserve(bytes.size());
+   std::size_t i = 0;
+   bool malformed;
+   while (i < bytes.size()) {
+      char32_t code = Decode_One(bytes, i, malformed);
+      if (malformed || code > 0xFF) throw Encoding_Error();
+      text.push_back(static_cast<char>(code));
+   }
+   return text;
+}
+
+std::string Encode_UTF8(char16_t character) {
+   std::string bytes;
+   char32_t code = character;
+   if (code < 0x80) {
+      bytes.push_back(static_cast<char>(code));
+   } else if (code < 0x800) {
+      bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+   } else {
+      bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+   }
+   return bytes;
+}
+
+std::string Encode_UTF8(std::u16string_view text) {
+   std::string bytes;
+   bytes.reserve(text.size());
+   for (char16_t c : text) {
+      if (c < 0x80) {
+         bytes.push_back(static_cast<char>(c));
+      } else {
+         bytes += Encode_UTF8(c);
+      }
+   }
+   return bytes;
+}
+
+std::string Latin1_To_UTF8(std::string_view text) {
+   std::string bytes;
+   bytes.reserve(text.size());
+   for (char c : text) {
+      auto code = static_cast<unsigned char>(c);
+      if (code < 0x80) {
+         bytes.push_back(c);
+      } else {
+         bytes += Encode_UTF8(static_cast<char16_t>(code));
+      }
+   }
+   return bytes;
+}
+
+std::string Narrow(std::u16string_view text) {
+   std::string narrow;
+   narrow.reserve(text.size());
+   for (char16_t c : text) narrow.push_back(c > 0xFF ? ' ' : static_cast<char>(c));
+   return narrow;
+}
+
+std::u16string Widen(std::string_view text) {
+   std::u16string wide;
+   wide.reserve(text.size());
+   for (char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+   return wide;
+}
+
+bool UTF8_Decoder::Feed(unsigned char byte, char16_t& out) {
+   if (needed_ > 0) {
+      if ((byte & 0xC0) == 0x80) {
+         code_ = (code_ << 6) | (byte & 0x3F);
+         if (--needed_ > 0) return false;
+         char32_t minimum = length_ == 2 ? 0x80 : length_ == 3 ? 0x800 : 0x10000;
+         bool bad = code_ < minimum || code_ > 0xFFFF || (code_ >= 0xD800 && code_ <= 0xDFFF);
+         out = bad ? Replacement_Character : static_cast<char16_t>(code_);
+         return true;
+      }
+      // The sequence is broken: report it, keep this byte for a fresh start.
+      needed_ = 0;
+      pending_byte_ = byte;
+      out = Replacement_Character;
+      return true;
+   }
+   if (byte < 0x80) {
+      out = byte;
+      return true;
+   }
+   if ((byte & 0xE0) == 0xC0) {
+      code_ = byte & 0x1F, needed_ = 1, length_ = 2;
+   } else if ((byte & 0xF0) == 0xE0) {
+      code_ = byte & 0x0F, needed_ = 2, length_ = 3;
+   } else if ((byte & 0xF8) == 0xF0) {
+      code_ = byte & 0x07, needed_ = 3, length_ = 4;
+   } else {
+      out = Replacement_Character;
+      return true;
+   }
+   return false;
+}
+
+bool UTF8_Decoder::Feed_Pending(char16_t& out) {
+   unsigned char byte = static_cast<unsigned char>(pending_byte_);
+   pending_byte_ = -1;
+   return Feed(byte, out);
+}
+
+}  // namespace Runtime

@@ -1,0 +1,51 @@
+#pragma once
+// Wide text is UTF-16 code units restricted to one unit per character (the
+// basic plane); 8-bit text holds one byte per character (Latin-1). All UTF-8
+// decoding and encoding of the program happens here.
+
+#include <string>
+#include <string_view>
+
+namespace Runtime {
+
+inline constexpr char16_t Replacement_Character = u'\uFFFD';
+
+// Decodes UTF-8. An invalid sequence, and a character beyond the basic plane,
+// each become one U+FFFD; nothing is ever refused.
+std::u16string Decode_UTF8(std::string_view bytes);
+
+// Decodes UTF-8 into 8-bit characters. Invalid UTF-8 or a character beyond
+// 8 bits raises Encoding_Error.
+std::string Decode_UTF8_To_Latin1(std::string_view bytes);
+
+std::string Encode_UTF8(std::u16string_view text);
+std::string Encode_UTF8(char16_t character);
+
+// 8-bit text as UTF-8 (each byte is the character of that code).
+std::string Latin1_To_UTF8(std::string_view text);
+
+// Wide to 8-bit: a character beyond 8 bits becomes a blank.
+std::string Narrow(std::u16string_view text);
+std::u16string Widen(std::string_view text);
+
+// Incremental decoder for a byte stream (the keyboard): feed one byte at a
+// time; a completed character, or U+FFFD for a broken sequence, is returned.
+class UTF8_Decoder {
+public:
+   // Returns true and sets `out` when a character is complete. A byte that
+   // breaks a pending sequence yields U+FFFD for the sequence; the byte
+   // itself is then kept and decoded anew by the next call with `Pending`.
+   bool Feed(unsigned char byte, char16_t& out);
+   bool Has_Pending_Byte() const { return pending_byte_ >= 0; }
+   // The byte held back after a broken sequence; decodes it now.
+   bool Feed_Pending(char16_t& out);
+   bool In_Sequence() const { return needed_ > 0; }
+
+private:
+   char32_t code_ = 0;
+   int needed_ = 0;
+   int length_ = 0;
+   int pending_byte_ = -1;
+};
+
+}  // namespace Runtime

@@ -1,0 +1,30 @@
+#pragma once
+// A fresh temporary directory, removed with everything in it at the end.
+// With Enter, the test runs inside it and the old directory comes back after.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Test_Support {
+
+class Temp_Dir {
+public:
+   explicit Temp_Dir(bool enter = false);
+   ~Temp_Dir();
+   Temp_Dir(const Temp_Dir&) = delete;
+   Temp_Dir& operator=(const Temp_Dir&) = delete;
+
+   const std::filesystem::path& Path() const { return path_; }
+   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+   std::filesystem::path path_;
+   std::filesystem::path previous_;
+   bool entered_;
+};
+
+void Write_File(const std::filesystem::path& path, std::string_view content);
+std::string Read_File(const std::filesystem::path& path);
+
+}  // namespace Test_Support
