@@ -63,10 +63,13 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
 }
 
 Option_Kit Get_File_Options(const std::u16string& file_name) {
-   Option_Kit kit = Default_Kit();
    // The name's 8-bit codes are the characters the user gave: open the
    // file by their UTF-8 bytes so a non-ASCII name is found.
-   std::string content = Runtime::Files::Read_All(Runtime::Encode_UTF8(file_name));
+   return Parse_File_Options(Runtime::Files::Read_All(Runtime::Encode_UTF8(file_name)));
+}
+
+Option_Kit Parse_File_Options(std::string_view content) {
+   Option_Kit kit = Default_Kit();
    for (const std::string& bytes : Runtime::Files::Split_Lines(content)) {
       std::u16string line = Runtime::Decode_UTF8(bytes);
       if (line.empty()) throw Runtime::Constraint_Error();

@@ -38,6 +38,9 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]);
 // a file that cannot be opened raises Name_Error.
 Option_Kit Get_File_Options(const std::u16string& file_name);
 
+// The same for the bytes of such a file.
+Option_Kit Parse_File_Options(std::string_view content);
+
 BRACKMOOR_DECLARE_ERROR(Invalid_Switch, "INVALID_SWITCH");
 
 }  // namespace Zem::Options

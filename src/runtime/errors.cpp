@@ -9,15 +9,15 @@
 
 namespace Runtime {
 
-std::string Place(std::source_location where) {
-   std::string_view path = where.file_name();
+std::string Place(Source_Place where) {
+   std::string_view path = where.File;
    if (auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
       path.remove_prefix(slash + 1);
    }
    if (auto dot = path.find('.'); dot != std::string_view::npos) {
       path = path.substr(0, dot);
    }
-   return std::string(path) + ":" + std::to_string(where.line());
+   return std::string(path) + ":" + std::to_string(where.Line);
 }
 
 namespace {

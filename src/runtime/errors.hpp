@@ -5,13 +5,23 @@
 // ("zem-options:110").
 
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace Runtime {
 
+// A place in the source, taken at the call site (works with every compiler
+// the project builds with, unlike std::source_location).
+struct Source_Place {
+   const char* File;
+   int Line;
+   static constexpr Source_Place Current(const char* file = __builtin_FILE(),
+                                         int line = __builtin_LINE()) {
+      return {file, line};
+   }
+};
+
 // "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
-std::string Place(std::source_location where = std::source_location::current());
+std::string Place(Source_Place where = Source_Place::Current());
 
 class Error : public std::exception {
 public:
@@ -30,7 +40,7 @@ private:
 #define BRACKMOOR_DECLARE_ERROR(Type, Name)                                        \
    struct Type : ::Runtime::Error {                                               \
       explicit Type(std::string message =                                         \
-                        ::Runtime::Place(std::source_location::current()))        \
+                        ::Runtime::Place(::Runtime::Source_Place::Current()))     \
           : ::Runtime::Error(Name, std::move(message)) {}                         \
    }
 

@@ -1,4 +1,4 @@
-#include "temp-dir.hpp"
+#include "support/temp-dir.hpp"
 
 #include <stdlib.h>
 

@@ -1,0 +1,68 @@
+#include "runtime/persistent.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp-dir.hpp"
+
+namespace {
+
+using Test_Support::Read_File;
+using Test_Support::Temp_Dir;
+using Test_Support::Write_File;
+
+Runtime::Persistent<std::int32_t> Sum() {
+   return Runtime::Persistent<std::int32_t>("sum", 0, [](const std::int32_t& v) {
+      return v >= -99'999'999 && v <= 99'999'999;
+   });
+}
+
+TEST(Persistent, Stores_Little_Endian_Image_And_Reads_It_Back) {
+   Temp_Dir dir(true);
+   auto sum = Sum();
+   sum.Assign(12345);
+   EXPECT_EQ(Read_File("sum"), std::string("\x39\x30\x00\x00", 4));
+   sum.Assign(-99'999'999);
+   EXPECT_EQ(Read_File("sum"), std::string("\x01\x1f\x0a\xfa", 4));
+
+   auto other = Sum();
+   other.Read();
+   EXPECT_EQ(other.Value(), -99'999'999);
+}
+
+TEST(Persistent, Missing_File_Leaves_Value_Short_File_Is_End_Error) {
+   Temp_Dir dir(true);
+   Runtime::Persistent<std::int32_t> sum("sum", 7);
+   sum.Read();
+   EXPECT_EQ(sum.Value(), 7);
+   EXPECT_FALSE(std::filesystem::exists("sum"));
+
+   Write_File("sum", std::string("\x01\x02\x03", 3));
+   EXPECT_THROW(sum.Read(), Runtime::End_Error);
+   EXPECT_EQ(sum.Value(), 7);
+}
+
+TEST(Persistent, Stored_Value_Out_Of_Range_Is_Refused_And_Leaves_Value) {
+   Temp_Dir dir(true);
+   auto sum = Sum();
+   sum.Assign(42);
+   Write_File("sum", std::string("\x00\xe1\xf5\x05", 4));  // 100000000
+   EXPECT_THROW(sum.Read(), Runtime::Constraint_Error);
+   EXPECT_EQ(sum.Value(), 42);
+   EXPECT_THROW(sum.Assign(100'000'000), Runtime::Constraint_Error);
+   EXPECT_EQ(Read_File("sum"), std::string("\x00\xe1\xf5\x05", 4));
+}
+
+TEST(Persistent, Booleans_And_Records_Use_Their_Field_Images) {
+   Temp_Dir dir(true);
+   Runtime::Persistent<bool> flag("flag", false);
+   flag.Assign(true);
+   EXPECT_EQ(Read_File("flag"), std::string("\x01", 1));
+   Write_File("flag", std::string("\x02", 1));
+   EXPECT_THROW(flag.Read(), Runtime::Constraint_Error);
+
+   Runtime::Persistent<std::array<std::int32_t, 2>> pair("pair", {});
+   pair.Assign({1, -1});
+   EXPECT_EQ(Read_File("pair"), std::string("\x01\x00\x00\x00\xff\xff\xff\xff", 8));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "support/run-program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Test_Support {
+
+Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
+                           const std::filesystem::path& directory) {
+   int out[2], err[2];
+   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+   }
+   std::vector<std::string> words{program};
+   words.insert(words.end(), args.begin(), args.end());
+   std::vector<char*> argv;
+   for (auto& w : words) argv.push_back(w.data());
+   argv.push_back(nullptr);
+   std::string dir = directory.string();
+
+   pid_t pid = ::fork();
+   if (pid < 0) throw std::runtime_error("fork failed");
+   if (pid == 0) {
+      int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      ::dup2(err[1], STDERR_FILENO);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+   }
+   ::close(out[1]);
+   ::close(err[1]);
+   Program_Result result;
+   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+   std::string* targets[2] = {&result.Out, &result.Err};
+   int open_count = 2;
+   while (open_count > 0) {
+      if (::poll(fds, 2, -1) < 0) continue;
+      for (int i = 0; i < 2; ++i) {
+         if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+         char buffer[4096];
+         ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+         if (n > 0) {
+            targets[i]->append(buffer, static_cast<std::size_t>(n));
+         } else {
+            ::close(fds[i].fd);
+            fds[i].fd = -1;
+            --open_count;
+         }
+      }
+   }
+   int status = 0;
+   ::waitpid(pid, &status, 0);
+   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+   return result;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& directory) {
+   std::vector<std::string> names;
+   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+   }
+   std::sort(names.begin(), names.end());
+   return names;
+}
+
+}  // namespace Test_Support
