@@ -1,0 +1,20 @@
+#pragma once
+// The one clock behind every wait the program's design fixes (the pause
+// between two mode wakes, the end-of-input pause, the prompt's tick), so that
+// tests can run them without sleeping.
+
+#include <chrono>
+
+namespace Runtime {
+
+class Clock {
+public:
+   using Duration = std::chrono::steady_clock::duration;
+   virtual ~Clock() = default;
+   virtual void Sleep(Duration duration) = 0;
+};
+
+// Sleeps for real.
+Clock& Real_Clock();
+
+}  // namespace Runtime

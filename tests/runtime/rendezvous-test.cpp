@@ -1,0 +1,148 @@
+#include "runtime/rendezvous.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <vector>
+
+#include "runtime/errors.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum Entry : Runtime::Task::Entry { OPEN_GATE, WORK, STOP };
+
+// A task that accepts WORK only after OPEN_GATE, and ends on STOP.
+class Gate_Task final : public Runtime::Task {
+public:
+   Gate_Task() : Task("gate") {}
+   ~Gate_Task() override { Join(); }
+
+   void Open_Gate() { Call(OPEN_GATE, [this] { gate_open_ = true; }); }
+   void Work(int n) { Call(WORK, [this, n] { log.push_back(n); }); }
+   void Stop() { Call(STOP, [this] { stop_ = true; }); }
+   void Fail() { Call(WORK, [] { throw Runtime::Data_Error("gate:1"); }); }
+
+   std::vector<int> log;  // written only in the task's thread
+
+private:
+   void Body() override {
+      while (!stop_) {
+         Accept([this](Entry e) { return e != WORK || gate_open_; });
+      }
+   }
+   bool gate_open_ = false;
+   bool stop_ = false;
+};
+
+void Wait_For_Pending(const Runtime::Task& task, std::size_t count) {
+   while (task.Pending_Calls() < count) std::this_thread::yield();
+}
+
+TEST(Rendezvous, Closed_Entry_Queues_Until_Open_And_Calls_Are_Served_In_Order) {
+   Gate_Task task;
+   task.Start();
+   auto worker = std::async(std::launch::async, [&] { task.Work(1); });
+   Wait_For_Pending(task, 1);
+   EXPECT_EQ(worker.wait_for(0s), std::future_status::timeout) << "WORK ran while closed";
+   task.Open_Gate();
+   worker.get();
+   task.Work(2);
+   task.Work(3);
+   task.Stop();
+   task.Join();
+   EXPECT_EQ(task.log, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Rendezvous, Exception_Reaches_Caller_And_Ends_The_Task) {
+   Gate_Task task;
+   task.Start();
+   task.Open_Gate();
+   try {
+      task.Fail();
+      FAIL() << "no error";
+   } catch (const Runtime::Data_Error& error) {
+      EXPECT_EQ(error.Message(), "gate:1");
+   }
+   task.Join();
+   EXPECT_TRUE(task.Ended());
+   EXPECT_THROW(task.Work(4), Runtime::Tasking_Error);
+}
+
+// A task whose accept body lets the caller go before its work is done.
+class Early_Release_Task final : public Runtime::Task {
+public:
+   Early_Release_Task() : Task("early") {}
+   ~Early_Release_Task() override { Join(); }
+
+   std::atomic<int> stage{0};
+   std::promise<void> may_finish;
+
+   void Request() {
+      Call(WORK, [this] {
+         stage = 1;
+         Release_Caller();
+         may_finish.get_future().wait();  // the caller is already gone
+         stage = 2;
+      });
+   }
+   void Stop() { Call(STOP, [this] { stop_ = true; }); }
+
+private:
+   void Body() override {
+      while (!stop_) Accept([](Entry) { return true; });
+   }
+   bool stop_ = false;
+};
+
+TEST(Rendezvous, Released_Caller_Goes_On_Before_The_Rest_Of_The_Body) {
+   Early_Release_Task task;
+   task.Start();
+   task.Request();
+   EXPECT_EQ(task.stage.load(), 1);
+   task.may_finish.set_value();
+   task.Stop();  // accepted only once the body has finished
+   EXPECT_EQ(task.stage.load(), 2);
+   task.Join();
+}
+
+// A task that waits a while for a call, counting the waits that timed out.
+class Timed_Task final : public Runtime::Task {
+public:
+   Timed_Task() : Task("timed") {}
+   ~Timed_Task() override { Join(); }
+   std::atomic<int> timeouts{0};
+   void Stop() { Call(STOP, [this] { stop_ = true; }); }
+
+private:
+   void Body() override {
+      while (!stop_) {
+         if (!Accept([](Entry) { return true; }, 1ms)) ++timeouts;
+      }
+   }
+   bool stop_ = false;
+};
+
+TEST(Rendezvous, Timed_Accept_Returns_When_No_Call_Comes) {
+   Timed_Task task;
+   task.Start();
+   while (task.timeouts.load() < 3) std::this_thread::yield();
+   task.Stop();
+   task.Join();
+   EXPECT_TRUE(task.Ended());
+}
+
+TEST(Rendezvous, Calls_Waiting_When_The_Task_Ends_Fail_Cleanly) {
+   Gate_Task task;
+   task.Start();
+   // WORK stays closed: the task ends first.
+   auto waiting = std::async(std::launch::async, [&] { task.Work(9); });
+   Wait_For_Pending(task, 1);
+   task.Stop();
+   EXPECT_THROW(waiting.get(), Runtime::Tasking_Error);
+   EXPECT_TRUE(task.log.empty());
+}
+
+}  // namespace
