@@ -1,0 +1,56 @@
+#include "runtime/keyboard.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/errors.hpp"
+
+namespace Runtime {
+
+Keyboard::Keyboard(int fd) : fd_(fd) {}
+
+int Keyboard::Read_Byte() {
+   for (;;) {
+      unsigned char byte = 0;
+      ssize_t n = ::read(fd_, &byte, 1);
+      if (n == 1) return byte;
+      if (n == 0) return -1;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+         // Someone left the descriptor non-blocking: wait for a byte instead
+         // of spinning.
+         pollfd wait{fd_, POLLIN, 0};
+         ::poll(&wait, 1, -1);
+         continue;
+      }
+      // Input that can no longer be read is input that has ended.
+      return -1;
+   }
+}
+
+char16_t Keyboard::Get_Key() {
+   std::lock_guard lock(mutex_);
+   char16_t key = 0;
+   if (decoder_.Has_Pending_Byte() && decoder_.Feed_Pending(key)) return key;
+   for (;;) {
+      int byte = Read_Byte();
+      if (byte < 0) {
+         if (decoder_.In_Sequence()) {
+            // The input ended inside a character: that character is broken.
+            decoder_ = UTF8_Decoder{};
+            return Replacement_Character;
+         }
+         throw End_Error();
+      }
+      if (decoder_.Feed(static_cast<unsigned char>(byte), key)) return key;
+   }
+}
+
+Keyboard& Standard_Keyboard() {
+   static Keyboard keyboard(STDIN_FILENO);
+   return keyboard;
+}
+
+}  // namespace Runtime

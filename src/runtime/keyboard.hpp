@@ -1,0 +1,48 @@
+#pragma once
+// The one keyboard reader. It owns standard input: it reads one byte at a
+// time, without waiting for a line end, and decodes UTF-8 into wide
+// characters. Whoever needs a key (the key loop, a mode that reads a few keys
+// itself while the loop waits on it) asks this reader, never the descriptor.
+
+#include <mutex>
+
+#include "runtime/wide-text.hpp"
+
+namespace Runtime {
+
+// Where keys come from. The keyboard reader is the real one; tests give the
+// key loop a scripted one.
+class Key_Source {
+ public:
+   virtual ~Key_Source() = default;
+   // The next key, one wide character. Raises End_Error at end of input.
+   virtual char16_t Get_Key() = 0;
+};
+
+class Keyboard final : public Key_Source {
+ public:
+   // Reads from `fd`, which the caller keeps open for the reader's lifetime.
+   explicit Keyboard(int fd);
+   Keyboard(const Keyboard&) = delete;
+   Keyboard& operator=(const Keyboard&) = delete;
+
+   // Blocks until a whole character has arrived. An invalid UTF-8 sequence,
+   // a sequence cut short by the end of input, and a character beyond 16 bits
+   // each come back as one U+FFFD, an ordinary key. At end of input, and on a
+   // read error other than an interruption (a closed or hung-up terminal),
+   // raises End_Error. One caller at a time reads; the others wait.
+   char16_t Get_Key() override;
+
+ private:
+   // One byte, or -1 at end of input.
+   int Read_Byte();
+
+   std::mutex mutex_;
+   int fd_;
+   UTF8_Decoder decoder_;
+};
+
+// The reader of standard input, made on first use.
+Keyboard& Standard_Keyboard();
+
+}  // namespace Runtime

@@ -1,0 +1,163 @@
+#include "runtime/keyboard.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/errors.hpp"
+
+namespace {
+
+// A pipe whose write end the test fills and closes; the keyboard reads the
+// other end.
+class Pipe {
+ public:
+   Pipe() {
+      int fds[2];
+      if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+      read_end_ = fds[0];
+      write_end_ = fds[1];
+   }
+   ~Pipe() {
+      Close_Writer();
+      ::close(read_end_);
+   }
+   int Reader() const { return read_end_; }
+   void Write(std::string_view bytes) {
+      while (!bytes.empty()) {
+         ssize_t n = ::write(write_end_, bytes.data(), bytes.size());
+         if (n <= 0) throw std::runtime_error("write");
+         bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+   }
+   void Close_Writer() {
+      if (write_end_ >= 0) ::close(write_end_);
+      write_end_ = -1;
+   }
+
+ private:
+   int read_end_ = -1;
+   int write_end_ = -1;
+};
+
+// Every key up to the end of input.
+std::u16string Read_All(Runtime::Keyboard& keyboard) {
+   std::u16string keys;
+   for (;;) {
+      try {
+         keys += keyboard.Get_Key();
+      } catch (const Runtime::End_Error&) {
+         return keys;
+      }
+   }
+}
+
+TEST(Keyboard, Decodes_UTF8_And_Turns_Broken_Bytes_Into_Replacement_Keys) {
+   struct Case {
+      const char* name;
+      std::string bytes;
+      std::u16string keys;
+   } cases[] = {
+       {"ascii and escape", "a\x1b[A\n", u"a\x1b[A\n"},
+       {"two and three bytes", "\xc3\xa9\xe2\x82\xac", u"\u00e9\u20ac"},
+       {"beyond 16 bits", "\xf0\x9f\x98\x80z", u"\uFFFDz"},
+       {"stray continuation", "\x80q", u"\uFFFDq"},
+       {"broken sequence keeps the next byte",
+        "\xc3"
+        "ab",
+        u"\uFFFDab"},
+       {"broken by an escape",
+        "\xe2\x82\x1b"
+        "O",
+        u"\uFFFD\x1bO"},
+       {"broken by a new sequence", "\xc3\xc3\xa9", u"\uFFFD\u00e9"},
+       {"cut short by the end", "x\xe2\x82", u"x\uFFFD"},
+       {"overlong", "\xc0\xaf", u"\uFFFD"},
+       {"empty input", "", u""},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Pipe pipe;
+      pipe.Write(c.bytes);
+      pipe.Close_Writer();
+      Runtime::Keyboard keyboard(pipe.Reader());
+      EXPECT_EQ(Read_All(keyboard), c.keys);
+   }
+}
+
+TEST(Keyboard, End_Of_Input_Is_End_Error_Every_Time_It_Is_Met) {
+   Pipe pipe;
+   pipe.Write("k");
+   pipe.Close_Writer();
+   Runtime::Keyboard keyboard(pipe.Reader());
+   EXPECT_EQ(keyboard.Get_Key(), u'k');
+   try {
+      keyboard.Get_Key();
+      FAIL() << "no End_Error";
+   } catch (const Runtime::End_Error& error) {
+      EXPECT_EQ(error.Full_Name(), "END_ERROR");
+      EXPECT_EQ(error.Message().rfind("keyboard:", 0), 0u) << error.Message();
+   }
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+}
+
+TEST(Keyboard, A_Closed_Descriptor_Reads_As_End_Of_Input) {
+   int fds[2];
+   ASSERT_EQ(::pipe(fds), 0);
+   ::close(fds[0]);
+   ::close(fds[1]);
+   Runtime::Keyboard keyboard(fds[0]);
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+}
+
+TEST(Keyboard, Waits_For_Bytes_On_A_Non_Blocking_Descriptor) {
+   Pipe pipe;
+   ASSERT_EQ(::fcntl(pipe.Reader(), F_SETFL, O_NONBLOCK), 0);
+   Runtime::Keyboard keyboard(pipe.Reader());
+   std::thread writer([&] {
+      // Lets the reader find the pipe empty first; the result does not
+      // depend on how long this takes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pipe.Write("\xe2\x82");
+      pipe.Write("\xac");
+      pipe.Close_Writer();
+   });
+   EXPECT_EQ(keyboard.Get_Key(), u'\u20ac');
+   writer.join();
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+}
+
+// Two readers sharing the keyboard each get whole characters: no key is lost,
+// doubled or cut in two.
+TEST(Keyboard, Concurrent_Readers_Share_Whole_Characters) {
+   constexpr int Count = 2000;
+   std::string bytes;
+   std::u16string sent;
+   for (int i = 0; i < Count; ++i) {
+      char16_t key = static_cast<char16_t>(0x0800 + i);  // three bytes each
+      bytes += Runtime::Encode_UTF8(key);
+      sent += key;
+   }
+   Pipe pipe;
+   Runtime::Keyboard keyboard(pipe.Reader());
+   std::u16string got[2];
+   std::vector<std::thread> readers;
+   for (auto& keys : got) {
+      readers.emplace_back([&keyboard, &keys] { keys = Read_All(keyboard); });
+   }
+   for (std::size_t at = 0; at < bytes.size(); at += 7) pipe.Write(bytes.substr(at, 7));
+   pipe.Close_Writer();
+   for (auto& reader : readers) reader.join();
+
+   std::u16string all = got[0] + got[1];
+   std::sort(all.begin(), all.end());
+   EXPECT_EQ(all, sent);
+}
+
+}  // namespace
