@@ -1,0 +1,262 @@
+#include "support/screen-grid.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Test_Support {
+
+Screen_Grid::Screen_Grid(int lines, int columns, Output output)
+    : lines_(lines),
+      columns_(columns),
+      cells_(static_cast<std::size_t>(lines * columns)),
+      stand_in_(output == Output::Stand_In) {
+   if (lines < 1 || columns < 1) throw std::invalid_argument("empty screen");
+   if (stand_in_) previous_ = Runtime::Set_Standard_Output(this);
+}
+
+Screen_Grid::~Screen_Grid() {
+   if (stand_in_) Runtime::Set_Standard_Output(previous_);
+}
+
+const Screen_Grid::Cell& Screen_Grid::At(int line, int column) const {
+   if (line < 1 || line > lines_ || column < 1 || column > columns_) {
+      throw std::out_of_range("no such cell");
+   }
+   return cells_[static_cast<std::size_t>((line - 1) * columns_ + (column - 1))];
+}
+
+std::string Screen_Grid::Text(int line, int column, int count) const {
+   std::u16string text;
+   for (int c = column; c < column + count && c <= columns_; ++c) text += At(line, c).Char;
+   return Runtime::Encode_UTF8(text);
+}
+
+std::string Screen_Grid::Row(int line) const {
+   return Text(line, 1, columns_);
+}
+
+std::vector<std::string> Screen_Grid::Trimmed_Rows() const {
+   std::vector<std::string> rows;
+   for (int line = 1; line <= lines_; ++line) {
+      std::string row = Row(line);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+   }
+   return rows;
+}
+
+void Screen_Grid::Write(std::string_view bytes) {
+   Feed(bytes);
+}
+
+void Screen_Grid::Feed(std::string_view bytes) {
+   for (char byte : bytes) {
+      switch (state_) {
+         case State::Text: {
+            if (decoder_.In_Sequence() || static_cast<unsigned char>(byte) >= 0x80) {
+               char16_t c;
+               if (decoder_.Feed(static_cast<unsigned char>(byte), c)) Put_Character(c);
+               if (decoder_.Has_Pending_Byte()) {
+                  // The byte broke a sequence: it starts afresh, and may be ESC.
+                  decoder_ = {};
+                  Feed({&byte, 1});
+               }
+               break;
+            }
+            if (byte == '\x1b') {
+               state_ = State::Escape;
+            } else if (static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f') {
+               Control(byte);
+            } else {
+               Put_Character(static_cast<char16_t>(byte));
+            }
+            break;
+         }
+         case State::Escape:
+            if (byte == '[') {
+               state_ = State::Sequence;
+               parameters_.clear();
+            } else {
+               state_ = State::Text;
+               if (byte == '7') {
+                  saved_line_ = line_, saved_column_ = column_;
+               } else if (byte == '8') {
+                  line_ = saved_line_, column_ = saved_column_, wrap_pending_ = false;
+               } else {
+                  ++unknown_;
+               }
+            }
+            break;
+         case State::Sequence:
+            if (byte >= 0x40 && byte <= 0x7e) {
+               state_ = State::Text;
+               Execute_Sequence(byte);
+            } else {
+               parameters_.push_back(byte);
+            }
+            break;
+      }
+   }
+}
+
+void Screen_Grid::Put_Character(char16_t c) {
+   if (wrap_pending_) {
+      wrap_pending_ = false;
+      column_ = 1;
+      Line_Feed();
+   }
+   Cell cell = pen_;
+   cell.Char = c;
+   cells_[static_cast<std::size_t>((line_ - 1) * columns_ + (column_ - 1))] = cell;
+   if (column_ == columns_) {
+      wrap_pending_ = true;
+   } else {
+      ++column_;
+   }
+}
+
+void Screen_Grid::Line_Feed() {
+   if (line_ < lines_) {
+      ++line_;
+      return;
+   }
+   std::move(cells_.begin() + columns_, cells_.end(), cells_.begin());
+   std::fill(cells_.end() - columns_, cells_.end(), Cell{});
+}
+
+void Screen_Grid::Control(char c) {
+   switch (c) {
+      case '\n':
+         column_ = 1;
+         wrap_pending_ = false;
+         Line_Feed();
+         break;
+      case '\r':
+         column_ = 1;
+         wrap_pending_ = false;
+         break;
+      case '\b':
+         if (column_ > 1) --column_;
+         wrap_pending_ = false;
+         break;
+      case '\t':
+         column_ = std::min(columns_, ((column_ - 1) / 8 + 1) * 8 + 1);
+         break;
+      case '\a':
+         ++bells_;
+         break;
+      default:
+         break;
+   }
+}
+
+int Screen_Grid::Parameter(std::size_t index, int absent) const {
+   std::size_t start = 0;
+   for (std::size_t i = 0; i < index; ++i) {
+      start = parameters_.find(';', start);
+      if (start == std::string::npos) return absent;
+      ++start;
+   }
+   std::size_t end = parameters_.find(';', start);
+   std::string_view field = std::string_view(parameters_).substr(start, end - start);
+   if (field.empty()) return absent;
+   int value = 0;
+   for (char digit : field) {
+      if (digit < '0' || digit > '9') return absent;
+      value = std::min(value * 10 + (digit - '0'), 100000);
+   }
+   return value;
+}
+
+void Screen_Grid::Erase(int line, int first, int last) {
+   for (int c = first; c <= last; ++c) {
+      cells_[static_cast<std::size_t>((line - 1) * columns_ + (c - 1))] = Cell{};
+   }
+}
+
+void Screen_Grid::Execute_Sequence(char final) {
+   // Private or mode sequences ("=7h", "?25l") change nothing the grid shows.
+   if (!parameters_.empty() && (parameters_[0] == '=' || parameters_[0] == '?')) return;
+   auto clamp_line = [&](int l) { return std::clamp(l, 1, lines_); };
+   auto clamp_column = [&](int c) { return std::clamp(c, 1, columns_); };
+   switch (final) {
+      case 'H':
+      case 'f':
+         line_ = clamp_line(Parameter(0, 1));
+         column_ = clamp_column(Parameter(1, 1));
+         wrap_pending_ = false;
+         break;
+      case 'A':
+         line_ = clamp_line(line_ - std::max(1, Parameter(0, 1)));
+         break;
+      case 'B':
+         line_ = clamp_line(line_ + std::max(1, Parameter(0, 1)));
+         break;
+      case 'C':
+         column_ = clamp_column(column_ + std::max(1, Parameter(0, 1)));
+         break;
+      case 'D':
+         column_ = clamp_column(column_ - std::max(1, Parameter(0, 1)));
+         break;
+      case 'J': {
+         int mode = Parameter(0, 0);
+         if (mode == 0) {
+            Erase(line_, column_, columns_);
+            for (int l = line_ + 1; l <= lines_; ++l) Erase(l, 1, columns_);
+         } else if (mode == 1) {
+            for (int l = 1; l < line_; ++l) Erase(l, 1, columns_);
+            Erase(line_, 1, column_);
+         } else {
+            for (int l = 1; l <= lines_; ++l) Erase(l, 1, columns_);
+         }
+         break;
+      }
+      case 'K': {
+         int mode = Parameter(0, 0);
+         if (mode == 0) Erase(line_, column_, columns_);
+         if (mode == 1) Erase(line_, 1, column_);
+         if (mode == 2) Erase(line_, 1, columns_);
+         break;
+      }
+      case 'm':
+         Select_Graphic_Rendition();
+         break;
+      case 's':
+         saved_line_ = line_, saved_column_ = column_;
+         break;
+      case 'u':
+         line_ = saved_line_, column_ = saved_column_, wrap_pending_ = false;
+         break;
+      default:
+         ++unknown_;
+         break;
+   }
+}
+
+void Screen_Grid::Select_Graphic_Rendition() {
+   std::size_t count = std::count(parameters_.begin(), parameters_.end(), ';') + 1;
+   for (std::size_t i = 0; i < count; ++i) {
+      int code = Parameter(i, 0);
+      if (code == 0) {
+         pen_ = Cell{};
+      } else if (code == 1) {
+         pen_.Bold = true;
+      } else if (code == 22) {
+         pen_.Bold = false;
+      } else if (code == 7) {
+         pen_.Reversed = true;
+      } else if (code == 27) {
+         pen_.Reversed = false;
+      } else if (code >= 30 && code <= 37) {
+         pen_.Foreground = code - 30;
+      } else if (code == 39) {
+         pen_.Foreground = Default_Colour;
+      } else if (code >= 40 && code <= 47) {
+         pen_.Background = code - 40;
+      } else if (code == 49) {
+         pen_.Background = Default_Colour;
+      }
+   }
+}
+
+}  // namespace Test_Support

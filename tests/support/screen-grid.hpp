@@ -1,0 +1,88 @@
+#pragma once
+// A small terminal that interprets what the program writes, so that tests
+// can assert on what a person would see: characters with their colours at
+// each line and column. It understands text (UTF-8, with the right-margin
+// wrap and scrolling of an xterm), line feed (as carriage return and line
+// feed, like a terminal with output post-processing), carriage return,
+// backspace, tab, bell, and the sequences ESC "[" ... "H" (and "f"), "J",
+// "K", "m", "A" to "D", "s", "u", ESC "7" and ESC "8". Other sequences are
+// consumed and ignored; `Unknown_Sequences` counts them.
+//
+// While it lives it stands in for standard output, unless told otherwise.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/output.hpp"
+#include "runtime/wide-text.hpp"
+
+namespace Test_Support {
+
+class Screen_Grid final : public Runtime::Sink {
+ public:
+   static constexpr int Default_Colour = -1;
+
+   struct Cell {
+      char16_t Char = u' ';
+      int Foreground = Default_Colour;  // 0..7 as set by 30..37
+      int Background = Default_Colour;  // 0..7 as set by 40..47
+      bool Bold = false;
+      bool Reversed = false;
+   };
+
+   enum class Output { Stand_In, Apart };
+
+   Screen_Grid(int lines, int columns, Output output = Output::Stand_In);
+   ~Screen_Grid() override;
+   Screen_Grid(const Screen_Grid&) = delete;
+   Screen_Grid& operator=(const Screen_Grid&) = delete;
+
+   void Write(std::string_view bytes) override;  // the same as Feed
+   void Feed(std::string_view bytes);
+
+   int Lines() const { return lines_; }
+   int Columns() const { return columns_; }
+   // Lines and columns count from 1, as on the terminal.
+   const Cell& At(int line, int column) const;
+   // The characters of a line as UTF-8, trailing blanks kept.
+   std::string Row(int line) const;
+   // Characters from a column on, for `count` columns.
+   std::string Text(int line, int column, int count) const;
+   // Every row, trailing blanks dropped: convenient for whole-screen goldens.
+   std::vector<std::string> Trimmed_Rows() const;
+   int Cursor_Line() const { return line_; }
+   int Cursor_Column() const { return column_; }
+   int Bells() const { return bells_; }
+   int Unknown_Sequences() const { return unknown_; }
+
+ private:
+   void Put_Character(char16_t c);
+   void Control(char c);
+   void Execute_Sequence(char final);
+   void Select_Graphic_Rendition();
+   void Erase(int line, int first, int last);
+   void Line_Feed();
+   int Parameter(std::size_t index, int absent) const;
+
+   int lines_;
+   int columns_;
+   std::vector<Cell> cells_;
+   int line_ = 1;
+   int column_ = 1;
+   bool wrap_pending_ = false;
+   int saved_line_ = 1;
+   int saved_column_ = 1;
+   Cell pen_;  // attributes of the next character written
+   int bells_ = 0;
+   int unknown_ = 0;
+
+   enum class State { Text, Escape, Sequence } state_ = State::Text;
+   std::string parameters_;  // between ESC "[" and the final character
+   Runtime::UTF8_Decoder decoder_;
+
+   bool stand_in_;
+   Runtime::Sink* previous_ = nullptr;
+};
+
+}  // namespace Test_Support
