@@ -1,0 +1,94 @@
+#include "accounts/zem-stocks_manager.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
+
+namespace Zem::Stocks_Manager {
+
+Stock_Table_Record Hardware_Stocks(128);
+Stock_Table_Record Software_Stocks(256);
+
+namespace {
+constexpr const char* Hardware_File = "hardstock.txt";
+constexpr const char* Software_File = "softstock.txt";
+
+void Put_32(std::string& out, std::uint32_t bits) {
+   for (int i = 0; i < 4; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+void Put_16(std::string& out, std::uint16_t bits) {
+   out += static_cast<char>(bits & 0xFF);
+   out += static_cast<char>(bits >> 8);
+}
+std::uint32_t Get_32(std::string_view bytes, std::size_t at) {
+   std::uint32_t bits = 0;
+   for (std::size_t i = 0; i < 4; ++i) {
+      bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+   }
+   return bits;
+}
+std::uint16_t Get_16(std::string_view bytes, std::size_t at) {
+   return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+}  // namespace
+
+std::string Encode_Stock(const Stock_Record& Item) {
+   std::string out(8, '\0');
+   out.reserve(Record_Size);
+   Put_32(out, static_cast<std::uint32_t>(Item.N));
+   for (char16_t c : Item.Name) Put_16(out, c);
+   Put_32(out, std::bit_cast<std::uint32_t>(Item.Quantity));
+   Put_32(out, static_cast<std::uint32_t>(Item.Unit_HT));
+   Put_32(out, static_cast<std::uint32_t>(Item.TVA_Rate));
+   return out;
+}
+
+Stock_Record Decode_Stock(std::string_view Bytes) {
+   if (Bytes.size() != Record_Size) throw Runtime::Constraint_Error();
+   Stock_Record item;
+   item.N = static_cast<std::int32_t>(Get_32(Bytes, 8));
+   for (std::size_t i = 0; i < item.Name.size(); ++i) item.Name[i] = Get_16(Bytes, 12 + 2 * i);
+   item.Quantity = std::bit_cast<float>(Get_32(Bytes, 76));
+   item.Unit_HT = static_cast<std::int32_t>(Get_32(Bytes, 80));
+   item.TVA_Rate = static_cast<std::int32_t>(Get_32(Bytes, 84));
+   return item;
+}
+
+void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
+   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
+   std::string content = Runtime::Files::Read_All(File_Name);
+   std::string_view rest = content;
+   std::vector<Stock_Record> loaded;
+   while (!rest.empty()) {
+      if (loaded.size() == static_cast<std::size_t>(Table.Max)) throw Runtime::Constraint_Error();
+      if (rest.size() < Record_Size) throw Runtime::End_Error();
+      loaded.push_back(Decode_Stock(rest.substr(0, Record_Size)));
+      rest.remove_prefix(Record_Size);
+   }
+   std::copy(loaded.begin(), loaded.end(), Table.Items.begin());
+   Table.Last = static_cast<int>(loaded.size());
+}
+
+void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name) {
+   if (Table.Last <= 0) return;
+   std::string content;
+   content.reserve(Record_Size * static_cast<std::size_t>(Table.Last));
+   for (int i = 0; i < Table.Last; ++i)
+      content += Encode_Stock(Table.Items[static_cast<std::size_t>(i)]);
+   Runtime::Files::Write_Whole(File_Name, content);
+}
+
+void Load_Stocks() {
+   Load_Stock_Table(Hardware_Stocks, Hardware_File);
+   Load_Stock_Table(Software_Stocks, Software_File);
+}
+
+void Save_Stocks() {
+   Save_Stock_Table(Hardware_Stocks, Hardware_File);
+   Save_Stock_Table(Software_Stocks, Software_File);
+}
+
+}  // namespace Zem::Stocks_Manager
