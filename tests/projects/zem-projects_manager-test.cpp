@@ -1,0 +1,259 @@
+#include "projects/zem-projects_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/errors.hpp"
+#include "support/recording-sink.hpp"
+#include "support/temp-dir.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Test_Support::Read_File;
+using Test_Support::Temp_Dir;
+using Test_Support::Write_File;
+using Zem::Project::Project_Record;
+using Zem::Projects_Manager::Projects_List_Record;
+
+// A project directory as the manager makes it: Versions.lst, Project.lst.
+void Make_Project(const std::filesystem::path& where, const std::string& name,
+                  const std::string& version, const std::string& components = "") {
+   auto dir = where / (name + "-" + version);
+   std::filesystem::create_directories(dir);
+   Write_File(dir / "Versions.lst", version + "\n");
+   Write_File(dir / "Project.lst", name + "\n" + name + "\n" + components);
+}
+
+Projects_List_Record New_List() {
+   Projects_List_Record list;
+   Zem::Projects_Manager::Init_Projects_List(list, 4096);
+   return list;
+}
+
+TEST(Zem_Projects_Manager, A_List_Survives_A_Load_And_Save_Round_Trip) {
+   Temp_Dir dir(true);
+   Make_Project(".", "tools", "1.4.12b", "Tools.Files\nTools.Text\n");
+   Make_Project(".", "my tool", "0.1.0a");
+   Make_Project(".", "half", "2.0.0z");
+   const std::string list_file =
+       "tools-1.4.12b  3.60000000000000000E+03\n"
+       "my tool-0.1.0a  1.23456789012345678E+09\n"
+       "half-2.0.0z  4.32000000000000000E+04\n";
+   Write_File("Projects.lst", list_file);
+
+   Test_Support::Recording_Sink out;
+   auto list = New_List();
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   EXPECT_EQ(out.Text(), "\n");
+   EXPECT_EQ(list.Count, 3);
+   ASSERT_EQ(list.Projects.size(), 3U);
+   const Project_Record& tools = *list.Projects.front();
+   EXPECT_EQ(tools.Name, "tools");
+   EXPECT_EQ(tools.Version, (Zem::Versions::Version_Record{1, 4, 12, 'b'}));
+   EXPECT_EQ(tools.Number, 1);
+   EXPECT_EQ(tools.Days, 0);
+   EXPECT_EQ(tools.Elapsed, 3600s);
+   const Project_Record& half = *list.Projects.back();
+   EXPECT_EQ(half.Number, 3);
+   EXPECT_EQ(half.Days, 1);  // half a day rounds away from zero
+   EXPECT_EQ(half.Elapsed, -43200s);
+
+   list.Projects.push_back(std::make_shared<Project_Record>(Zem::Project::Default_Project));
+   std::filesystem::remove("Projects.lst");
+   Zem::Projects_Manager::Save_Projects_List(list, "Projects.lst");
+   EXPECT_EQ(Read_File("Projects.lst"), list_file);
+}
+
+TEST(Zem_Projects_Manager, Seconds_Split_Into_Rounded_Days_And_A_Rest) {
+   struct Case {
+      const char* Seconds;
+      std::int32_t Days;
+      std::chrono::nanoseconds Elapsed;
+   } cases[] = {
+       {"0.0", 0, 0s},
+       {"5.00000000000000000E+04", 1, -36400s},
+       {"  1.5E+00  ", 0, 1500ms},
+       {"-4.31990000000000000E+04", 0, -43199s},   // less than half a day below zero
+       {"1.855425871008E+14", 2'147'483'647, 0s},  // the last whole day
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Seconds);
+      Temp_Dir dir(true);
+      Make_Project(".", "p", "1.0.0a");
+      Write_File("Projects.lst", std::string("p-1.0.0a ") + c.Seconds + "\n");
+      Test_Support::Recording_Sink out;
+      auto list = New_List();
+      Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+      ASSERT_EQ(list.Projects.size(), 1U);
+      EXPECT_EQ(list.Projects.front()->Days, c.Days);
+      EXPECT_EQ(list.Projects.front()->Elapsed, c.Elapsed);
+   }
+}
+
+TEST(Zem_Projects_Manager, The_First_Line_That_Fails_Ends_The_Load) {
+   struct Case {
+      const char* What;
+      std::string Bad_Line;
+      bool End_Error;  // else Constraint_Error or Name_Error below
+      bool Name_Error;
+   } cases[] = {
+       {"half a day below zero", "p-1.0.0a -4.32000000000000000E+04", false, false},
+       {"too many days", "p-1.0.0a  1.85542587144E+14", false, false},
+       {"no blank", "p-1.0.0a", false, false},
+       {"no number", "p-1.0.0a  soon", false, false},
+       {"empty line in the middle", "", false, false},
+       {"missing directory", "q-1.0.0a  0.0", false, true},
+       {"short Project.lst", "short-1.0.0a  0.0", true, false},
+       {"empty Versions.lst", "empty-1.0.0a  0.0", true, false},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      Make_Project(".", "p", "1.0.0a");
+      std::filesystem::create_directory("short-1.0.0a");
+      Write_File("short-1.0.0a/Versions.lst", "1.0.0a\n");
+      Write_File("short-1.0.0a/Project.lst", "short\n");
+      std::filesystem::create_directory("empty-1.0.0a");
+      Write_File("empty-1.0.0a/Versions.lst", "");
+      Write_File("empty-1.0.0a/Project.lst", "empty\nempty\n");
+      Write_File("Projects.lst", "p-1.0.0a  0.0\n" + c.Bad_Line + "\np-1.0.0a  0.0\n");
+      Test_Support::Recording_Sink out;
+      auto list = New_List();
+      auto load = [&] { Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst"); };
+      if (c.End_Error) {
+         EXPECT_THROW(load(), Runtime::End_Error);
+      } else if (c.Name_Error) {
+         EXPECT_THROW(load(), Runtime::Name_Error);
+      } else {
+         EXPECT_THROW(load(), Runtime::Constraint_Error);
+      }
+      EXPECT_EQ(list.Projects.size(), 1U);
+      EXPECT_EQ(list.Count, 1);
+      EXPECT_EQ(out.Text(), "");
+   }
+}
+
+TEST(Zem_Projects_Manager, A_Version_Line_That_Is_No_Version_Gives_The_Default) {
+   Temp_Dir dir(true);
+   Make_Project(".", "w", "1.0.0a");
+   Write_File("w-1.0.0a/Versions.lst", "latest\n2.0.0b\n");
+   Write_File("Projects.lst", "w-1.0.0a  0.0\n");
+   Test_Support::Recording_Sink out;
+   auto list = New_List();
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   ASSERT_EQ(list.Projects.size(), 1U);
+   EXPECT_EQ(list.Projects.front()->Version, Zem::Versions::Version_Record{});
+}
+
+TEST(Zem_Projects_Manager, Loading_Appends_And_Numbers_From_One_Again) {
+   Temp_Dir dir(true);
+   Make_Project(".", "a", "1.0.0a");
+   Make_Project(".", "b", "1.0.0a");
+   Write_File("Projects.lst", "a-1.0.0a  0.0\nb-1.0.0a  0.0\n\n");
+   Test_Support::Recording_Sink out;
+   auto list = New_List();
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   EXPECT_EQ(list.Count, 2);
+   ASSERT_EQ(list.Projects.size(), 4U);
+   std::vector<int> numbers;
+   for (const auto& p : list.Projects) numbers.push_back(p->Number);
+   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 2}));
+   EXPECT_EQ(out.Text(), "\n\n");
+}
+
+TEST(Zem_Projects_Manager, A_Name_That_Is_No_Regular_File_Changes_Nothing) {
+   Temp_Dir dir(true);
+   std::filesystem::create_directory("Projects.lst");
+   Test_Support::Recording_Sink out;
+   auto list = New_List();
+   list.Count = 7;
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   Zem::Projects_Manager::Load_Archives_List(list, "Archives/Projects.lst");
+   EXPECT_EQ(list.Count, 7);
+   EXPECT_TRUE(list.Projects.empty());
+   EXPECT_EQ(out.Text(), "");
+}
+
+TEST(Zem_Projects_Manager, Archived_Projects_Are_Looked_Up_Beside_Their_List) {
+   Temp_Dir dir(true);
+   Make_Project("Archives", "tools", "1.4.12b");
+   Make_Project(".", "tools", "9.9.9z");  // must not be taken
+   Write_File("Archives/Projects.lst", "tools-1.4.12b  3.60000000000000000E+03\n");
+   Test_Support::Recording_Sink out;
+   auto archives = New_List();
+   Zem::Projects_Manager::Load_Archives_List(archives, "Archives/Projects.lst");
+   ASSERT_EQ(archives.Projects.size(), 1U);
+   EXPECT_EQ(archives.Projects.front()->Version, (Zem::Versions::Version_Record{1, 4, 12, 'b'}));
+   EXPECT_EQ(archives.Projects.front()->Elapsed, 3600s);
+   EXPECT_EQ(out.Text(), "");
+
+   std::filesystem::remove("Archives/Projects.lst");
+   Zem::Projects_Manager::Save_Archives_List(archives, "Archives/Projects.lst");
+   EXPECT_EQ(Read_File("Archives/Projects.lst"), "tools-1.4.12b  3.60000000000000000E+03\n");
+
+   // Without a directory part the list's own directory is the current one.
+   std::filesystem::current_path("Archives");
+   auto again = New_List();
+   Zem::Projects_Manager::Load_Archives_List(again, "Projects.lst");
+   ASSERT_EQ(again.Projects.size(), 1U);
+   EXPECT_EQ(again.Projects.front()->Name, "tools");
+}
+
+TEST(Zem_Projects_Manager, Only_The_Default_Project_Saves_An_Empty_File_And_No_Project_Saves_None) {
+   Temp_Dir dir(true);
+   Write_File("Projects.lst", "old-1.0.0a  0.0\n");
+   Write_File("Archives.lst", "kept-1.0.0a  0.0\n");
+   auto list = New_List();
+   Zem::Projects_Manager::Save_Archives_List(list, "Archives.lst");
+   Zem::Projects_Manager::Save_Projects_List(list, "Fresh.lst");
+   EXPECT_EQ(Read_File("Archives.lst"), "kept-1.0.0a  0.0\n");
+   EXPECT_FALSE(std::filesystem::exists("Fresh.lst"));
+
+   list.Projects.push_back(std::make_shared<Project_Record>(Zem::Project::Default_Project));
+   EXPECT_EQ(list.Count, 0);
+   Zem::Projects_Manager::Save_Projects_List(list, "Projects.lst");
+   EXPECT_TRUE(std::filesystem::is_regular_file("Projects.lst"));
+   EXPECT_EQ(Read_File("Projects.lst"), "");
+}
+
+TEST(Zem_Projects_Manager, Init_And_Finalize_Empty_The_List_Without_Freeing_Shared_Records) {
+   auto record = std::make_shared<Project_Record>();
+   record->Name = "kept";
+   Projects_List_Record list;
+   list.Count = 3;
+   list.Projects.push_back(record);
+   Zem::Projects_Manager::Init_Projects_List(list, 4096);
+   EXPECT_EQ(list.Max, 4096);
+   EXPECT_EQ(list.Count, 0);
+   EXPECT_TRUE(list.Projects.empty());
+
+   list.Projects.push_back(record);
+   Zem::Projects_Manager::Finalize_Projects_List(list);
+   EXPECT_TRUE(list.Projects.empty());
+   EXPECT_EQ(record.use_count(), 1);
+   EXPECT_EQ(record->Name, "kept");
+}
+
+TEST(Zem_Project, Default_Project_Writes_No_Line_And_Names_Its_Directory) {
+   std::string text;
+   Zem::Project::Put_Line(Zem::Project::Default_Project, text);
+   EXPECT_EQ(text, "");
+   EXPECT_EQ(Zem::Project::Directory_Name(Zem::Project::Default_Project), "-0.0.0a");
+   EXPECT_EQ(Zem::Project::Default_Project.Number, 0);
+
+   Project_Record late;
+   late.Name = "late";
+   late.Days = 2;
+   late.Elapsed = -90000s;  // the sum is what counts
+   Zem::Project::Put_Line(late, text);
+   EXPECT_EQ(text, "late-0.0.0a  8.28000000000000000E+04\n");
+   late.Days = 0;
+   Zem::Project::Put_Line(late, text);
+   EXPECT_EQ(text, "late-0.0.0a  8.28000000000000000E+04\nlate-0.0.0a -9.00000000000000000E+04\n");
+}
+
+}  // namespace
