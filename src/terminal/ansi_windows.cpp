@@ -4,6 +4,7 @@
 
 #include "runtime/wide-text.hpp"
 #include "terminal/console-output.hpp"
+#include "terminal/text-scan.hpp"
 
 namespace Zem::ANSI::Windows {
 
@@ -77,20 +78,24 @@ void Check_Colour(Color_Enum colour) {
 }  // namespace
 
 int Display_Length(std::u16string_view text) {
-   int length = 0;
-   bool in_escape = false;
-   for (char16_t c : text) {
-      if (in_escape) {
-         if (c == u'm') in_escape = false;
-      } else if (c == u'\t') {
+   const char16_t* in = text.data();
+   const char16_t* end = in + text.size();
+   long length = 0;
+   while (in < end) {
+      // Ordinary characters count 1 each; a Tab counts 4; an ESC starts a
+      // stretch that counts 0 up to and including the next "m".
+      std::size_t run = Terminal::Plain_Prefix(in, static_cast<std::size_t>(end - in));
+      length += static_cast<long>(run);
+      in += run;
+      if (in == end) break;
+      if (*in++ == u'\t') {
          length += 4;
-      } else if (c == u'\x1b') {
-         in_escape = true;
-      } else {
-         length += 1;
+         continue;
       }
+      while (in < end && *in != u'm') ++in;
+      if (in < end) ++in;
    }
-   return length;
+   return static_cast<int>(length);
 }
 
 Instance::Instance(int lines, int columns) : lines_(lines), columns_(columns) {
@@ -180,7 +185,10 @@ void Instance::Put_Bold_Text_At(const Metrics_Record& window, int line, int colu
 void Instance::Place(const Metrics_Record& window, int line, int column, Color_Enum colour,
                      std::u16string_view text, bool bold) const {
    const Text_Messages& messages = bold ? Bold_Text_Messages : Plain_Text_Messages;
-   const long length = Display_Length(text);
+   // Encoded and measured in one pass; the bytes wait in scratch space of
+   // this thread until the checks have passed.
+   const Terminal::Encoded_Text encoded = Terminal::Encode_Text(text);
+   const long length = encoded.Display_Length;
    const long at_line = static_cast<long>(window.Line) + line;
    const long at_column = static_cast<long>(window.Column) + column;
    if (at_line < 1 || at_line > lines_ || at_column < 1 || at_column > columns_ ||
@@ -199,7 +207,7 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
       Console::Set_Foreground(colour);
    }
    Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
-   Console::Put(text);
+   if (!encoded.Bytes.empty()) Runtime::Standard_Output().Write(encoded.Bytes);
 }
 
 }  // namespace Zem::ANSI::Windows

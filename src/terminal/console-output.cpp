@@ -1,9 +1,11 @@
 #include "terminal/console-output.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/errors.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/text-scan.hpp"
 
 namespace Terminal {
 
@@ -28,22 +30,51 @@ Sequence Cursor_Sequence(int line, int column) {
    return sequence;
 }
 
+Encoded_Text Encode_Text(std::u16string_view text) {
+   // Scratch of this thread: it grows to the longest text written and is
+   // then reused, so encoding does not allocate.
+   thread_local std::string bytes;
+   if (bytes.size() < 3 * text.size() + Run_Length) bytes.resize(3 * text.size() + Run_Length);
+   char* out = bytes.data();
+   const char16_t* in = text.data();
+   const char16_t* const end = in + text.size();
+   long length = 0;
+   bool in_escape = false;
+   while (in < end) {
+      // Runs of ASCII without ESC or Tab, outside an escape sequence, are
+      // their own UTF-8 and as wide as they are long.
+      if (!in_escape) {
+         const std::size_t run = Narrow_Plain_Prefix(in, static_cast<std::size_t>(end - in), out);
+         in += run, out += run, length += static_cast<long>(run);
+      }
+      // Anything else goes character by character for one run.
+      const std::size_t count = std::min<std::size_t>(Run_Length, end - in);
+      for (std::size_t k = 0; k < count; ++k) {
+         const char16_t c = in[k];
+         if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+         } else {
+            std::string encoded = Runtime::Encode_UTF8(c);  // at most three bytes, kept inline
+            for (char b : encoded) *out++ = b;
+         }
+         if (in_escape) {
+            in_escape = c != u'm';
+         } else if (c == u'\t') {
+            length += 4;
+         } else if (c == u'\x1b') {
+            in_escape = true;
+         } else {
+            length += 1;
+         }
+      }
+      in += count;
+   }
+   return {{bytes.data(), static_cast<std::size_t>(out - bytes.data())}, length};
+}
+
 void Write_Text(Runtime::Sink& to, std::u16string_view text) {
    if (text.empty()) return;
-   // Scratch of this thread: it grows to the longest text written and is
-   // then reused, so writing text does not allocate.
-   thread_local std::string bytes;
-   if (bytes.size() < 3 * text.size()) bytes.resize(3 * text.size());
-   char* out = bytes.data();
-   for (char16_t c : text) {
-      if (c < 0x80) {
-         *out++ = static_cast<char>(c);
-      } else {
-         std::string encoded = Runtime::Encode_UTF8(c);  // at most three bytes, kept inline
-         for (char b : encoded) *out++ = b;
-      }
-   }
-   to.Write({bytes.data(), static_cast<std::size_t>(out - bytes.data())});
+   to.Write(Encode_Text(text).Bytes);
 }
 
 }  // namespace Terminal

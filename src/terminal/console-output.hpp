@@ -30,6 +30,15 @@ class Sequence {
 // ESC "[" line ";" column "H"; Constraint_Error unless both lie in 1..1024.
 Sequence Cursor_Sequence(int line, int column);
 
+// A text as UTF-8, in scratch space of the calling thread that stays valid
+// until its next Encode_Text or Write_Text, with its display width (a Tab
+// counts 4, an ESC and everything up to and including the next "m" count 0).
+struct Encoded_Text {
+   std::string_view Bytes;
+   long Display_Length;
+};
+Encoded_Text Encode_Text(std::u16string_view text);
+
 // The text as UTF-8 in one write; an empty text writes nothing.
 void Write_Text(Runtime::Sink& to, std::u16string_view text);
 

@@ -1,0 +1,165 @@
+// The cost of assembling what the window layer writes: a full-screen window
+// (82 x 340) and a screenful of placed texts, each written into a sink that
+// copies and counts the bytes, beside a baseline that hands the same bytes
+// to the same sink in the same writes, assembled beforehand. The ratio of the
+// two is the price of building the sequences and lines.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/output.hpp"
+#include "terminal/ansi_windows.hpp"
+
+namespace {
+
+using Zem::ANSI::Console::Color_Enum;
+using Zem::ANSI::Windows::Instance;
+using Zem::ANSI::Windows::Metrics_Record;
+
+constexpr int Lines = 82;
+constexpr int Columns = 340;
+
+// Copies every write into a buffer it reuses and counts bytes and writes,
+// standing in for standard output while it lives.
+class Counting_Sink final : public Runtime::Sink {
+ public:
+   Counting_Sink() : buffer_(1 << 16) { previous_ = Runtime::Set_Standard_Output(this); }
+   ~Counting_Sink() override { Runtime::Set_Standard_Output(previous_); }
+   void Write(std::string_view bytes) override {
+      if (used_ + bytes.size() > buffer_.size()) used_ = 0;
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      bytes_ += bytes.size();
+      ++writes_;
+   }
+   std::size_t Bytes() const { return bytes_; }
+   std::size_t Writes() const { return writes_; }
+
+ private:
+   std::vector<char> buffer_;
+   std::size_t used_ = 0;
+   std::size_t bytes_ = 0;
+   std::size_t writes_ = 0;
+   Runtime::Sink* previous_;
+};
+
+// Keeps every write apart, to build the baseline from.
+class Capturing_Sink final : public Runtime::Sink {
+ public:
+   Capturing_Sink() { previous_ = Runtime::Set_Standard_Output(this); }
+   ~Capturing_Sink() override { Runtime::Set_Standard_Output(previous_); }
+   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+   std::vector<std::string> writes;
+
+ private:
+   Runtime::Sink* previous_;
+};
+
+const Metrics_Record Full_Screen{1, 1, Lines, Columns, 0, Color_Enum::BLUE, Color_Enum::WHITE};
+
+void Draw_Full_Screen(const Instance& ansi_windows) {
+   ansi_windows.Draw_Window(Full_Screen);
+}
+
+// One text per interior line, each filling the line, a few with a colour
+// sequence inside.
+std::vector<std::u16string> Screenful_Of_Texts() {
+   std::vector<std::u16string> texts;
+   for (int line = 1; line <= Lines - 2; ++line) {
+      std::u16string text;
+      if (line % 4 == 0) text = u"\x1b[01;36m";
+      while (text.size() < static_cast<std::size_t>(Columns - 2)) {
+         text.push_back(static_cast<char16_t>(u'a' + (text.size() + line) % 26));
+      }
+      if (line % 4 == 0) text += u"\x1b[0m";
+      texts.push_back(std::move(text));
+   }
+   return texts;
+}
+
+void Put_Screenful(const Instance& ansi_windows, const std::vector<std::u16string>& texts) {
+   for (std::size_t i = 0; i < texts.size(); ++i) {
+      ansi_windows.Put_Text_At(Full_Screen, static_cast<int>(i) + 1, 1, Color_Enum::GREEN,
+                               texts[i]);
+   }
+}
+
+template <typename Draw>
+void Assembled(benchmark::State& state, Draw draw) {
+   Counting_Sink sink;
+   for (auto _ : state) draw();
+   state.SetBytesProcessed(static_cast<std::int64_t>(sink.Bytes()));
+   state.counters["writes/iteration"] =
+       static_cast<double>(sink.Writes()) / static_cast<double>(state.iterations());
+}
+
+template <typename Draw>
+void Baseline(benchmark::State& state, Draw draw) {
+   std::vector<std::string> writes;
+   {
+      Capturing_Sink capture;
+      draw();
+      writes = std::move(capture.writes);
+   }
+   Counting_Sink sink;
+   Runtime::Sink& out = Runtime::Standard_Output();
+   for (auto _ : state) {
+      for (const std::string& w : writes) out.Write(w);
+   }
+   state.SetBytesProcessed(static_cast<std::int64_t>(sink.Bytes()));
+   state.counters["writes/iteration"] =
+       static_cast<double>(sink.Writes()) / static_cast<double>(state.iterations());
+}
+
+void BM_Draw_Window_Full_Screen(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   Assembled(state, [&] { Draw_Full_Screen(ansi_windows); });
+}
+
+void BM_Draw_Window_Full_Screen_Baseline(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   Baseline(state, [&] { Draw_Full_Screen(ansi_windows); });
+}
+
+void BM_Put_Text_At_Screenful(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   Assembled(state, [&] { Put_Screenful(ansi_windows, texts); });
+}
+
+void BM_Put_Text_At_Screenful_Baseline(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   Baseline(state, [&] { Put_Screenful(ansi_windows, texts); });
+}
+
+// What a mode does when it wakes up: its window, then a page of text in it.
+void BM_Window_With_Screenful(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   Assembled(state, [&] {
+      Draw_Full_Screen(ansi_windows);
+      Put_Screenful(ansi_windows, texts);
+   });
+}
+
+void BM_Window_With_Screenful_Baseline(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   Baseline(state, [&] {
+      Draw_Full_Screen(ansi_windows);
+      Put_Screenful(ansi_windows, texts);
+   });
+}
+
+}  // namespace
+
+BENCHMARK(BM_Draw_Window_Full_Screen);
+BENCHMARK(BM_Draw_Window_Full_Screen_Baseline);
+BENCHMARK(BM_Put_Text_At_Screenful);
+BENCHMARK(BM_Put_Text_At_Screenful_Baseline);
+BENCHMARK(BM_Window_With_Screenful);
+BENCHMARK(BM_Window_With_Screenful_Baseline);
