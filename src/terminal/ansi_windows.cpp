@@ -136,8 +136,9 @@ void Instance::Draw(const Metrics_Record& window, bool bold) const {
    const auto& border = border_bytes_[window.Frame_Style];
    std::size_t widest = 0;
    for (const std::string& bytes : border) widest = std::max(widest, bytes.size());
-   auto set_colour = bold ? Console::Set_Bold_Foreground
-                          : static_cast<void (*)(Color_Enum)>(Console::Set_Foreground);
+   auto set_colour = [bold](Color_Enum colour) {
+      bold ? Console::Set_Bold_Foreground(colour) : Console::Set_Foreground(colour);
+   };
    Runtime::Sink& out = Runtime::Standard_Output();
    auto write_line = [&](long at, const Frame_Line& text) {
       out.Write(Terminal::Cursor_Sequence(static_cast<int>(at), window.Column).View());
