@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,29 @@ TEST_F(Keystroke_Input, Get_Waits_And_Meets_The_End_Get_Immediate_Does_Not) {
    EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'x'));
    EXPECT_EQ(Console::Get_Immediate(file), std::nullopt);
    EXPECT_THROW(Console::Get(file), Runtime::End_Error);
+}
+
+// Standard input on an open pipe: what is there is read, and an empty pipe
+// shows as nothing available rather than a wait.
+TEST(Zem_ANSI_Console_Keys, Standard_Input_Is_Read_Without_Waiting) {
+   int ends[2];
+   ASSERT_EQ(::pipe(ends), 0);
+   const int saved = ::dup(STDIN_FILENO);
+   ASSERT_GE(saved, 0);
+   ASSERT_GE(::dup2(ends[0], STDIN_FILENO), 0);
+   const char typed[] = {'\xc3', '\xa0', 'H', 'q'};  // 224 72, then q
+   ASSERT_EQ(::write(ends[1], typed, sizeof typed), static_cast<ssize_t>(sizeof typed));
+
+   EXPECT_EQ(Console::Get_Keystroke(),
+             Stroke(Key_Enum::KEY_UP_ARROW, Modifier_Enum::NO_MODIFIER_KEY, 224, true, false));
+   EXPECT_EQ(Console::Get_Immediate(), std::optional<char16_t>(u'q'));
+   EXPECT_EQ(Console::Get_Keystroke(), Keystroke_Record{});
+   EXPECT_EQ(Console::Get_Immediate(), std::nullopt);
+
+   ::dup2(saved, STDIN_FILENO);
+   ::close(saved);
+   ::close(ends[0]);
+   ::close(ends[1]);
 }
 
 TEST(Zem_ANSI_Console_Keys, Reassign_Key_Writes_Code_Text_And_p_In_Three_Writes) {
