@@ -33,6 +33,16 @@ void Write_Report(const std::string& full_name, const std::string& message) {
 }
 }  // namespace
 
+bool Is_End_Error(const std::exception_ptr& error) {
+   try {
+      std::rethrow_exception(error);
+   } catch (const End_Error&) {
+      return true;
+   } catch (...) {
+      return false;
+   }
+}
+
 void Report_Error(const Error& error) { Write_Report(error.Full_Name(), error.Message()); }
 
 void Report_Error(const std::exception& error) {

@@ -53,6 +53,9 @@ BRACKMOOR_DECLARE_ERROR(Data_Error, "DATA_ERROR");              // text not of t
 BRACKMOOR_DECLARE_ERROR(Encoding_Error, "ENCODING_ERROR");      // bytes that are no valid text
 BRACKMOOR_DECLARE_ERROR(Tasking_Error, "TASKING_ERROR");        // a call to a task that has ended
 
+// Whether an error held in flight is an end of input.
+bool Is_End_Error(const std::exception_ptr& error);
+
 // The run time's error report: restores the terminal, writes
 // "raised FULL_NAME : message" on standard error. The caller exits with 1.
 void Report_Error(const Error& error);

@@ -10,7 +10,7 @@ Task::Task(std::string name) : name_(std::move(name)) {}
 
 Task::~Task() { Join(); }
 
-void Task::Start() {
+void Task::Activate() {
    std::unique_lock lock(mutex_);
    if (started_) return;
    started_ = true;
@@ -89,6 +89,7 @@ bool Task::Accept(const Guard& open, std::optional<std::chrono::steady_clock::du
       auto error = std::current_exception();
       lock.lock();
       if (current_) Complete(*current_, error);
+      if (Survives(error)) return true;
       throw;
    }
    lock.lock();

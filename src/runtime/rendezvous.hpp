@@ -10,7 +10,7 @@
 // task that has ended raises Tasking_Error.
 //
 // Derived classes implement Body() — typically a loop of Accept() — and
-// their owner calls Start() once the object is fully built, and Join()
+// their owner calls Activate() once the object is fully built, and Join()
 // before destroying it.
 
 #include <chrono>
@@ -36,7 +36,7 @@ public:
    Task& operator=(const Task&) = delete;
 
    // Starts the thread and returns once it runs.
-   void Start();
+   void Activate();
    // Waits until the thread has ended. Safe to call more than once.
    void Join();
    bool Ended() const;
@@ -56,6 +56,10 @@ protected:
    // exception from the body is handed to the caller and raised here too.
    bool Accept(const Guard& open,
                std::optional<std::chrono::steady_clock::duration> timeout = std::nullopt);
+
+   // Whether the task goes on after a body raised this error (it reaches the
+   // caller either way). By default every error ends the task.
+   virtual bool Survives(const std::exception_ptr& /*error*/) const { return false; }
 
    // In the task's thread, inside a body: lets the caller go on now; the
    // rest of the body runs after the rendezvous and must no longer touch

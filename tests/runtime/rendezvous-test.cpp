@@ -43,7 +43,7 @@ void Wait_For_Pending(const Runtime::Task& task, std::size_t count) {
 
 TEST(Rendezvous, Closed_Entry_Queues_Until_Open_And_Calls_Are_Served_In_Order) {
    Gate_Task task;
-   task.Start();
+   task.Activate();
    auto worker = std::async(std::launch::async, [&] { task.Work(1); });
    Wait_For_Pending(task, 1);
    EXPECT_EQ(worker.wait_for(0s), std::future_status::timeout) << "WORK ran while closed";
@@ -58,7 +58,7 @@ TEST(Rendezvous, Closed_Entry_Queues_Until_Open_And_Calls_Are_Served_In_Order) {
 
 TEST(Rendezvous, Exception_Reaches_Caller_And_Ends_The_Task) {
    Gate_Task task;
-   task.Start();
+   task.Activate();
    task.Open_Gate();
    try {
       task.Fail();
@@ -99,7 +99,7 @@ private:
 
 TEST(Rendezvous, Released_Caller_Goes_On_Before_The_Rest_Of_The_Body) {
    Early_Release_Task task;
-   task.Start();
+   task.Activate();
    task.Request();
    EXPECT_EQ(task.stage.load(), 1);
    task.may_finish.set_value();
@@ -127,7 +127,7 @@ private:
 
 TEST(Rendezvous, Timed_Accept_Returns_When_No_Call_Comes) {
    Timed_Task task;
-   task.Start();
+   task.Activate();
    while (task.timeouts.load() < 3) std::this_thread::yield();
    task.Stop();
    task.Join();
@@ -136,7 +136,7 @@ TEST(Rendezvous, Timed_Accept_Returns_When_No_Call_Comes) {
 
 TEST(Rendezvous, Calls_Waiting_When_The_Task_Ends_Fail_Cleanly) {
    Gate_Task task;
-   task.Start();
+   task.Activate();
    // WORK stays closed: the task ends first.
    auto waiting = std::async(std::launch::async, [&] { task.Work(9); });
    Wait_For_Pending(task, 1);

@@ -1,0 +1,69 @@
+#include "workbench/cpu-usage.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
+#include "runtime/processes.hpp"
+
+namespace Brackmoor {
+
+namespace {
+std::string Home() {
+   const char* home = std::getenv("HOME");
+   return home ? home : "";
+}
+}  // namespace
+
+Cpu_Process::Cpu_Process(std::string home_directory)
+    : Task("cpu_process"), home_directory_(std::move(home_directory)) {}
+
+Cpu_Process::~Cpu_Process() { Join(); }
+
+void Cpu_Process::Body() {
+   while (!halted_) {
+      Accept([this](Entry entry) { return entry == HALT || !busy_; });
+   }
+}
+
+void Cpu_Process::Update_Usage() {
+   Call(UPDATE_USAGE, [this] {
+      busy_ = true;
+      // The program is started directly, its output redirected here: the
+      // home directory never passes through a shell.
+      std::string home = Home();
+      std::string usage_file = home + "/zem_usage.txt";
+      Runtime::Processes::Run_And_Wait(home + "/bin/zem_cpu", {"zem_cpu"},
+                                       {.Output_File = usage_file, .Directory = std::nullopt});
+      if (Runtime::Files::Is_Regular_File(usage_file)) {
+         try {
+            auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));
+            std::string first = lines.empty() ? "" : lines.front().substr(0, 5);
+            usage_ = std::string(5 - first.size(), ' ') + first + "%";
+         } catch (const Runtime::Error&) {
+            // An unreadable file keeps the last usage shown.
+         }
+      }
+      busy_ = false;
+   });
+}
+
+std::string Cpu_Process::Get_Usage() {
+   std::string usage;
+   Call(GET_USAGE, [this, &usage] {
+      busy_ = true;
+      usage = usage_;
+      Release_Caller();
+      ::unlink((home_directory_ + "/zem_usage.txt").c_str());
+      busy_ = false;
+   });
+   return usage;
+}
+
+void Cpu_Process::Halt() {
+   Call(HALT, [this] { halted_ = true; });
+}
+
+}  // namespace Brackmoor
