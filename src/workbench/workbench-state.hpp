@@ -13,6 +13,9 @@
 
 #include "base/zem-logs.hpp"
 #include "base/zem.hpp"
+#include "organizer/zem-rovane.hpp"
+#include "projects/zem-projects_manager.hpp"
+#include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
 
 namespace Brackmoor {
@@ -63,6 +66,12 @@ class Console_Process;
 class Cpu_Process;
 
 struct App_Record {
+   // The windows of the activity, stocks and money box modes are made from
+   // the window instance fixed for the whole run.
+   explicit App_Record(const Zem::Windows::Instance& windows);
+
+   const Zem::Windows::Instance& Windows;  // every mode makes its windows from it
+
    int Lines = 80;
    int Columns = 320;
    Zem::Terminal_Enum Term = Zem::Terminal_Enum::LINUX;
@@ -72,8 +81,14 @@ struct App_Record {
    std::atomic<Mode_Access> Side_Mode{nullptr};
    std::atomic<Zem::Mode_Enum> Selected_Mode{Zem::Mode_Enum::LOG};
    Console_Process* Console = nullptr;
-
+   Zem::Projects_Manager::Projects_List_Record Projects;
+   Zem::Projects_Manager::Projects_List_Record Archives;
+   std::array<Zem::Windows::Window_Record, 7> Activity_Windows;
    bool Balance_Known = false;
+   std::array<Zem::Windows::Window_Record, 5> Stocks_Windows;
+   std::array<Zem::Windows::Window_Record, 8> Moneybox_Windows;
+   Zem::Rovane::Organizer_Tree Organizer;
+   Zem::Classes::Abstract_Class* Current_Item = nullptr;
 
    // The activity timers and statistics, folded by the console and the
    // projects manager and read by the log view: always under Logs_Lock.

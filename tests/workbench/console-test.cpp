@@ -25,7 +25,10 @@ int Running_Count(const Brackmoor::App_Record& app) {
 class Console_Test : public ::testing::Test {
 protected:
    Console_Test()
-       : modes(app, log),
+       : ansi_windows(67, 240),
+         windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR),
+         app(windows),
+         modes(app, log),
          clock(log),
          console(app, clock, [this](const std::string& command) { log.Add("system " + command); }) {
       app.Columns = 240;
@@ -47,6 +50,8 @@ protected:
       log.Take();
    }
 
+   Zem::ANSI::Windows::Instance ansi_windows;
+   Zem::Windows::Instance windows;
    Brackmoor::App_Record app;
    Event_Log log;
    Test_Support::Fake_Modes modes;
