@@ -1,7 +1,26 @@
-// The main procedure: the switch phase, then the workbench.
+// The main procedure: the switch phase, then the workbench: start-up, key
+// loop, quit sequence.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+
+#include "accounts/zem-accountant.hpp"
+#include "accounts/zem-balance.hpp"
+#include "accounts/zem-stocks_manager.hpp"
+#include "base/zem-logs.hpp"
+#include "organizer/zem-rovane.hpp"
+#include "projects/zem-project.hpp"
+#include "projects/zem-projects_manager.hpp"
+#include "runtime/files.hpp"
+#include "runtime/keyboard.hpp"
+#include "runtime/line-reader.hpp"
+#include "runtime/terminal-mode.hpp"
+#include "workbench/key-loop.hpp"
+#include "workbench/workbench.hpp"
 
 #include "base/zem-interfaces.hpp"
 #include "base/zem-shared.hpp"
@@ -71,14 +90,127 @@ std::optional<Run_Settings> Switch_Phase(int argc, char* argv[]) {
    return settings;
 }
 
+// The terminal kind: only "linux", in any case and with blanks around,
+// is the Linux console; everything else, an unset TERM included, is xterm.
+Zem::Terminal_Enum Terminal_Kind() {
+   const char* term = std::getenv("TERM");
+   try {
+      return Zem::Value<Zem::Terminal_Enum>(term ? term : "");
+   } catch (const Runtime::Constraint_Error&) {
+      return Zem::Terminal_Enum::XTERM;
+   }
+}
+
+// "Archives" is made, or must at least be a directory one can enter.
+void Check_Archives(const char* place) {
+   if (::mkdir("Archives", 0777) == 0) return;
+   // Come back by descriptor, not by "..", so a linked "Archives" cannot
+   // move the workbench elsewhere.
+   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   bool entered = here >= 0 && ::chdir("Archives") == 0;
+   bool back = entered && ::fchdir(here) == 0;
+   if (here >= 0) ::close(here);
+   if (!back) throw Zem::Spec_Error(place);
+}
+
+// The start-up statements, up to the first switch to the shell.
+void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
+   auto& app = workbench.App;
+   app.Lines = settings.Lines;
+   app.Columns = settings.Columns;
+   app.Term = Terminal_Kind();
+   workbench.Make_Modes();
+   Check_Archives("brackmoor:192");
+   if (Runtime::Files::Is_Regular_File(std::string(Zem::Organizer_File_Name))) {
+      auto file = Runtime::Open_Wide_Lines(std::string(Zem::Organizer_File_Name));
+      if (!file.End_Of_File()) Zem::Rovane::Load_Organizer_Tree(app.Organizer, file, workbench.Items);
+   }
+   Zem::Balance::Read_Balance();
+   Zem::Balance::Read_Initialized();
+   if (Zem::Balance::Balance.Value().Capital > 0 || Zem::Balance::Initialized.Value()) {
+      app.Balance_Known = true;
+   }
+   if (Runtime::Files::Is_Regular_File("billed.txt")) {
+      Zem::Accountant::Invoices_Count =
+         Zem::Accountant::Load_Invoices(Zem::Accountant::Invoices, "billed.txt");
+   }
+   if (Runtime::Files::Is_Regular_File("charged.txt")) {
+      Zem::Accountant::Outvoices_Count =
+         Zem::Accountant::Load_Outvoices(Zem::Accountant::Outvoices, "charged.txt");
+   }
+   Check_Archives("brackmoor:223");
+   Runtime::Put(std::string_view("Loading stocks..."));
+   Zem::Stocks_Manager::Load_Stocks();
+   Runtime::Put(std::string_view("Done."));
+   if (Runtime::Files::Is_Regular_File("Projects.lst")) {
+      Zem::Projects_Manager::Load_Projects_List(app.Projects, "Projects.lst");
+   }
+   if (Runtime::Files::Is_Regular_File("Archives/Projects.lst")) {
+      Zem::Projects_Manager::Load_Archives_List(app.Archives, "Archives/Projects.lst");
+   }
+   if (Runtime::Files::Is_Regular_File("zem-logs.txt")) {
+      std::lock_guard lock(app.Logs_Lock);
+      Zem::Logs::Load_Statistics(app.Logs, "zem-logs.txt");
+   }
+   app.Projects.Projects.push_back(
+      std::make_shared<Zem::Project::Project_Record>(Zem::Project::Default_Project));
+   workbench.Cpu.Update_Usage();
+   workbench.Console.Start();
+   workbench.Console.Switch_Mode(Zem::Mode_Enum::NONE);
+}
+
+// What the workbench keeps only in memory is saved when the user quits.
+void Quit_Sequence(Brackmoor::Workbench& workbench) {
+   auto& app = workbench.App;
+   workbench.Console.Halt();
+   Zem::Projects_Manager::Save_Projects_List(app.Projects, "Projects.lst");
+   Zem::Projects_Manager::Save_Archives_List(app.Archives, "Archives/Projects.lst");
+   Zem::Stocks_Manager::Save_Stocks();
+   {
+      std::lock_guard lock(app.Logs_Lock);
+      Zem::Logs::Save_Statistics(app.Logs, "zem-logs.txt");
+   }
+   workbench.Cpu.Halt();
+}
+
+// Builds the workbench and runs it until the user quits. An end of input
+// met while the data load (a file cut short) ends quietly without saving.
+int Run_Workbench(const Run_Settings& settings) {
+   Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
+   try {
+      try {
+         Start_Up(workbench, settings);
+      } catch (const Runtime::End_Error&) {
+         workbench.Halt_Tasks();
+         workbench.End();
+         return EXIT_SUCCESS;
+      }
+      Brackmoor::Run_Key_Loop(workbench.Console, Runtime::Standard_Keyboard(), workbench.App.Term);
+      Quit_Sequence(workbench);
+   } catch (...) {
+      workbench.Halt_Tasks();
+      try {
+         workbench.End();
+      } catch (const Runtime::Error&) {
+         // The first error is the one reported.
+      }
+      throw;
+   }
+   workbench.End();
+   return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
    try {
       auto settings = Switch_Phase(argc, argv);
       if (!settings) return EXIT_SUCCESS;
-      // The workbench is built from here on.
-      return EXIT_SUCCESS;
+      Runtime::Terminal_Mode::Install_Signal_Restore();
+      Runtime::Terminal_Mode::Enter_Raw();
+      int status = Run_Workbench(*settings);
+      Runtime::Terminal_Mode::Restore();
+      return status;
    } catch (const std::exception& error) {
       Runtime::Report_Error(error);
       return EXIT_FAILURE;

@@ -13,6 +13,7 @@
 
 #include "base/zem-logs.hpp"
 #include "base/zem.hpp"
+#include "runtime/errors.hpp"
 #include "organizer/zem-rovane.hpp"
 #include "projects/zem-projects_manager.hpp"
 #include "terminal/windows.hpp"
@@ -65,6 +66,8 @@ using Modes_Table = std::array<Mode_Access, Zem::Count<Zem::Mode_Enum>>;
 class Console_Process;
 class Cpu_Process;
 
+// Where the state is declared: the place a failed finalisation of it reports.
+inline constexpr Runtime::Source_Place App_Record_Place = Runtime::Source_Place::Current();
 struct App_Record {
    // The windows of the activity, stocks and money box modes are made from
    // the window instance fixed for the whole run.
