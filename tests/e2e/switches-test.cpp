@@ -25,6 +25,7 @@ const std::string Help =
    "-i : initiaize total value => fixed from -999999.99 to 999999.99\n"
    "-t : print fixed from -999999.99 to 999999.99 => \n";
 
+const std::string Archives_Failure = "raised ZEM.SPEC_ERROR : brackmoor:192\n";
 const std::string Init_Failure = "Other error in initialization of Main_Interface.\n";
 
 struct Case {
@@ -63,16 +64,20 @@ TEST(Switches, Each_Switch_Does_Its_Job_And_Ends_The_Program) {
       {"geometry before style", {"-g", "83x240", "-s", "blue"}, "", "", "",
        "raised CONSTRAINT_ERROR : ", 1, ""},
       {"columns too many", {"-g", "67x341"}, "", "", "", "raised CONSTRAINT_ERROR : ", 1, ""},
-      {"largest geometry and a style", {"-g82x340", "-s", "white_and_white"}, "", "", "", "", 0, ""},
-      {"upper-case X falls back", {"-g", "67X240"}, "", "", "", "", 0, ""},
+      // Valid switches go on to the start-up, which a regular file named
+      // "Archives" stops at its first check: the switch phase was passed.
+      {"largest geometry and a style", {"-g82x340", "-s", "white_and_white"}, "", "", "",
+       Archives_Failure, 1, ""},
+      {"upper-case X falls back", {"-g", "67X240"}, "", "", "", Archives_Failure, 1, ""},
       {"config file acts at every start", {}, "v\n", "", "0.18.6r\n", "", 0, ""},
       {"config value missing", {}, "s\n", "", Init_Failure, "raised CONSTRAINT_ERROR : ", 1, ""},
-      {"command line wins", {"-g", "67x240"}, "g 83x240\n", "", "", "", 0, ""},
+      {"command line wins", {"-g", "67x240"}, "g 83x240\n", "", "", Archives_Failure, 1, ""},
       {"config geometry counts", {}, "g 83x240\n", "", "", "raised CONSTRAINT_ERROR : ", 1, ""},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       Temp_Dir dir;
+      Write_File(dir / "Archives", "");
       if (!c.config.empty()) Write_File(dir / ".config_file", c.config);
       if (!c.sum_before.empty()) Write_File(dir / "zem.shared.total_sum", c.sum_before);
       auto before = Entries(dir.Path());

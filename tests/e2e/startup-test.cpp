@@ -1,0 +1,118 @@
+// Start-up, mode switching and quitting of the real program.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/e2e-fixture.hpp"
+#include "support/run-program.hpp"
+
+namespace {
+
+using Test_Support::Entries;
+using Test_Support::Read_File;
+using Test_Support::Run_Program;
+using Test_Support::Tmux_Session;
+using Test_Support::Workbench_Fixture;
+using Test_Support::Write_File;
+
+void Double_Escape(Tmux_Session& session) { session.Send_Keys({"Escape", "Escape"}); }
+
+// The first screen line, blanks at its end dropped.
+std::string First_Line(const std::string& screen) {
+   std::string line = screen.substr(0, screen.find('\n'));
+   return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   ASSERT_TRUE(session.Wait_For_Text("SHELL")) << session.Screen();
+   Double_Escape(session);
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   Double_Escape(session);
+   ASSERT_EQ(session.Wait_For_Exit(), 0);
+   EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+
+   EXPECT_EQ(Entries(fixture.Directory()),
+             (std::vector<std::string>{"Archives", "Projects.lst", "zem-logs.txt"}));
+   EXPECT_TRUE(std::filesystem::is_empty(fixture.Directory() / "Archives"));
+   EXPECT_EQ(Read_File(fixture.Directory() / "Projects.lst"), "");
+   auto logs = Read_File(fixture.Directory() / "zem-logs.txt");
+   EXPECT_TRUE(std::regex_match(
+      logs, std::regex("( [0-9]\\.[0-9]{17}E[+-][0-9]{2,}\n [0-9]{1,3}\\.[0-9]{2}\n){14}")))
+      << logs;
+}
+
+TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   ASSERT_TRUE(session.Wait_For_Text("SHELL")) << session.Screen();
+
+   session.Send_Keys({"F1"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "ORGANIZER"; }))
+      << session.Screen();
+   // The old current mode moves beside the new one.
+   session.Send_Keys({"F2"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return First_Line(s) == "EDITOR" + std::string(74, ' ') + "ORGANIZER";
+   })) << session.Screen();
+   session.Send_Keys({"F12"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return First_Line(s) == "LIBRARY" + std::string(73, ' ') + "EDITOR";
+   })) << session.Screen();
+
+   // The menu's double Escape brings the shell back.
+   session.Send_Keys({"F10"});
+   ASSERT_TRUE(session.Wait_For_Text("MENU")) << session.Screen();
+   Double_Escape(session);
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "SHELL"; }))
+      << session.Screen();
+
+   Double_Escape(session);
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   session.Type("n");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return s.find("Realy quit ?") == std::string::npos && s.find("SHELL") != std::string::npos;
+   })) << session.Screen();
+   Double_Escape(session);
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   session.Send_Keys({"Escape", "y"});
+   ASSERT_EQ(session.Wait_For_Exit(), 0);
+   EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+}
+
+TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
+   std::string logs_27;
+   for (int i = 0; i < 13; ++i) logs_27 += " 0.00000000000000000E+00\n 0.00\n";
+   logs_27 += " 0.00000000000000000E+00\n";
+   struct Case {
+      const char* name;
+      const char* file;
+      std::string content;
+      int status;
+      std::string err;
+   } cases[] = {
+      {"a statistics file cut short", "zem-logs.txt", logs_27, 0, ""},
+      {"a voice file cut short", "billed.txt", "1\n", 0, ""},
+      {"a regular file named Archives", "Archives", "", 1, "raised ZEM.SPEC_ERROR : brackmoor:192\n"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Workbench_Fixture fixture;
+      Write_File(fixture.Directory() / c.file, c.content);
+      auto before = Entries(fixture.Directory());
+      auto result = Run_Program(BRACKMOOR_BINARY, {}, fixture.Directory());
+      EXPECT_EQ(result.Status, c.status);
+      EXPECT_EQ(result.Err, c.err);
+      EXPECT_EQ(Read_File(fixture.Directory() / c.file), c.content);
+      if (c.status == 0) {
+         // Nothing saved: only the Archives directory the start-up made is new.
+         before.push_back("Archives");
+         std::sort(before.begin(), before.end());
+      }
+      EXPECT_EQ(Entries(fixture.Directory()), before);
+   }
+}
+
+}  // namespace

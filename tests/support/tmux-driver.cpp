@@ -1,0 +1,112 @@
+#include "support/tmux-driver.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "support/run-program.hpp"
+#include "support/temp-dir.hpp"
+
+namespace Test_Support {
+
+using namespace std::chrono_literals;
+
+std::string Shell_Quote(const std::string& word) {
+   std::string quoted = "'";
+   for (char c : word) {
+      if (c == '\'') {
+         quoted += "'\\''";
+      } else {
+         quoted += c;
+      }
+   }
+   return quoted + "'";
+}
+
+namespace {
+std::atomic<int> session_count{0};
+
+std::filesystem::path Make_Work_Directory() {
+   std::string pattern = (std::filesystem::temp_directory_path() / "brackmoor-tmux-XXXXXX").string();
+   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+   return pattern;
+}
+}  // namespace
+
+Tmux_Session::Tmux_Session(const Options& options)
+    : socket_("brackmoor-test-" + std::to_string(::getpid()) + "-" +
+              std::to_string(session_count++)),
+      work_(Make_Work_Directory()) {
+   std::string program;
+   for (const auto& [name, value] : options.Environment) program += name + "=" + Shell_Quote(value) + " ";
+   for (const auto& word : options.Arguments) program += Shell_Quote(word) + " ";
+   std::string mode_before = Shell_Quote((work_ / "mode-before").string());
+   std::string mode_after = Shell_Quote((work_ / "mode-after").string());
+   std::string status = Shell_Quote((work_ / "status").string());
+   std::string script = "cd " + Shell_Quote(options.Directory.string()) + " && stty -g > " +
+                        mode_before + "; env " + program + "; echo $? > " + status +
+                        ".new; stty -g > " + mode_after + "; mv " + status + ".new " + status +
+                        "; sleep 600";
+   Tmux({"new-session", "-d", "-x", std::to_string(options.Width), "-y",
+         std::to_string(options.Height), "/bin/sh -c " + Shell_Quote(script)});
+}
+
+Tmux_Session::~Tmux_Session() {
+   try {
+      Tmux({"kill-server"});
+   } catch (...) {
+   }
+   std::error_code ignored;
+   std::filesystem::remove_all(work_, ignored);
+}
+
+std::string Tmux_Session::Tmux(const std::vector<std::string>& arguments) const {
+   std::vector<std::string> words{"-L", socket_, "-f", "/dev/null"};
+   words.insert(words.end(), arguments.begin(), arguments.end());
+   auto result = Run_Program("/usr/bin/tmux", words, work_);
+   if (result.Status != 0 && arguments.front() != "kill-server") {
+      throw std::runtime_error("tmux " + arguments.front() + " failed: " + result.Err);
+   }
+   return result.Out;
+}
+
+void Tmux_Session::Send_Keys(const std::vector<std::string>& keys) {
+   // One key per call, so that an Escape is never merged with what follows
+   // into a sequence the program did not get from a person.
+   for (const auto& key : keys) Tmux({"send-keys", "-t", "0", key});
+}
+
+void Tmux_Session::Type(const std::string& text) { Tmux({"send-keys", "-t", "0", "-l", text}); }
+
+std::string Tmux_Session::Screen() const { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+
+bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condition,
+                            std::chrono::milliseconds timeout) const {
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      if (condition(Screen())) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(50ms);
+   }
+}
+
+bool Tmux_Session::Wait_For_Text(const std::string& text, std::chrono::milliseconds timeout) const {
+   return Wait_For([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                   timeout);
+}
+
+std::optional<int> Tmux_Session::Wait_For_Exit(std::chrono::milliseconds timeout) {
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   while (!std::filesystem::exists(work_ / "status")) {
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(50ms);
+   }
+   return std::stoi(Read_File(work_ / "status"));
+}
+
+std::string Tmux_Session::Mode_Before() const { return Read_File(work_ / "mode-before"); }
+std::string Tmux_Session::Mode_After() const { return Read_File(work_ / "mode-after"); }
+
+}  // namespace Test_Support

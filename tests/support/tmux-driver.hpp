@@ -1,0 +1,63 @@
+#pragma once
+// Drives the real program in a detached tmux session on a private socket,
+// as a person at a terminal would: keys in, screen text out. The session's
+// shell records the terminal mode before and after the program and its exit
+// status, so tests can check both once it has ended.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Test_Support {
+
+class Tmux_Session {
+public:
+   struct Options {
+      std::filesystem::path Directory;             // where the program runs
+      std::vector<std::string> Arguments;          // program and its arguments
+      std::map<std::string, std::string> Environment;  // set for the program
+      int Width = 160;
+      int Height = 50;
+   };
+
+   explicit Tmux_Session(const Options& options);
+   ~Tmux_Session();
+   Tmux_Session(const Tmux_Session&) = delete;
+   Tmux_Session& operator=(const Tmux_Session&) = delete;
+
+   // Key names as tmux knows them ("F1", "Escape", "Enter", "Up", "C-l").
+   void Send_Keys(const std::vector<std::string>& keys);
+   // Characters typed literally.
+   void Type(const std::string& text);
+
+   // The visible screen, one line per row.
+   std::string Screen() const;
+
+   // Polls the screen until the condition holds; false after the timeout.
+   bool Wait_For(const std::function<bool(const std::string&)>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+   bool Wait_For_Text(const std::string& text,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+   // Waits for the program to end and returns its exit status.
+   std::optional<int> Wait_For_Exit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+   // The terminal mode ("stty -g") before the program started and after it ended.
+   std::string Mode_Before() const;
+   std::string Mode_After() const;
+
+private:
+   std::string Tmux(const std::vector<std::string>& arguments) const;
+
+   std::string socket_;
+   std::filesystem::path work_;  // status and mode files of the session's shell
+};
+
+// Quotes a word for the system shell.
+std::string Shell_Quote(const std::string& word);
+
+}  // namespace Test_Support
