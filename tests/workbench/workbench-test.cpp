@@ -1,0 +1,96 @@
+#include "workbench/workbench.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fake-modes.hpp"
+#include "runtime/errors.hpp"
+#include "workbench/finalization.hpp"
+
+namespace {
+
+using Test_Support::Event_Log;
+
+TEST(Finalization_List, Finalises_Last_First_And_Reports_One_Failure_After_All_Ran) {
+   std::vector<int> order;
+   Brackmoor::Finalization_List list("brackmoor:99");
+   list.Add([&] { order.push_back(1); });
+   list.Add([&] {
+      order.push_back(2);
+      throw Runtime::Use_Error();
+   });
+   list.Add([&] {
+      order.push_back(3);
+      throw Runtime::Data_Error();
+   });
+   list.Add([&] { order.push_back(4); });
+   try {
+      list.Finalize_All();
+      FAIL() << "no error";
+   } catch (const Runtime::Program_Error& error) {
+      EXPECT_EQ(error.Message(), "brackmoor:99");
+   }
+   EXPECT_EQ(order, (std::vector<int>{4, 3, 2, 1}));
+
+   Brackmoor::Finalization_List clean("brackmoor:1");
+   clean.Add([&] { order.push_back(5); });
+   EXPECT_NO_THROW(clean.Finalize_All());
+}
+
+class Noting_Clock final : public Runtime::Clock {
+public:
+   void Sleep(Duration) override {}
+};
+
+TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_State) {
+   Event_Log log;
+   Noting_Clock clock;
+   std::vector<std::string> made;
+   auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
+      made.push_back(Zem::Image(record.Kind));
+      return std::unique_ptr<Brackmoor::Mode_Task>(
+         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+   };
+   Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
+                                  [](const std::string&) {});
+   EXPECT_EQ(workbench.App.Lines, 80);
+   EXPECT_EQ(workbench.App.Columns, 320);
+   EXPECT_EQ(workbench.App.Selected_Mode, Zem::Mode_Enum::LOG);
+   workbench.Make_Modes();
+   ASSERT_EQ(made.size(), 13u);
+   for (std::size_t i = 0; i < 13; ++i) {
+      auto kind = Zem::Val<Zem::Mode_Enum>(i);
+      EXPECT_EQ(made[i], Zem::Image(kind));
+      ASSERT_NE(workbench.App.Modes[i], nullptr);
+      EXPECT_EQ(workbench.App.Modes[i]->Kind, kind);
+      EXPECT_FALSE(workbench.App.Modes[i]->Proc->Ended());
+   }
+   EXPECT_EQ(workbench.App.Modes[Zem::Pos(Zem::Mode_Enum::QUIT)], nullptr);
+
+   workbench.Halt_Tasks();
+   workbench.End();
+   EXPECT_TRUE(workbench.Console.Ended());
+   EXPECT_TRUE(workbench.Cpu.Ended());
+   auto events = log.Take();
+   EXPECT_EQ(std::count(events.begin(), events.end(), "NONE.Halt"), 1);
+   EXPECT_EQ(std::count(events.begin(), events.end(), "LIBRARY.Halt"), 1);
+}
+
+TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
+   Noting_Clock clock;
+   Event_Log log;
+   auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
+      return std::unique_ptr<Brackmoor::Mode_Task>(
+         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+   };
+   {
+      Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
+                                     [](const std::string&) {});
+      workbench.Make_Modes();
+      // The console ends on its own first, as after a failed request:
+      workbench.Console.Halt();
+   }  // the destructor halts the CPU task and ends without hanging
+   auto events = log.Take();
+   EXPECT_EQ(std::count(events.begin(), events.end(), "MENU.Halt"), 1);
+}
+
+}  // namespace
