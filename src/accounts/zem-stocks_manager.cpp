@@ -62,9 +62,9 @@ void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
    std::string content = Runtime::Files::Read_All(File_Name);
    std::string_view rest = content;
    std::vector<Stock_Record> loaded;
-   while (!rest.empty()) {
+   // Bytes after the last whole record are ignored.
+   while (rest.size() >= Record_Size) {
       if (loaded.size() == static_cast<std::size_t>(Table.Max)) throw Runtime::Constraint_Error();
-      if (rest.size() < Record_Size) throw Runtime::End_Error();
       loaded.push_back(Decode_Stock(rest.substr(0, Record_Size)));
       rest.remove_prefix(Record_Size);
    }

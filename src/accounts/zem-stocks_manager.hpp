@@ -37,8 +37,9 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 
 // Reads "hardstock.txt" into Hardware_Stocks, then "softstock.txt" into
 // Software_Stocks, each only when it is a regular file; Last becomes the
-// number of records. A record cut short is End_Error, more records than the
-// table holds Constraint_Error; the table is left as it was in both cases.
+// number of whole records (bytes after the last whole record are ignored).
+// More records than the table holds is Constraint_Error, and the table is
+// then left as it was.
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..

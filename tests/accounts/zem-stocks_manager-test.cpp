@@ -71,13 +71,13 @@ TEST(Zem_Stocks_Manager, Load_Takes_Whole_Records_Within_The_Capacity) {
    struct Case {
       const char* What;
       std::string Content;
-      int Last;  // -1: End_Error, -2: Constraint_Error; the table keeps Last 1
+      int Last;  // -2: Constraint_Error; the table keeps Last 1
    } cases[] = {
        {"empty", "", 0},
        {"two", one + one, 2},
        {"at capacity", one + one + one, 3},
-       {"cut record", one + one + std::string(40, '\0'), -1},
-       {"cut first record", std::string(87, '\0'), -1},
+       {"bytes after the last whole record", one + one + std::string(40, '\0'), 2},
+       {"less than one record", std::string(87, '\0'), 0},
        {"one too many", one + one + one + one, -2},
    };
    for (const auto& c : cases) {
@@ -85,10 +85,7 @@ TEST(Zem_Stocks_Manager, Load_Takes_Whole_Records_Within_The_Capacity) {
       Write_File("softstock.txt", c.Content);
       Stock_Table_Record table(3);
       table.Last = 1;
-      if (c.Last == -1) {
-         EXPECT_THROW(Zem::Stocks_Manager::Load_Stock_Table(table, "softstock.txt"),
-                      Runtime::End_Error);
-      } else if (c.Last == -2) {
+      if (c.Last == -2) {
          EXPECT_THROW(Zem::Stocks_Manager::Load_Stock_Table(table, "softstock.txt"),
                       Runtime::Constraint_Error);
       } else {
