@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runtime/files.hpp"
+#include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
 
@@ -70,8 +71,11 @@ Option_Kit Get_File_Options(const std::u16string& file_name) {
 
 Option_Kit Parse_File_Options(std::string_view content) {
    Option_Kit kit = Default_Kit();
-   for (const std::string& bytes : Runtime::Files::Split_Lines(content)) {
-      std::u16string line = Runtime::Decode_UTF8(bytes);
+   // A last line end followed by nothing more is the end of the file, not
+   // an empty line.
+   Runtime::Byte_Line_Reader file(Runtime::Files::Split_Lines(content));
+   while (!file.End_Of_File()) {
+      std::u16string line = Runtime::Decode_UTF8(file.Get_Line());
       if (line.empty()) throw Runtime::Constraint_Error();
       auto option = line[0] < 0x80 ? Option_Of(static_cast<char>(line[0])) : std::nullopt;
       if (!option) continue;

@@ -7,7 +7,7 @@ namespace Runtime {
 namespace {
 constexpr Hundredths Largest = 999'999'999'999'999'999;  // well inside int64 after *10
 
-bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
+bool Is_Blank(char c) { return c == ' '; }
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 

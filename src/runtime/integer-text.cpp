@@ -54,12 +54,13 @@ std::optional<std::int64_t> Try_Integer_Value(std::string_view text) {
    }
    std::size_t i = 0;
    std::uint64_t value;
+   unsigned base = 10;  // an exponent scales by the base of the number
    if (!Read_Numeral(text, i, 10, value)) return std::nullopt;
    if (i < text.size() && text[i] == '#') {
       if (value < 2 || value > 16) return std::nullopt;
-      int base = static_cast<int>(value);
+      base = static_cast<unsigned>(value);
       ++i;
-      if (!Read_Numeral(text, i, base, value)) return std::nullopt;
+      if (!Read_Numeral(text, i, static_cast<int>(base), value)) return std::nullopt;
       if (i >= text.size() || text[i] != '#') return std::nullopt;
       ++i;
    }
@@ -69,7 +70,7 @@ std::optional<std::int64_t> Try_Integer_Value(std::string_view text) {
       std::uint64_t exponent;
       if (!Read_Numeral(text, i, 10, exponent)) return std::nullopt;
       for (std::uint64_t k = 0; k < exponent && value != 0; ++k) {
-         if (!Step(value, 10, 0)) return std::nullopt;
+         if (!Step(value, base, 0)) return std::nullopt;
       }
    }
    if (i != text.size()) return std::nullopt;

@@ -81,6 +81,8 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
        "CONSTRAINT_ERROR"},
       {"config value missing", {}, "g\n", "Other error in initialization of Main_Interface.\n",
        "CONSTRAINT_ERROR"},
+      {"empty line before the last", {}, "h\n\n\n", "Other error in initialization of Main_Interface.\n",
+       "CONSTRAINT_ERROR"},
       {"value beyond 8 bits", {"-s", "\xe2\x82\xac"}, nullptr,
        "Other error in initialization of Main_Interface.\n", "ENCODING_ERROR"},
    };
@@ -100,6 +102,17 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
          }
       }
       EXPECT_EQ(out.Text(), c.output);
+   }
+}
+
+TEST(Zem_Interfaces, A_Final_Empty_Line_Ends_The_Config_File) {
+   for (const char* content : {"g 9x9\n\n", "g 9x9\n", "g 9x9"}) {
+      SCOPED_TRACE(content);
+      Temp_Dir dir(true);
+      Write_File(".config_file", content);
+      Zem::Interfaces::Interface_Record main;
+      Initialize(main, {});
+      EXPECT_EQ(Value_Of(main, Option_Enum::GEOMETRY), u" 9x9");
    }
 }
 

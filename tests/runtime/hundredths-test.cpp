@@ -23,7 +23,7 @@ TEST(Hundredths, Parse_Reads_Sign_Blanks_And_Cuts_Extra_Decimals) {
 
 TEST(Hundredths, Parse_Refuses_What_Is_No_Decimal) {
    for (const char* text : {"", " ", "-", "1.", ".5", "1.2.3", "1,5", "12a", "- 1", "1 2",
-                            "99999999999999999999"}) {
+                            "99999999999999999999", "\t1"}) {
       SCOPED_TRACE(text);
       EXPECT_THROW(Runtime::Parse_Hundredths(text), Runtime::Constraint_Error);
    }
