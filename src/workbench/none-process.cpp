@@ -1,0 +1,252 @@
+#include "workbench/none-process.hpp"
+
+#include <cstdlib>
+
+#include "base/zem.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/output.hpp"
+#include "runtime/wide-text.hpp"
+#include "workbench/cpu-usage.hpp"
+#include "workbench/workbench-state.hpp"
+
+namespace Brackmoor {
+
+namespace {
+constexpr char16_t Tab = 9;
+constexpr char16_t Line_Feed = 10;
+constexpr char16_t Form_Feed = 12;
+constexpr char16_t Carriage_Return = 13;
+constexpr char16_t Delete = 127;
+constexpr std::string_view Bell = "\a";
+
+bool Is_Control(char16_t key) {
+   return key <= 31 || (key >= 127 && key <= 159);
+}
+
+Prompt_Sources With_Defaults(Prompt_Sources sources, App_Record& state) {
+   if (!sources.Measure_Usage) {
+      sources.Measure_Usage = [&state]() -> std::optional<std::string> {
+         if (!state.Cpu) return std::nullopt;
+         state.Cpu->Update_Usage();
+         return state.Cpu->Get_Usage();
+      };
+   }
+   return sources;
+}
+}  // namespace
+
+None_Process::None_Process(All_Mode& owner, App_Record& state)
+    : None_Process(owner, state, Shell_Services{}) {}
+
+None_Process::None_Process(All_Mode& owner, App_Record& state, Shell_Services services)
+    : Mode_Task("none_process", owner, state, true),
+      services_(std::move(services)),
+      screen_(shared_, state.Term, With_Defaults(services_.Prompt, state)),
+      deamon_([this] { screen_.Draw_Prompt(); }, services_.Tick) {
+   screen_.Activate();
+   deamon_.Activate();
+}
+
+None_Process::~None_Process() {
+   Join();
+   // A shell destroyed without its Halt still ends its inner tasks.
+   try {
+      if (!deamon_.Ended()) deamon_.Halt();
+   } catch (const Runtime::Tasking_Error&) {
+   }
+   try {
+      if (!screen_.Ended()) screen_.Halt();
+   } catch (const Runtime::Tasking_Error&) {
+   }
+}
+
+// ------------------------------------------------------------ line editing
+
+void None_Process::On_Handle_Key(char16_t key) {
+   switch (key) {
+      case Delete:
+         Backspace();
+         return;
+      case Tab:
+         Complete();
+         return;
+      case Line_Feed:
+      case Carriage_Return:
+         Execute();
+         return;
+      case Form_Feed:
+         Clear_Screen();
+         return;
+      default:
+         break;
+   }
+   if (Is_Control(key)) {
+      Release_Caller();
+      Redraw();
+      return;
+   }
+   Add_Character(key);
+}
+
+void None_Process::Add_Character(char16_t key) {
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      shared_.Line += key;
+      shared_.Erase_Length = shared_.Line.size();
+   }
+   Release_Caller();
+   Redraw();
+}
+
+void None_Process::Backspace() {
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      shared_.Erase_Length = shared_.Line.size();
+      if (!shared_.Line.empty()) shared_.Line.pop_back();
+   }
+   Redraw();
+   Release_Caller();
+   Redraw();
+}
+
+void None_Process::Clear_Screen() {
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      Runtime::Put(Zem::Esc_Clear_Screen);
+   }
+   Redraw();
+   Release_Caller();
+   Redraw();
+}
+
+void None_Process::Release_Completion() {
+   if (!completion_) return;
+   if (completion_->Lines) {
+      Zem::Tools::Finalize_Lines_Array(*completion_->Lines);
+      completion_->Lines.reset();
+   }
+}
+
+void None_Process::Complete() {
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      Release_Completion();
+      std::optional<std::u16string> completed;
+      Zem::Tools::Complete_File_Name(Runtime::Narrow(shared_.Line), completed, completion_);
+      if (!completed) {
+         // The first line is empty: it ends the prompt line, and the names
+         // stand one per line below the command.
+         std::string names;
+         for (const auto& line : *completion_->Lines)
+            names += Zem::Tools::Remove_Dot_Slash(Runtime::Narrow(line)) + "\n";
+         Runtime::Put(names);
+      } else {
+         // The completed word may be shorter than the one typed ("./x").
+         shared_.Erase_Length = shared_.Line.size();
+         shared_.Line = Runtime::Widen(Runtime::Narrow(*completed));
+         Release_Completion();
+         completion_.reset();
+      }
+   }
+   Release_Caller();
+   Redraw();
+}
+
+// ----------------------------------------------------------------- history
+
+void None_Process::On_Line_Up() {
+   if (history_count_ == 0 || history_count_ - history_position_ <= 0) {
+      Runtime::Put(Bell);
+      return;
+   }
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      shared_.Erase_Length = shared_.Line.size();
+      shared_.Line = *history_.Item(history_count_ - history_position_);
+   }
+   ++history_position_;
+   Redraw();
+}
+
+void None_Process::On_Line_Down() {
+   if (history_position_ == 0) {
+      Runtime::Put(Bell);
+      return;
+   }
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      shared_.Erase_Length = shared_.Line.size();
+      if (history_position_ == 1)
+         shared_.Line.clear();
+      else
+         shared_.Line = *history_.Item(history_count_ - history_position_ + 2);
+   }
+   --history_position_;
+   Redraw();
+}
+
+// --------------------------------------------------------------- execution
+
+void None_Process::Execute() {
+   if (shared_.Line.empty()) {
+      Release_Caller();
+      Redraw();
+      return;
+   }
+   // Stopped first: a redraw the Deamon has begun waits for Line_Lock, and
+   // the Deamon takes Stop_Ticking only once that redraw has ended.
+   deamon_.Stop_Ticking();
+   {
+      std::lock_guard lock(shared_.Line_Lock);
+      Runtime::Put("\n");
+      std::string line = Runtime::Narrow(shared_.Line);
+      if (line[0] == '+' || line[0] == '-') {
+         // A lone sign stays in the line, unexecuted; running-sum lines never
+         // enter the history.
+         if (line.size() > 1) {
+            if (Add_To_Running_Sum(line))
+               shared_.Line.clear();
+            else
+               Runtime::Put_Line("-: error");
+         }
+      } else {
+         Command_Outcome outcome =
+             Execute_Command(line, tables_, *services_.Runner, shared_.Directory_Lock);
+         if (outcome.Line != line) shared_.Line = Runtime::Widen(outcome.Line);
+         if (outcome.Ran_Program && tables_.Status != 0)
+            Runtime::Put_Line(Status_Report(tables_.Status));
+         shared_.Erase_Length = shared_.Line.size();
+         history_count_ = Zem::Strings::Add(history_, shared_.Line);
+         history_position_ = 0;
+         shared_.Line.clear();
+      }
+      // The Deamon is dormant: it takes this at once, and its first redraw
+      // waits for the lock released below.
+      deamon_.Start_Ticking();
+   }
+   Release_Caller();
+   Redraw();
+}
+
+// --------------------------------------------------------- showing, ending
+
+void None_Process::On_Wake_Up(int /*column*/, bool was_active) {
+   if (was_active) return;
+   const char* user = std::getenv("USER");
+   Runtime::Put_Line(std::string("Greetings ") + (user ? user : "") + "!");
+   deamon_.Start_Ticking();
+   services_.Clock->Sleep(std::chrono::milliseconds(500));
+}
+
+void None_Process::On_Suspend(bool was_active) {
+   if (was_active) deamon_.Stop_Ticking();
+}
+
+void None_Process::On_Halt() {
+   deamon_.Halt();
+   screen_.Halt();
+   deamon_.Join();
+   screen_.Join();
+}
+
+}  // namespace Brackmoor

@@ -1,0 +1,139 @@
+#include "workbench/prompt-tasks.hpp"
+
+#include "base/zem-shared.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/output.hpp"
+#include "runtime/wide-text.hpp"
+
+namespace Brackmoor {
+
+namespace {
+void Two_Digits(std::string& text, long value) {
+   text += static_cast<char>('0' + value / 10 % 10);
+   text += static_cast<char>('0' + value % 10);
+}
+
+// The running sum as it stands after a fresh read. A file that cannot be read
+// (cut short, out of range) leaves the last good value in memory, which the
+// prompt goes on showing.
+Runtime::Hundredths Current_Total() {
+   try {
+      Zem::Shared::Read_Total_Sum();
+   } catch (const Runtime::Error&) {
+   }
+   return Zem::Shared::Total_Sum().Value();
+}
+}  // namespace
+
+std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
+                        std::chrono::system_clock::time_point now, Runtime::Hundredths total) {
+   using namespace std::chrono;
+   auto since_midnight = floor<seconds>(now) - floor<days>(now);
+   hh_mm_ss time(since_midnight);
+   std::string text = Zem::Image(term);
+   text += ':';
+   text += usage;
+   text += ": ";
+   Two_Digits(text, time.hours().count());
+   text += ':';
+   Two_Digits(text, time.minutes().count());
+   text += ':';
+   Two_Digits(text, static_cast<long>(time.seconds().count()));
+   text += ':';
+   text += Runtime::Image_Hundredths(total);
+   text += "$ ";
+   return text;
+}
+
+// ------------------------------------------------------------------ Screen
+
+Screen::Screen(Shell_Line& shared, const Zem::Terminal_Enum& term, Prompt_Sources sources)
+    : Task("screen"), shared_(shared), term_(term), sources_(std::move(sources)) {
+   if (!sources_.Now) sources_.Now = [] { return std::chrono::system_clock::now(); };
+}
+
+Screen::~Screen() {
+   Join();
+}
+
+void Screen::Body() {
+   while (!halted_) Accept([](Entry) { return true; });
+}
+
+void Screen::Draw_Prompt() {
+   Call(DRAW_PROMPT, [this] { Draw(); });
+}
+
+void Screen::Halt() {
+   Call(HALT, [this] { halted_ = true; });
+}
+
+void Screen::Draw() {
+   std::lock_guard line_lock(shared_.Line_Lock);
+   {
+      // A cd never runs while the usage program runs.
+      std::lock_guard directory_lock(shared_.Directory_Lock);
+      if (sources_.Measure_Usage) {
+         try {
+            if (auto usage = sources_.Measure_Usage()) usage_ = *usage;
+         } catch (const Runtime::Error&) {
+            // No measure this time (the usage task has ended): the last stays.
+         }
+      }
+   }
+   std::string prompt = Prompt_Text(term_, usage_, sources_.Now(), Current_Total());
+   // Drawn twice over the cursor's line: once followed by blanks that wipe
+   // what a longer earlier prompt or line left, once followed by the line.
+   std::string text = "\r";
+   text += prompt;
+   text.append(shared_.Last_Total_Length + shared_.Erase_Length + 6, ' ');
+   text += '\r';
+   text += prompt;
+   text += Runtime::Encode_UTF8(shared_.Line);
+   Runtime::Put(text);
+   shared_.Erase_Length = 0;
+   shared_.Last_Total_Length = Runtime::Image_Hundredths(Current_Total()).size();
+}
+
+// ------------------------------------------------------------------ Deamon
+
+Deamon::Deamon(std::function<void()> draw, Duration period)
+    : Task("deamon"), draw_(std::move(draw)), period_(period) {}
+
+Deamon::~Deamon() {
+   Join();
+}
+
+void Deamon::Body() {
+   auto any = [](Entry) { return true; };
+   while (!halted_) {
+      if (!ticking_) {
+         Accept(any);
+         continue;
+      }
+      draw_();
+      // Entries are taken only here, between two redraws. A Start_Ticking
+      // while ticking begins a new full period without drawing.
+      do {
+         restarted_ = false;
+         Accept(any, period_);
+      } while (restarted_ && ticking_ && !halted_);
+   }
+}
+
+void Deamon::Start_Ticking() {
+   Call(START_TICKING, [this] {
+      restarted_ = ticking_;
+      ticking_ = true;
+   });
+}
+
+void Deamon::Stop_Ticking() {
+   Call(STOP_TICKING, [this] { ticking_ = false; });
+}
+
+void Deamon::Halt() {
+   Call(HALT, [this] { halted_ = true; });
+}
+
+}  // namespace Brackmoor

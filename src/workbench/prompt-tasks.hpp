@@ -1,0 +1,97 @@
+#pragma once
+// The two small tasks that keep the shell's prompt line alive. Screen draws
+// the prompt (terminal kind, CPU usage, UTC time, running sum) followed by the
+// command being typed, over itself on the cursor's line; Deamon has Screen
+// redraw it once a period while the shell is shown.
+//
+// Lock order, for everyone: Line_Lock before Directory_Lock. A redraw holds
+// Line_Lock from start to end, so a caller holding Line_Lock must never wait
+// for a Deamon entry: the Deamon takes entries only between two redraws.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/zem.hpp"
+#include "runtime/hundredths.hpp"
+#include "runtime/rendezvous.hpp"
+
+namespace Brackmoor {
+
+// The part of the shell's state that Screen reads and writes. Line and
+// Erase_Length change only under Line_Lock; Last_Total_Length belongs to
+// Screen.
+struct Shell_Line {
+   std::u16string Line;                // the command line being typed
+   std::size_t Erase_Length = 0;       // characters the next redraw blanks out
+   std::size_t Last_Total_Length = 0;  // length of the sum's text last drawn
+   std::mutex Line_Lock;               // a redraw; a change of Line; a command's run
+   std::mutex Directory_Lock;          // a cd; a measure of the CPU usage
+};
+
+// Where Screen gets what it shows besides the line.
+struct Prompt_Sources {
+   // Has the CPU usage measured afresh and returns its six-character text;
+   // nothing when no measure could be had (the last text then stays).
+   std::function<std::optional<std::string>()> Measure_Usage;
+   // The time shown.
+   std::function<std::chrono::system_clock::time_point()> Now;
+};
+
+// The prompt: kind, ":", usage, ": ", HH:MM:SS in UTC, ":", the sum with a
+// blank or a minus sign before it, "$ ". "XTERM:  3.2%: 14:05:09: 12.50$ ".
+std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
+                        std::chrono::system_clock::time_point now, Runtime::Hundredths total);
+
+class Screen final : public Runtime::Task {
+ public:
+   Screen(Shell_Line& shared, const Zem::Terminal_Enum& term, Prompt_Sources sources);
+   ~Screen() override;
+
+   // Draws the prompt and the line; returns once they are written.
+   void Draw_Prompt();
+   void Halt();
+
+ private:
+   enum Entry_Index : Entry { DRAW_PROMPT, HALT };
+   void Body() override;
+   void Draw();
+
+   Shell_Line& shared_;
+   const Zem::Terminal_Enum& term_;
+   Prompt_Sources sources_;
+   std::string usage_ = "      ";  // the last usage measured
+   bool halted_ = false;
+};
+
+class Deamon final : public Runtime::Task {
+ public:
+   using Duration = std::chrono::steady_clock::duration;
+
+   // `Draw`: one redraw, waited for. `Period`: the wait between two redraws.
+   Deamon(std::function<void()> draw, Duration period);
+   ~Deamon() override;
+
+   // Ticking: draws at once, then once a period. While ticking already it
+   // only starts a new period.
+   void Start_Ticking();
+   // Dormant; taken only between two redraws.
+   void Stop_Ticking();
+   void Halt();
+
+ private:
+   enum Entry_Index : Entry { HALT, STOP_TICKING, START_TICKING };
+   void Body() override;
+
+   std::function<void()> draw_;
+   Duration period_;
+   bool ticking_ = false;
+   bool restarted_ = false;
+   bool halted_ = false;
+};
+
+}  // namespace Brackmoor

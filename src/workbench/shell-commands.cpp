@@ -1,0 +1,244 @@
+#include "workbench/shell-commands.hpp"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/zem-attributes.hpp"
+#include "base/zem-shared.hpp"
+#include "base/zem-tools.hpp"
+#include "runtime/hundredths.hpp"
+#include "runtime/output.hpp"
+#include "runtime/terminal-mode.hpp"
+
+extern char** environ;
+
+namespace Brackmoor {
+
+namespace {
+
+bool Is_Executable_File(const std::string& path) {
+   struct stat status {};
+   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Absolute(const std::string& path) {
+   std::error_code error;
+   auto absolute = std::filesystem::absolute(path, error);
+   return error ? path : absolute.lexically_normal().string();
+}
+
+// Starts "/usr/bin/sh -c text" with the terminal as the workbench found it
+// and waits. The workbench ignores SIGINT meanwhile; the child gets the
+// default action back (an ignored signal would stay ignored across exec).
+int Spawn_Shell(const std::string& command_text) {
+   Runtime::Terminal_Mode::Restore();
+   struct sigaction ignore {};
+   struct sigaction saved {};
+   ignore.sa_handler = SIG_IGN;
+   sigemptyset(&ignore.sa_mask);
+   ::sigaction(SIGINT, &ignore, &saved);
+
+   posix_spawnattr_t attributes;
+   posix_spawnattr_init(&attributes);
+   sigset_t defaults;
+   sigemptyset(&defaults);
+   sigaddset(&defaults, SIGINT);
+   posix_spawnattr_setsigdefault(&attributes, &defaults);
+   sigset_t none;
+   sigemptyset(&none);
+   posix_spawnattr_setsigmask(&attributes, &none);
+   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+   std::string arg0 = "sh", arg1 = "-c", arg2 = command_text;
+   char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+   pid_t pid = 0;
+   int status = -1;
+   if (::posix_spawn(&pid, "/usr/bin/sh", nullptr, &attributes, argv, environ) == 0) {
+      int wait_status = 0;
+      pid_t waited;
+      do {
+         waited = ::waitpid(pid, &wait_status, 0);
+      } while (waited < 0 && errno == EINTR);
+      if (waited == pid && WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+   }
+   posix_spawnattr_destroy(&attributes);
+
+   ::sigaction(SIGINT, &saved, nullptr);
+   Runtime::Terminal_Mode::Enter_Raw();
+   return status;
+}
+
+class System_Program_Runner final : public Program_Runner {
+ public:
+   std::optional<std::string> Find_Program(const std::string& word) override {
+      return Find_On_Path(word, std::getenv("PATH"));
+   }
+   int Run_Shell(const std::string& command_text) override { return Spawn_Shell(command_text); }
+};
+
+// The name put and put_line print: the text after the line's first blank;
+// without a blank, the line itself ("put" alone looks up a variable "put").
+std::string Put_Name(const std::string& line) {
+   auto blank = line.find(' ');
+   return blank == std::string::npos ? line : line.substr(blank + 1);
+}
+
+// Whether a program was started; its status goes to Status.
+bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Runner& runner) {
+   std::string word = Zem::Shell::Get_First_Word(line);
+   auto program = runner.Find_Program(word);
+   if (!program) {
+      Runtime::Put("\nCommand not found\n");
+      return false;
+   }
+   // Only the path found is quoted; the rest of the line goes to the system
+   // shell as typed, which is what running it there is for.
+   std::string command_text = Quote_For_Shell(*program);
+   if (line.size() != word.size()) command_text += ' ' + line.substr(word.size() + 1);
+   tables.Status = runner.Run_Shell(command_text);
+   return true;
+}
+
+}  // namespace
+
+Program_Runner& System_Runner() {
+   static System_Program_Runner runner;
+   return runner;
+}
+
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {
+   if (word.empty()) return std::nullopt;
+   std::string name(word);
+   if (name.find('/') != std::string::npos) {
+      if (Is_Executable_File(name)) return Absolute(name);
+      return std::nullopt;
+   }
+   std::string_view directories = path ? path : "/usr/bin:/bin";
+   while (true) {
+      auto colon = directories.find(':');
+      std::string directory(directories.substr(0, colon));
+      if (directory.empty()) directory = ".";
+      std::string candidate = directory + "/" + name;
+      if (Is_Executable_File(candidate)) return Absolute(candidate);
+      if (colon == std::string_view::npos) return std::nullopt;
+      directories.remove_prefix(colon + 1);
+   }
+}
+
+std::string Quote_For_Shell(std::string_view text) {
+   std::string quoted = "'";
+   for (char c : text) {
+      if (c == '\'')
+         quoted += "'\\''";
+      else
+         quoted += c;
+   }
+   quoted += '\'';
+   return quoted;
+}
+
+bool Add_To_Running_Sum(std::string_view line) {
+   using Zem::Shared::Total_Sum_First;
+   using Zem::Shared::Total_Sum_Last;
+   if (line.size() < 2 || (line[0] != '+' && line[0] != '-')) return false;
+   try {
+      // The one amount parser: it takes no blank between sign and digits,
+      // and blanks after the number.
+      Runtime::Hundredths amount = Runtime::Parse_Hundredths(line);
+      Runtime::Check_Range(amount, Total_Sum_First, Total_Sum_Last);
+      Zem::Shared::Read_Total_Sum();
+      Runtime::Hundredths total = Zem::Shared::Total_Sum().Value() + amount;
+      Runtime::Check_Range(total, Total_Sum_First, Total_Sum_Last);
+      Zem::Shared::Total_Sum().Assign(static_cast<std::int32_t>(total));
+   } catch (const Runtime::Error&) {
+      return false;
+   }
+   return true;
+}
+
+std::optional<std::string> Substitute_Alias(std::string_view line,
+                                            const Zem::Shell::Attribut_Set& aliases) {
+   auto first_blank = line.find(' ');
+   auto last_non_blank = line.find_last_not_of(' ');
+   if (last_non_blank == std::string_view::npos) return std::nullopt;
+   std::string_view word = first_blank < last_non_blank ? line.substr(0, first_blank)
+                                                        : line.substr(0, last_non_blank + 1);
+   if (word.empty()) return std::nullopt;
+   for (const auto& alias : aliases.Items()) {
+      if (Zem::Attributes::Name(alias) != word) continue;
+      // The quotes that keep a value with blanks in one word go; the quotes
+      // the user typed after the word stay for the system shell.
+      std::string substituted = Zem::Tools::Remove_Quotes(Zem::Attributes::Image(alias));
+      if (first_blank != std::string_view::npos) {
+         substituted += ' ';
+         substituted += line.substr(first_blank + 1);
+      }
+      return substituted;
+   }
+   return std::nullopt;
+}
+
+Shell_Tables::Shell_Tables() : Aliases(2048), Variables(2048) {
+   Aliases.Append(Zem::Attributes::Create("ls", "ls --color"));
+}
+
+Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
+                                Program_Runner& runner, std::mutex& directory_lock) {
+   using Zem::Shell_Command_Enum;
+   Command_Outcome outcome{line, false};
+   switch (Zem::Shell::Get_Command(line)) {
+      case Shell_Command_Enum::ALIAS:
+         Zem::Shell::Alias(line, tables.Aliases);
+         break;
+      case Shell_Command_Enum::UNALIAS:
+         Zem::Shell::Unalias(line, tables.Aliases);
+         break;
+      case Shell_Command_Enum::SET:
+         Zem::Shell::Set(line, tables.Variables);
+         break;
+      case Shell_Command_Enum::UNSET:
+         Zem::Shell::Unset(line, tables.Variables);
+         break;
+      case Shell_Command_Enum::PUT:
+         Zem::Shell::Put(Put_Name(line), tables.Variables);
+         Runtime::Put("\n");
+         break;
+      case Shell_Command_Enum::PUT_LINE:
+         Zem::Shell::Put_Line(Put_Name(line), tables.Variables);
+         break;
+      case Shell_Command_Enum::CD: {
+         bool entered = true;
+         {
+            std::lock_guard lock(directory_lock);
+            try {
+               tables.Old_Pwd = Zem::Tools::Change_Directory(line, tables.Old_Pwd);
+            } catch (const Zem::Tools::Directory_Error&) {
+               entered = false;
+            }
+         }
+         if (!entered) Runtime::Put_Line("Directory not found");
+         break;
+      }
+      case Shell_Command_Enum::NONE: {
+         // A substituted line is not looked at again for built-ins or aliases.
+         outcome.Line = Substitute_Alias(line, tables.Aliases).value_or(line);
+         outcome.Ran_Program = Run_Program_Line(outcome.Line, tables, runner);
+         break;
+      }
+   }
+   return outcome;
+}
+
+std::string Status_Report(int status) {
+   return "Error: errno = " + (status >= 0 ? " " + std::to_string(status) : std::to_string(status));
+}
+
+}  // namespace Brackmoor

@@ -1,0 +1,81 @@
+#pragma once
+// What the shell does with a command line on Enter, apart from its locks,
+// its history and its prompt: running-sum lines, the built-in commands on
+// the alias and variable tables, cd, alias substitution and the run of every
+// other line through the system shell.
+//
+// All text here is 8-bit; the shell narrows its wide line before it calls in.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/zem-shell.hpp"
+
+namespace Brackmoor {
+
+// Looks programs up and runs command texts; the shell's is the system's, a
+// test's records what it is asked.
+class Program_Runner {
+ public:
+   virtual ~Program_Runner() = default;
+   // The absolute path of the program a command word names, or nothing.
+   virtual std::optional<std::string> Find_Program(const std::string& word) = 0;
+   // Runs "/usr/bin/sh" "-c" Command_Text with the terminal handed over and
+   // waits for it; its exit status, or -1 when none could be had (not
+   // started, ended by a signal).
+   virtual int Run_Shell(const std::string& command_text) = 0;
+};
+
+// The system's runner: looks on PATH; while the program runs the terminal is
+// back in the mode saved at start (echoing, line by line) and the workbench
+// ignores Ctrl-C, which reaches the program.
+Program_Runner& System_Runner();
+
+// The program a command word names: a word with a "/" is taken as a path,
+// any other is looked for in each directory of Path (colon-separated, an
+// empty entry being the current directory; "/usr/bin:/bin" when Path is
+// null). Only an executable regular file counts. The result is absolute.
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
+
+// Text in single quotes for the system shell, an embedded quote as '\''.
+std::string Quote_For_Shell(std::string_view text);
+
+// A line of at least two characters beginning with "+" or "-": the amount it
+// reads as (sign, digits, optional point and digits, blanks after) is added
+// to the running sum and the sum written. False, with nothing changed, when
+// the line is no such amount, the amount or the new sum lies outside
+// -999999.99 .. 999999.99, or the stored sum cannot be read.
+bool Add_To_Running_Sum(std::string_view line);
+
+// The line with its first word replaced by the first alias of that name
+// (letter case counts), the alias's value without its double quotes; nothing
+// when no alias matches. A line beginning with a blank matches none.
+std::optional<std::string> Substitute_Alias(std::string_view line,
+                                            const Zem::Shell::Attribut_Set& aliases);
+
+// The shell's own state that command lines work on.
+struct Shell_Tables {
+   Shell_Tables();
+   Zem::Shell::Attribut_Set Aliases;    // "ls" = "ls --color" at start
+   Zem::Shell::Attribut_Set Variables;  // empty at start
+   std::optional<std::string> Old_Pwd;  // the directory the last cd left
+   int Status = 0;                      // exit status of the last program run
+};
+
+struct Command_Outcome {
+   std::string Line;          // the line as it stands after alias substitution
+   bool Ran_Program = false;  // a program was started (its status is in Status)
+};
+
+// Executes a line that is no running-sum line: a built-in command, or a
+// program through the system shell after alias substitution. A cd holds
+// Directory_Lock while it changes the directory.
+Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
+                                Program_Runner& runner, std::mutex& directory_lock);
+
+// "Error: errno = " and the status, a non-negative one after a blank.
+std::string Status_Report(int status);
+
+}  // namespace Brackmoor

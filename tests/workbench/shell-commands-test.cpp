@@ -1,0 +1,120 @@
+#include "workbench/shell-commands.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/temp-dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Brackmoor::Find_On_Path;
+using Brackmoor::Quote_For_Shell;
+using Test_Support::Temp_Dir;
+using Test_Support::Write_File;
+
+void Write_Script(const fs::path& path, const std::string& body) {
+   Write_File(path, "#!/usr/bin/sh\n" + body + "\n");
+   fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(Find_On_Path, Only_Executable_Files_Count_And_Paths_Come_Back_Absolute) {
+   Temp_Dir dir(true);
+   fs::create_directories(dir / "bin/tool.d");
+   fs::create_directories(dir / "other");
+   Write_Script(dir / "bin/tool", "exit 0");
+   Write_Script(dir / "other/tool", "exit 0");
+   Write_Script(dir / "other/late", "exit 0");
+   Write_File(dir / "bin/data", "not a program");
+   Write_Script(dir / "here", "exit 0");
+   const std::string bin = (dir / "bin").string(), other = (dir / "other").string();
+   const std::string path = bin + ":" + other;
+
+   struct Case {
+      const char* word;
+      std::string path;
+      std::optional<std::string> found;
+   } cases[] = {
+       {"tool", path, bin + "/tool"},  // the first directory wins
+       {"late", path, other + "/late"},
+       {"data", path, std::nullopt},    // not executable
+       {"tool.d", path, std::nullopt},  // a directory
+       {"nosuch", path, std::nullopt},
+       {"", path, std::nullopt},
+       {"here", path, std::nullopt},
+       {"here", bin + "::" + other, (dir / "here").string()},  // empty entry: here
+       {"bin/tool", "", bin + "/tool"},                        // a slash: a path, PATH unused
+       {"./bin/../here", "", (dir / "here").string()},
+       {"bin/data", path, std::nullopt},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.word) + " on " + c.path);
+      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str()), c.found);
+   }
+}
+
+TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
+   Temp_Dir dir(true);
+   // A program whose path needs quoting, run the way the shell runs one.
+   fs::create_directories(dir / "it's here");
+   Write_Script(dir / "it's here/prog", "exit $(( $1 + $2 ))");
+   auto program = Find_On_Path("it's here/prog", nullptr);
+   ASSERT_TRUE(program);
+   EXPECT_EQ(Quote_For_Shell("a b"), "'a b'");
+   EXPECT_EQ(Quote_For_Shell("it's"), "'it'\\''s'");
+
+   struct sigaction before {};
+   ::sigaction(SIGINT, nullptr, &before);
+   auto& runner = Brackmoor::System_Runner();
+   struct Case {
+      std::string text;
+      int status;
+   } cases[] = {
+       {Quote_For_Shell(*program) + " 3 4", 7},
+       {"exit 0", 0},
+       {"echo $((2 + 3)) > out.txt; exit 2", 2},
+       // Ctrl-C reaches the program even though the workbench ignores it.
+       {"kill -INT $$; exit 0", -1},
+       {"kill -KILL $$", -1},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(runner.Run_Shell(c.text), c.status);
+   }
+   EXPECT_EQ(Test_Support::Read_File(dir / "out.txt"), "5\n");
+   struct sigaction after {};
+   ::sigaction(SIGINT, nullptr, &after);
+   EXPECT_EQ(after.sa_handler, before.sa_handler);  // the workbench's own again
+}
+
+TEST(Substitute_Alias, Replaces_The_First_Word_By_The_First_Alias_Of_That_Name) {
+   Zem::Shell::Attribut_Set aliases(8);
+   Zem::Shell::Alias("alias ll=\"ls -l\"", aliases);
+   Zem::Shell::Alias("alias g=grep", aliases);
+   Zem::Shell::Alias("alias g=never", aliases);  // a second g: the first is used
+   Zem::Shell::Alias("alias LL=nothing", aliases);
+   struct Case {
+      const char* line;
+      std::optional<std::string> substituted;
+   } cases[] = {
+       {"ll", "ls -l"},
+       {"ll ", "ls -l "},
+       {"ll -a  x", "ls -l -a  x"},
+       {"ll  ", "ls -l  "},                // the word alone matched, the text after the blank kept
+       {"g \"a b\" f", "grep \"a b\" f"},  // the user's quotes stay for the system shell
+       {"Ll", std::nullopt},
+       {"lll", std::nullopt},
+       {" ll", std::nullopt},  // a leading blank gives the empty word
+       {"", std::nullopt},
+       {"   ", std::nullopt},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("\"") + c.line + "\"");
+      EXPECT_EQ(Brackmoor::Substitute_Alias(c.line, aliases), c.substituted);
+   }
+}
+
+}  // namespace
