@@ -28,16 +28,22 @@ std::int32_t Integer_Line(Runtime::Wide_Line_Reader& file, std::int64_t first, s
 Class_Enum Class_Line(const std::u16string& line) {
    auto last = line.find_last_not_of(u' ');
    if (last == std::u16string::npos || Is_Control(line[last])) throw Runtime::Constraint_Error();
-   Class_Enum c = Value<Class_Enum>(Runtime::Narrow(line));
-   if (c == Class_Enum::NONE) throw Runtime::Constraint_Error();
-   return c;
+   return Value<Class_Enum>(Runtime::Narrow(line));
 }
 
 // One item: its class line and, for the classes that have one, the rest of
-// its block. Its children are not read here.
+// its block; its children are not read here. No item when the file is at
+// its end, or ends with a NONE line. An item whose class line is the last
+// line of the file keeps its defaults.
 Abstract_Class* Read_Item(Runtime::Wide_Line_Reader& file, Classes::Heap_Area& heap) {
-   Abstract_Class* item = heap.New_Item(Class_Line(file.Get_Line()));
-   if (!Classes::Has_Block(item->Class)) return item;
+   if (file.End_Of_File()) return nullptr;
+   Class_Enum kind = Class_Line(file.Get_Line());
+   if (kind == Class_Enum::NONE) {
+      if (file.End_Of_File()) return nullptr;
+      throw Runtime::Constraint_Error();
+   }
+   Abstract_Class* item = heap.New_Item(kind);
+   if (!Classes::Has_Block(item->Class) || file.End_Of_File()) return item;
 
    item->Index = Integer_Line(file, 1, Integer_Last);
    item->Created_Line = file.Get_Line();
@@ -61,30 +67,48 @@ struct Pending {
    Abstract_Class* Parent;
    std::int32_t Children_Left;
 };
-}  // namespace
 
-void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
-                         Classes::Heap_Area& Heap) {
-   if (Tree.Root != nullptr) throw Runtime::Program_Error();
-   if (File.End_Of_File()) throw Runtime::Constraint_Error();
-
-   Abstract_Class* root = Read_Item(File, Heap);
+// Reads the children of Top and, depth first, theirs: as many as each item
+// announces. Items whose children the file does not hold keep none. Returns
+// false once the file has ended where an item was due: every later read
+// would find the end too.
+bool Read_Children(Abstract_Class* top, Runtime::Wide_Line_Reader& file, Classes::Heap_Area& heap) {
    // The items still waiting for children, innermost last: a stack of our
    // own rather than recursion, so that a deep file cannot exhaust the
    // program's stack.
-   std::vector<Pending> pending{{root, root->Child_Count}};
+   std::vector<Pending> pending{{top, top->Child_Count}};
    while (!pending.empty()) {
       if (pending.back().Children_Left == 0) {
          pending.pop_back();
          continue;
       }
-      if (File.End_Of_File()) throw Runtime::End_Error();
-      Abstract_Class* child = Read_Item(File, Heap);
-      pending.back().Parent->Children.push_back(child);
       --pending.back().Children_Left;
-      if (child->Child_Count > 0) pending.push_back({child, child->Child_Count});
+      Abstract_Class* child = Read_Item(file, heap);
+      // The writer counts children whose classes write nothing: the file
+      // may end before all the announced children came. Nothing is added
+      // for them.
+      if (child == nullptr) return false;
+      pending.back().Parent->Children.push_back(child);
+      if (!file.End_Of_File() && child->Child_Count > 0) {
+         pending.push_back({child, child->Child_Count});
+      }
    }
-   if (!File.End_Of_File()) throw Runtime::Constraint_Error();
+   return true;
+}
+
+}  // namespace
+
+void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
+                         Classes::Heap_Area& Heap) {
+   if (Tree.Root != nullptr) throw Runtime::Program_Error();
+   Abstract_Class* root = Read_Item(File, Heap);
+   if (root == nullptr) throw Runtime::Constraint_Error();
+   // The root's children are read once per child it announces, as long as
+   // the file goes on: the first round reads a whole file the organizer
+   // wrote, and further rounds take what follows as more of its children.
+   for (std::int32_t round = 0; round < root->Child_Count && !File.End_Of_File(); ++round) {
+      if (!Read_Children(root, File, Heap)) break;
+   }
    Tree.Root = root;
    Tree.Path.clear();
 }

@@ -19,14 +19,17 @@ struct Organizer_Tree {
 // end into Tree, which must be empty (Program_Error otherwise). The file
 // holds each item as a block of lines, the items in pre-order: an item's
 // block, then the blocks of its children and their descendants. Items are
-// allocated in Heap. Tree is set only when the whole file was read.
+// allocated in Heap. Tree is set only when the reading succeeded. Children
+// announced but missing at the end of the file are not there (the writer
+// counts children whose classes write nothing); lines after the root's
+// subtree are read as further children of the root, as many rounds as the
+// root announces children.
 // Errors:
-// - End_Error: the file ends inside a block or before every announced child
-//   was read;
+// - End_Error: the file ends inside a block (after its class line);
 // - Constraint_Error: a line that does not fit its place (a blank class
-//   line, one ending in a control character, an unknown class or NONE, an
-//   index below 1, a negative count, more than ten attributes, an attribute
-//   line without "="), no item at all, or lines after the root's subtree.
+//   line, one ending in a control character, an unknown class, NONE before
+//   the last line, an index below 1, a negative count, more than ten
+//   attributes, an attribute line without "="), or no item at all.
 // A PLANNING item writes "Name :" and its name on standard output when read.
 void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
                          Classes::Heap_Area& Heap);
