@@ -106,7 +106,7 @@ void Check_Archives(const char* place) {
    if (::mkdir("Archives", 0777) == 0) return;
    // Come back by descriptor, not by "..", so a linked "Archives" cannot
    // move the workbench elsewhere.
-   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   int here = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
    bool entered = here >= 0 && ::chdir("Archives") == 0;
    bool back = entered && ::fchdir(here) == 0;
    if (here >= 0) ::close(here);

@@ -46,9 +46,9 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
       factory_(std::move(factory)),
       finalization_(Runtime::Place()) {
    // What must be finalised, in the order it was built.
-   finalization_.Add([this] { Items.Finalize(); });
-   finalization_.Add([this] { records_.clear(); });
-   finalization_.Add([this] {
+   Add_Step("items", [this] { Items.Finalize(); });
+   Add_Step("mode records", [this] { records_.clear(); });
+   Add_Step("state", [this] {
       // The state gives back its organizer tree, then the two projects
       // lists, each even when one before it failed.
       bool failed = false;
@@ -59,21 +59,41 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
             failed = true;
          }
       };
-      attempt([this] { Zem::Rovane::Finalize_Organizer_Tree(App.Organizer); });
-      attempt([this] { Zem::Projects_Manager::Finalize_Projects_List(App.Archives); });
-      attempt([this] { Zem::Projects_Manager::Finalize_Projects_List(App.Projects); });
+      auto trace = [this](const char* name) {
+         if (Finalization_Trace) Finalization_Trace(name);
+      };
+      attempt([&] {
+         trace("organizer tree");
+         Zem::Rovane::Finalize_Organizer_Tree(App.Organizer);
+      });
+      attempt([&] {
+         trace("archives");
+         Zem::Projects_Manager::Finalize_Projects_List(App.Archives);
+      });
+      attempt([&] {
+         trace("projects");
+         Zem::Projects_Manager::Finalize_Projects_List(App.Projects);
+      });
       if (failed) throw Runtime::Program_Error(Runtime::Place(App_Record_Place));
    });
    Kest::Results::Init_Spawn_Result(Specifications_Result);
-   finalization_.Add([this] { Kest::Results::Finalize(Specifications_Result); });
+   Add_Step("specifications result", [this] { Kest::Results::Finalize(Specifications_Result); });
    Kest::Results::Init_Spawn_Result(Implementations_Result);
-   finalization_.Add([this] { Kest::Results::Finalize(Implementations_Result); });
+   Add_Step("implementations result",
+            [this] { Kest::Results::Finalize(Implementations_Result); });
 
    App.Home_Directory = Home_Directory;
    App.Cpu = &Cpu;
    App.Console = &Console;
    Cpu.Activate();
    Console.Activate();
+}
+
+void Workbench::Add_Step(std::string name, std::function<void()> step) {
+   finalization_.Add([this, name = std::move(name), step = std::move(step)] {
+      if (Finalization_Trace) Finalization_Trace(name);
+      step();
+   });
 }
 
 Workbench::~Workbench() {

@@ -4,6 +4,7 @@
 // the reverse order — every task first, then every object built, one
 // Program_Error reporting any finalisation that failed.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
    // Waits for every task, then finalises the objects, last built first.
    void End();
 
+   // Told the name of each finalisation step as it begins; a test may watch
+   // the order, or fail a step by raising.
+   std::function<void(const std::string&)> Finalization_Trace;
+
    const Zem::ANSI::Windows::Instance ANSI_Windows;
    const Zem::Windows::Instance Windows;
    Zem::Classes::Heap_Area Items;  // every organizer item
@@ -57,6 +62,7 @@ public:
 
 private:
    void Join_Tasks();
+   void Add_Step(std::string name, std::function<void()> step);
 
    Mode_Factory factory_;
    std::vector<std::unique_ptr<All_Mode>> records_;

@@ -66,20 +66,22 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Right_Aligned_And_The_File_Deleted_After_Re
    cpu.Halt();
 }
 
-TEST_F(Cpu_Usage_Test, Missing_Usage_Program_Keeps_The_Last_Value_Shown) {
+TEST_F(Cpu_Usage_Test, Usage_File_That_Is_No_Regular_File_Keeps_The_Last_Value) {
    Brackmoor::Cpu_Process cpu(home.string());
    cpu.Activate();
    Program_Prints("echo 4.5\n");
    cpu.Update_Usage();
    EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
-   // A program that writes nothing and fails leaves an empty file behind;
-   // with no program at all there is no file and the value stays.
-   std::filesystem::remove(home / "bin" / "zem_cpu");
-   std::filesystem::remove(home / "zem_usage.txt");
+   // A usage file that is no regular file leaves the value as it was.
    std::filesystem::remove_all(home / "bin");
-   std::filesystem::create_directory(home / "zem_usage.txt");  // not a regular file
+   std::filesystem::create_directory(home / "zem_usage.txt");
    cpu.Update_Usage();
    EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
+   // A missing program leaves the empty file its redirection made: an empty
+   // first line.
+   std::filesystem::remove(home / "zem_usage.txt");
+   cpu.Update_Usage();
+   EXPECT_EQ(cpu.Get_Usage(), "     %");
    cpu.Halt();
 }
 

@@ -75,6 +75,36 @@ TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_St
    EXPECT_EQ(std::count(events.begin(), events.end(), "LIBRARY.Halt"), 1);
 }
 
+TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures) {
+   Noting_Clock clock;
+   Event_Log log;
+   auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
+      return std::unique_ptr<Brackmoor::Mode_Task>(
+         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+   };
+   Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
+                                  [](const std::string&) {});
+   workbench.Make_Modes();
+   std::vector<std::string> steps;
+   workbench.Finalization_Trace = [&](const std::string& step) {
+      // Every task has ended before anything is finalised.
+      EXPECT_TRUE(workbench.Console.Ended());
+      EXPECT_TRUE(workbench.Cpu.Ended());
+      steps.push_back(step);
+      if (step == "archives" || step == "specifications result") throw Runtime::Use_Error();
+   };
+   workbench.Halt_Tasks();
+   try {
+      workbench.End();
+      FAIL() << "no error";
+   } catch (const Runtime::Program_Error& error) {
+      EXPECT_EQ(error.Message().rfind("workbench:", 0), 0u) << error.Message();
+   }
+   EXPECT_EQ(steps, (std::vector<std::string>{"implementations result", "specifications result",
+                                              "state", "organizer tree", "archives", "projects",
+                                              "mode records", "items"}));
+}
+
 TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
    Noting_Clock clock;
    Event_Log log;
