@@ -1,0 +1,19 @@
+#pragma once
+// The library mode. At every wake-up it writes the line "Library" where the
+// cursor stands, and when it was dormant the greeting "Greetings USER!"
+// below it (USER from the environment, empty when unset). It ignores keys.
+
+#include "workbench/mode-task.hpp"
+
+namespace Brackmoor {
+
+class Library_Process final : public Mode_Task {
+ public:
+   Library_Process(All_Mode& owner, App_Record& state);
+   ~Library_Process() override;
+
+ private:
+   void On_Wake_Up(int column, bool was_active) override;
+};
+
+}  // namespace Brackmoor

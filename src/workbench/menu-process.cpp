@@ -1,0 +1,213 @@
+#include "workbench/menu-process.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "base/zem.hpp"
+#include "projects/zem-project.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/output.hpp"
+#include "runtime/processes.hpp"
+#include "runtime/terminal-mode.hpp"
+#include "runtime/wide-text.hpp"
+#include "workbench/window-text.hpp"
+#include "workbench/workbench-state.hpp"
+
+namespace Zem::Rovane {
+
+namespace {
+
+using ANSI::Console::Color_Enum;
+
+constexpr std::size_t Text_Width = 48;
+
+std::u16string Padded(std::u16string text) {
+   text.resize(Text_Width, u' ');
+   return text;
+}
+
+void Draw_Menu_Page(const Windows::Window_Record& window, std::u16string_view title,
+                    const std::vector<std::u16string>& lines, int selected) {
+   window.Draw();
+   const int column = std::max(1, window.Windows().Columns() / 4 - 8);
+   Brackmoor::Put_Fitted_Text(window, 3, column, Color_Enum::WHITE, Padded(std::u16string(title)));
+   // Line k of the page goes on window line 5 + 2k, which must lie inside
+   // the frame; a window too low for every line shows them a windowful at a time.
+   const int count = static_cast<int>(lines.size());
+   const int rows = std::max(0, (window.Metrics.Height - 7) / 2);
+   if (rows == 0) return;
+   const int first = count <= rows ? 1 : (std::max(selected, 1) - 1) / rows * rows + 1;
+   const int last = std::min(count, first + rows - 1);
+   for (int k = first; k <= last; ++k) {
+      const int line = 5 + 2 * (k - first + 1);
+      const std::u16string text = Padded(lines[static_cast<std::size_t>(k - 1)]);
+      if (k == selected) {
+         Brackmoor::Put_Fitted_Text(window, line, column, Color_Enum::WHITE, text, true);
+         Runtime::Put(Esc_Normal);
+      } else {
+         Brackmoor::Put_Fitted_Text(window, line, column, Color_Enum::WHITE, text);
+      }
+   }
+}
+
+}  // namespace
+
+void Draw_Main_Menu(const Windows::Window_Record& Window, int Selected) {
+   std::vector<std::u16string> lines;
+   for (const std::string& title : Brackmoor::Mode_Titles) lines.push_back(Runtime::Widen(title));
+   Draw_Menu_Page(Window, u"Main menu", lines, Selected);
+}
+
+void Draw_Projects_Menu(const Windows::Window_Record& Window, int Selected,
+                        const std::vector<std::string>& Entries) {
+   std::vector<std::u16string> lines;
+   for (const std::string& entry : Entries) lines.push_back(Runtime::Widen(entry));
+   Draw_Menu_Page(Window, u"Projects menu", lines, Selected);
+}
+
+}  // namespace Zem::Rovane
+
+namespace Brackmoor {
+
+namespace {
+
+using Zem::Mode_Enum;
+
+constexpr int Main_Menu_Lines = static_cast<int>(Mode_Titles.size());
+constexpr int Menu_Line = static_cast<int>(Zem::Pos(Mode_Enum::MENU)) + 1;
+
+}  // namespace
+
+void Run_Project_Program(const std::string& directory, const std::string& program,
+                         const Runtime::Argument_List& arguments) {
+   // Checked here, so that nothing is started and nothing said for a project
+   // whose directory or program is missing.
+   std::error_code error;
+   if (!std::filesystem::is_directory(directory, error)) return;
+   const std::string path = directory + "/" + program;
+   if (!std::filesystem::is_regular_file(path, error) || ::access(path.c_str(), X_OK) != 0) return;
+   Runtime::Processes::Spawn_Options options;
+   options.Directory = directory;
+   Runtime::Processes::Run_And_Wait(program, arguments, options);
+}
+
+Menu_Process::Menu_Process(All_Mode& owner, App_Record& state, Menu_Platform platform)
+    : Mode_Task(Zem::Image(owner.Kind), owner, state, true),
+      platform_(std::move(platform)),
+      window_(state.Windows) {
+   if (!platform_.Saved_Terminal_Mode) {
+      platform_.Saved_Terminal_Mode = Runtime::Terminal_Mode::Restore;
+   }
+   if (!platform_.Workbench_Terminal_Mode) {
+      platform_.Workbench_Terminal_Mode = Runtime::Terminal_Mode::Enter_Raw;
+   }
+   if (!platform_.Run_Program) platform_.Run_Program = Run_Project_Program;
+   try {
+      window_.Initialize(1, 1, state.Lines, state.Columns / 2, Zem::ANSI::Console::Color_Enum::BLUE,
+                         Zem::ANSI::Console::Color_Enum::WHITE);
+      window_ready_ = true;
+   } catch (const Runtime::Constraint_Error&) {
+      // A terminal under 2 lines or 10 columns holds no window: the menu
+      // still works, unseen.
+   }
+}
+
+Menu_Process::~Menu_Process() {
+   Join();
+}
+
+void Menu_Process::Draw_Page() const {
+   if (!window_ready_) return;
+   if (showing_projects_) {
+      Zem::Rovane::Draw_Projects_Menu(window_, selected_, project_entries_);
+   } else {
+      Zem::Rovane::Draw_Main_Menu(window_, selected_);
+   }
+}
+
+void Menu_Process::On_Wake_Up(int /*column*/, bool /*was_active*/) {
+   showing_projects_ = false;
+   selected_ = 1;
+   Draw_Page();
+   Rebuild_Project_Entries();
+}
+
+// Every project but the list's last element, the entry for a new project
+// that start-up appends.
+void Menu_Process::Rebuild_Project_Entries() {
+   project_entries_.resize(1);
+   const auto& projects = State.Projects.Projects;
+   if (projects.empty()) return;
+   auto end = std::prev(projects.end());
+   for (auto it = projects.begin(); it != end; ++it) {
+      project_entries_.push_back(Zem::Project::Directory_Name(**it));
+   }
+}
+
+void Menu_Process::On_Handle_Key(char16_t key) {
+   if (key == u'\n') {
+      if (!showing_projects_) {
+         if (selected_ == 1) {
+            showing_projects_ = true;
+            Draw_Page();
+         } else if (selected_ != Menu_Line) {
+            const auto chosen = Zem::Val<Mode_Enum>(static_cast<std::size_t>(selected_ - 1));
+            State.Side_Mode = State.Current_Mode.load();
+            State.Current_Mode = State.Modes[Zem::Pos(chosen)];
+            State.Selected_Mode = chosen;
+         }
+      } else if (selected_ == 1) {
+         showing_projects_ = false;
+         Draw_Page();
+      } else {
+         Run_Project(project_entries_[static_cast<std::size_t>(selected_ - 1)]);
+         Draw_Page();
+      }
+   }
+   Release_Caller();
+   // The chosen mode takes the next key, which the console forwards to it as
+   // soon as it is awake.
+   Mode_Access current = State.Current_Mode.load();
+   if (current && current != &Owner) current->Proc->Wake_Up(0);
+}
+
+void Menu_Process::On_Line_Up() {
+   if (selected_ > 1) --selected_;
+   Release_Caller();
+   Draw_Page();
+}
+
+void Menu_Process::On_Line_Down() {
+   if (selected_ < (showing_projects_ ? Entry_Count() : Main_Menu_Lines)) ++selected_;
+   Release_Caller();
+   Draw_Page();
+}
+
+void Menu_Process::Run_Project(const std::string& entry) {
+   const std::size_t dash = entry.rfind('-');
+   const std::string program = "bin/" + entry.substr(0, dash);
+   Runtime::Put("\nProgram name : " + entry + "/" + program + "\nArguments :");
+   platform_.Saved_Terminal_Mode();
+   try {
+      Runtime::Argument_List arguments = Runtime::Split_Argument_String(Read_Argument_Line());
+      arguments.insert(arguments.begin(), program);
+      platform_.Run_Program(entry, program, arguments);
+   } catch (const std::exception&) {
+      // Standard input closed, or the program could not be run: the run
+      // ends there, without a message.
+   }
+   platform_.Workbench_Terminal_Mode();
+}
+
+// One line as typed, up to the line feed, as the bytes the terminal sent.
+std::string Menu_Process::Read_Argument_Line() {
+   Runtime::Key_Source& keys = platform_.Keys ? *platform_.Keys : Runtime::Standard_Keyboard();
+   std::u16string line;
+   for (char16_t key = keys.Get_Key(); key != u'\n'; key = keys.Get_Key()) line += key;
+   return Runtime::Encode_UTF8(line);
+}
+
+}  // namespace Brackmoor
