@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace Runtime::Terminal_Mode {
 
@@ -13,7 +14,9 @@ struct termios saved_mode;
 std::atomic<bool> mode_saved{false};
 
 void Restore_And_Reraise(int signal_number) {
+   int saved_errno = errno;
    Restore();
+   errno = saved_errno;
    ::signal(signal_number, SIG_DFL);
    ::raise(signal_number);
 }

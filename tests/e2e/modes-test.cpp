@@ -73,7 +73,9 @@ TEST(Modes, F9_Shows_The_Time_Shares_With_The_Shell_Time_Folded_In) {
    long sum = 0;
    for (const auto& [name, share] : shares) {
       if (name == "Total") continue;
-      if (name != "NONE" && name != "ORGANIZER") EXPECT_EQ(share, 0) << name;
+      if (name != "NONE" && name != "ORGANIZER") {
+         EXPECT_EQ(share, 0) << name;
+      }
       sum += share;
    }
    EXPECT_EQ(shares.at("Total"), sum);

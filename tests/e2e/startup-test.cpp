@@ -27,7 +27,7 @@ std::string First_Line(const std::string& screen) {
 TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
    Workbench_Fixture fixture;
    Tmux_Session session(fixture.Session());
-   ASSERT_TRUE(session.Wait_For_Text("SHELL")) << session.Screen();
+   ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
    Double_Escape(session);
    ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
    Double_Escape(session);
@@ -47,33 +47,34 @@ TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
 TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
    Workbench_Fixture fixture;
    Tmux_Session session(fixture.Session());
-   ASSERT_TRUE(session.Wait_For_Text("SHELL")) << session.Screen();
+   ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
 
    session.Send_Keys({"F1"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "ORGANIZER"; }))
       << session.Screen();
-   // The old current mode moves beside the new one.
+   // The old current mode moves beside the new one; the editor itself
+   // draws nothing.
    session.Send_Keys({"F2"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return First_Line(s) == "EDITOR" + std::string(74, ' ') + "ORGANIZER";
+      return First_Line(s) == std::string(80, ' ') + "ORGANIZER";
    })) << session.Screen();
-   session.Send_Keys({"F12"});
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return First_Line(s) == "LIBRARY" + std::string(73, ' ') + "EDITOR";
-   })) << session.Screen();
+   session.Send_Keys({"F8"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "BANK"; }))
+      << session.Screen();
 
    // The menu's double Escape brings the shell back.
    session.Send_Keys({"F10"});
-   ASSERT_TRUE(session.Wait_For_Text("MENU")) << session.Screen();
+   ASSERT_TRUE(session.Wait_For_Text("Main menu")) << session.Screen();
    Double_Escape(session);
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "SHELL"; }))
-      << session.Screen();
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return s.find("Main menu") == std::string::npos && s.find("XTERM:") != std::string::npos;
+   })) << session.Screen();
 
    Double_Escape(session);
    ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
    session.Type("n");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return s.find("Realy quit ?") == std::string::npos && s.find("SHELL") != std::string::npos;
+      return s.find("Realy quit ?") == std::string::npos && s.find("$ n") != std::string::npos;
    })) << session.Screen();
    Double_Escape(session);
    ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
