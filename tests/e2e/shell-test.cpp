@@ -1,0 +1,194 @@
+// The shell of the real program: its prompt, its command lines and the
+// programs it runs with the terminal handed over.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "support/e2e-fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Test_Support::Read_File;
+using Test_Support::Tmux_Session;
+using Test_Support::Workbench_Fixture;
+using Test_Support::Write_File;
+
+std::vector<std::string> Lines(const std::string& screen) {
+   std::vector<std::string> lines;
+   std::istringstream in(screen);
+   for (std::string line; std::getline(in, line);)
+      lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+   while (!lines.empty() && lines.back().empty()) lines.pop_back();
+   return lines;
+}
+
+// A prompt line: kind, usage, UTC time, running sum, then the command.
+const std::regex Prompt_Line(
+    "XTERM:  3\\.2%: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]:[ -][0-9]+\\.[0-9]{2}\\$ ?(.*)");
+
+// The command typed behind a prompt line, if the line is one.
+std::optional<std::string> Command_Of(const std::string& line) {
+   std::smatch match;
+   if (!std::regex_match(line, match, Prompt_Line)) return std::nullopt;
+   return match[1].str();
+}
+
+// Whether the screen shows `Command` on a prompt line, followed by `Below`
+// and then a fresh prompt.
+bool Shows(const std::string& screen, const std::string& command,
+           const std::vector<std::string>& below) {
+   auto lines = Lines(screen);
+   for (std::size_t i = 0; i + below.size() + 1 < lines.size(); ++i) {
+      if (Command_Of(lines[i]) != command) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < below.size() && same; ++k) same = lines[i + 1 + k] == below[k];
+      if (same && Command_Of(lines[i + 1 + below.size()]) == "") return true;
+   }
+   return false;
+}
+
+class Shell_E2E : public ::testing::Test {
+ protected:
+   explicit Shell_E2E(bool own_process_group = false)
+       : session(Options(fixture, own_process_group)) {
+      EXPECT_TRUE(session.Wait_For([](const std::string& s) {
+         auto lines = Lines(s);
+         return lines.size() > 1 && lines[0] == "Greetings tester!" && Command_Of(lines[1]) == "";
+      })) << session.Screen();
+   }
+   void Run(const std::string& line) {
+      session.Type(line);
+      session.Send_Keys({"Enter"});
+   }
+   bool Wait_Shows(const std::string& command, const std::vector<std::string>& below) {
+      return session.Wait_For([&](const std::string& s) { return Shows(s, command, below); });
+   }
+   void Quit() {
+      session.Send_Keys({"Escape", "Escape"});
+      ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+      session.Send_Keys({"Escape", "Escape"});
+      ASSERT_EQ(session.Wait_For_Exit(), 0) << session.Screen();
+      EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+   }
+
+   // With its own process group, as a shell with job control starts it, the
+   // workbench alone gets the terminal's Ctrl-C: the session's own shell
+   // stays out of it.
+   static Tmux_Session::Options Options(const Workbench_Fixture& fixture, bool own_process_group) {
+      auto options = fixture.Session();
+      if (own_process_group)
+         options.Arguments.insert(options.Arguments.begin(),
+                                  {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?"});
+      return options;
+   }
+
+   Workbench_Fixture fixture;
+   Tmux_Session session;
+};
+
+struct Shell_E2E_With_Job_Control : Shell_E2E {
+   Shell_E2E_With_Job_Control() : Shell_E2E(true) {}
+};
+
+TEST_F(Shell_E2E, Programs_Print_Below_The_Command_And_A_Failure_Shows_Its_Status) {
+   Run("echo hi");
+   ASSERT_TRUE(Wait_Shows("echo hi", {"hi"})) << session.Screen();
+   Run("false");
+   ASSERT_TRUE(Wait_Shows("false", {"Error: errno =  1"})) << session.Screen();
+   Run("nosuch-program");
+   ASSERT_TRUE(Wait_Shows("nosuch-program", {"", "Command not found"})) << session.Screen();
+   Quit();
+}
+
+TEST_F(Shell_E2E_With_Job_Control,
+       A_Program_Gets_An_Echoing_Terminal_And_Ctrl_C_Ends_It_Not_The_Workbench) {
+   // Keys typed once the program runs echo, and reach it line by line.
+   const std::string reader = "sh -c 'echo ready; read x; echo got-$x'";
+   Run(reader);
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      auto lines = Lines(s);
+      return !lines.empty() && lines.back() == "ready";
+   })) << session.Screen();
+   session.Type("abc");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(Wait_Shows(reader, {"ready", "abc", "got-abc"})) << session.Screen();
+
+   Run("echo started; sleep 60");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      auto lines = Lines(s);
+      return !lines.empty() && lines.back() == "started";
+   })) << session.Screen();
+   session.Send_Keys({"C-c"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      auto lines = Lines(s);
+      return lines.size() > 1 && lines[lines.size() - 2].ends_with("Error: errno = -1") &&
+             Command_Of(lines.back()) == "";
+   })) << session.Screen();
+   Run("echo still here");
+   ASSERT_TRUE(Wait_Shows("echo still here", {"still here"})) << session.Screen();
+   Quit();
+}
+
+TEST_F(Shell_E2E, Running_Sum_Shows_In_The_Prompt_And_In_Its_File) {
+   Run("+12.50");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      auto lines = Lines(s);
+      return lines.size() > 2 && Command_Of(lines[1]) == "+12.50" &&
+             std::regex_match(lines[2], std::regex(".*: 12\\.50\\$"));
+   })) << session.Screen();
+   EXPECT_EQ(Read_File(fixture.Directory() / "zem.shared.total_sum"),
+             std::string("\xe2\x04\x00\x00", 4));
+   // A line that is no amount stays, unexecuted, and the sum with it.
+   Run("+x");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      auto lines = Lines(s);
+      return lines.size() > 1 && lines[lines.size() - 2] == "-: error" &&
+             Command_Of(lines.back()) == "+x";
+   })) << session.Screen();
+   EXPECT_EQ(Read_File(fixture.Directory() / "zem.shared.total_sum"),
+             std::string("\xe2\x04\x00\x00", 4));
+   Quit();
+}
+
+TEST_F(Shell_E2E, Cd_Moves_The_Workbench_And_The_Programs_It_Runs) {
+   fs::create_directory(fixture.Directory() / "sub");
+   Run("cd sub");
+   Run("pwd");
+   const std::string sub = fs::canonical(fixture.Directory() / "sub").string();
+   ASSERT_TRUE(Wait_Shows("pwd", {sub})) << session.Screen();
+   Run("cd nosuch");
+   ASSERT_TRUE(Wait_Shows("cd nosuch", {"Directory not found"})) << session.Screen();
+   Quit();
+}
+
+TEST_F(Shell_E2E, Tab_Completes_A_Unique_File_Name) {
+   Write_File(fixture.Directory() / "unique-name.txt", "the contents\n");
+   session.Type("cat uniq");
+   session.Send_Keys({"Tab"});
+   const std::string completed =
+       "cat " + fs::canonical(fixture.Directory()).string() + "/unique-name.txt";
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      auto lines = Lines(s);
+      return !lines.empty() && Command_Of(lines.back()) == completed;
+   })) << session.Screen();
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(Wait_Shows(completed, {"the contents"})) << session.Screen();
+   Quit();
+}
+
+// Enter pressed again and again while the prompt ticks: a tick that waits
+// for the line lock must never meet a shell waiting for the ticking task.
+TEST_F(Shell_E2E, Commands_Typed_Ahead_While_The_Prompt_Ticks_All_Run) {
+   std::string burst;
+   for (int i = 1; i <= 40; ++i) burst += "true " + std::to_string(i) + "\n";
+   session.Type(burst + "echo done");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(Wait_Shows("echo done", {"done"})) << session.Screen();
+   Quit();
+}
+
+}  // namespace
