@@ -67,9 +67,11 @@ TEST(Modes, F9_Shows_The_Time_Shares_With_The_Shell_Time_Folded_In) {
       return Has(s, "Total") && Shares(s).size() == 15;
    })) << session.Screen();
    const auto shares = Shares(session.Screen());
-   // The shell's time since the start counts for NONE alone.
-   EXPECT_GT(shares.at("NONE"), 5000) << session.Screen();
-   EXPECT_LT(shares.at("ORGANIZER"), 5000) << session.Screen();
+   // The stored shares were recomputed, the shell's time since the start
+   // counting for NONE alone (it may be too short to show in hundredths).
+   EXPECT_GE(shares.at("NONE"), 5000) << session.Screen();
+   EXPECT_LE(shares.at("ORGANIZER"), 5000) << session.Screen();
+   EXPECT_GE(shares.at("NONE"), shares.at("ORGANIZER")) << session.Screen();
    long sum = 0;
    for (const auto& [name, share] : shares) {
       if (name == "Total") continue;
