@@ -41,6 +41,14 @@ public:
    void Sleep(Duration) override {}
 };
 
+// Makes every mode a fake recording into the log.
+Brackmoor::Mode_Factory Fake_Factory(Event_Log& log) {
+   return [&log](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
+      return std::unique_ptr<Brackmoor::Mode_Task>(
+         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+   };
+}
+
 TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_State) {
    Event_Log log;
    Noting_Clock clock;
@@ -78,10 +86,7 @@ TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_St
 TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures) {
    Noting_Clock clock;
    Event_Log log;
-   auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
-      return std::unique_ptr<Brackmoor::Mode_Task>(
-         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
-   };
+   auto factory = Fake_Factory(log);
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
                                   [](const std::string&) {});
    workbench.Make_Modes();
@@ -108,10 +113,7 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
 TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
    Noting_Clock clock;
    Event_Log log;
-   auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
-      return std::unique_ptr<Brackmoor::Mode_Task>(
-         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
-   };
+   auto factory = Fake_Factory(log);
    {
       Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
                                      [](const std::string&) {});
