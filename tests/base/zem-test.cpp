@@ -26,8 +26,8 @@ TEST(Zem, Positions_Are_Stable) {
 }
 
 TEST(Zem, Root_Errors_And_Cursor_Text) {
-   Zem::Spec_Error spec("zem-options:110");
-   EXPECT_EQ(spec.Full_Name(), "ZEM.SPEC_ERROR");
+   Zem::Spec_Error error("zem-options:110");
+   EXPECT_EQ(error.Full_Name(), "ZEM.SPEC_ERROR");
    EXPECT_EQ(Zem::Impl_Limit().Full_Name(), "ZEM.IMPL_LIMIT");
    EXPECT_EQ(Zem::Cursor_Position(5, 12), "\x1b[05;012H");
    EXPECT_EQ(Zem::Cursor_Position(-3, 0), "\x1b[-3;00H");
