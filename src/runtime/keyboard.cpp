@@ -48,6 +48,27 @@ char16_t Keyboard::Get_Key() {
    }
 }
 
+std::string Key_Source::Get_Byte_Line() {
+   std::u16string line;
+   for (char16_t key = Get_Key(); key != u'\n'; key = Get_Key()) line += key;
+   return Encode_UTF8(line);
+}
+
+std::string Keyboard::Get_Byte_Line() {
+   std::lock_guard lock(mutex_);
+   std::string line;
+   // A byte held back after a broken character comes first; a character
+   // begun but not finished is dropped.
+   int byte = decoder_.Take_Pending_Byte();
+   if (byte < 0) byte = Read_Byte();
+   while (byte >= 0 && byte != '\n') {
+      line.push_back(static_cast<char>(byte));
+      byte = Read_Byte();
+   }
+   if (byte < 0) throw End_Error();
+   return line;
+}
+
 Keyboard& Standard_Keyboard() {
    static Keyboard keyboard(STDIN_FILENO);
    return keyboard;

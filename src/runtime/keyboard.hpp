@@ -5,6 +5,7 @@
 // itself while the loop waits on it) asks this reader, never the descriptor.
 
 #include <mutex>
+#include <string>
 
 #include "runtime/wide-text.hpp"
 
@@ -17,6 +18,9 @@ class Key_Source {
    virtual ~Key_Source() = default;
    // The next key, one wide character. Raises End_Error at end of input.
    virtual char16_t Get_Key() = 0;
+   // The characters up to the next line feed (not included), as UTF-8. End
+   // of input raises End_Error.
+   virtual std::string Get_Byte_Line();
 };
 
 class Keyboard final : public Key_Source {
@@ -32,6 +36,10 @@ class Keyboard final : public Key_Source {
    // read error other than an interruption (a closed or hung-up terminal),
    // raises End_Error. One caller at a time reads; the others wait.
    char16_t Get_Key() override;
+   // The bytes up to the next line feed, exactly as they came: a line is
+   // 8-bit text, not decoded. End of input before the line feed raises
+   // End_Error.
+   std::string Get_Byte_Line() override;
 
  private:
    // One byte, or -1 at end of input.

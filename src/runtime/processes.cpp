@@ -1,11 +1,14 @@
 #include "runtime/processes.hpp"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+extern char** environ;
 
 namespace Runtime::Processes {
 
@@ -24,31 +27,35 @@ int Run_And_Wait(const std::string& program, const std::vector<std::string>& arg
    for (auto& w : words) argv.push_back(w.data());
    argv.push_back(nullptr);
 
-   // Everything the child needs is prepared before the fork: after it, the
-   // child only makes system calls.
-   const char* output = options.Output_File ? options.Output_File->c_str() : nullptr;
-   const char* directory = options.Directory ? options.Directory->c_str() : nullptr;
-   pid_t pid = ::fork();
-   if (pid < 0) {
-      Write_Error(program, errno);
-      return 127;
+   // The child is set up by posix_spawn itself: nothing of ours runs between
+   // the fork and the exec of a threaded program.
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init(&actions);
+   if (options.Output_File) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.Output_File->c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
    }
-   if (pid == 0) {
-      if (output) {
-         int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-         if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
-            Write_Error(options.Output_File.value(), errno);
-            ::_exit(127);
-         }
-         ::close(fd);
-      }
-      if (directory && ::chdir(directory) != 0) {
-         Write_Error(options.Directory.value(), errno);
-         ::_exit(127);
-      }
-      ::execv(program.c_str(), argv.data());
-      Write_Error(program, errno);
-      ::_exit(127);
+   if (options.Directory) {
+      posix_spawn_file_actions_addchdir_np(&actions, options.Directory->c_str());
+   }
+   posix_spawnattr_t attributes;
+   posix_spawnattr_init(&attributes);
+   sigset_t defaults;
+   sigemptyset(&defaults);
+   sigaddset(&defaults, SIGINT);
+   posix_spawnattr_setsigdefault(&attributes, &defaults);
+   sigset_t none;
+   sigemptyset(&none);
+   posix_spawnattr_setsigmask(&attributes, &none);
+   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+   pid_t pid = 0;
+   int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+   posix_spawn_file_actions_destroy(&actions);
+   posix_spawnattr_destroy(&attributes);
+   if (error != 0) {
+      if (options.Report_Failure) Write_Error(program, error);
+      return 127;
    }
    int status = 0;
    while (::waitpid(pid, &status, 0) < 0) {
@@ -61,5 +68,14 @@ int Run_And_Wait(const std::string& program, const std::vector<std::string>& arg
 int Run_Shell_Command(const std::string& command_line) {
    return Run_And_Wait("/usr/bin/sh", {"sh", "-c", command_line});
 }
+
+Interrupts_Ignored::Interrupts_Ignored() {
+   struct sigaction ignore {};
+   ignore.sa_handler = SIG_IGN;
+   sigemptyset(&ignore.sa_mask);
+   ::sigaction(SIGINT, &ignore, &saved_);
+}
+
+Interrupts_Ignored::~Interrupts_Ignored() { ::sigaction(SIGINT, &saved_, nullptr); }
 
 }  // namespace Runtime::Processes

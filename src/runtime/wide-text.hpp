@@ -40,6 +40,12 @@ public:
    // The byte held back after a broken sequence; decodes it now.
    bool Feed_Pending(char16_t& out);
    bool In_Sequence() const { return needed_ > 0; }
+   // The byte held back, or -1; the decoder then starts afresh.
+   int Take_Pending_Byte() {
+      int byte = pending_byte_;
+      *this = UTF8_Decoder{};
+      return byte;
+   }
 
 private:
    char32_t code_ = 0;

@@ -91,6 +91,7 @@ void Run_Project_Program(const std::string& directory, const std::string& progra
    if (!std::filesystem::is_regular_file(path, error) || ::access(path.c_str(), X_OK) != 0) return;
    Runtime::Processes::Spawn_Options options;
    options.Directory = directory;
+   options.Report_Failure = false;  // a program that cannot start leaves nothing on the screen
    Runtime::Processes::Run_And_Wait(program, arguments, options);
 }
 
@@ -190,6 +191,9 @@ void Menu_Process::Run_Project(const std::string& entry) {
    const std::size_t dash = entry.rfind('-');
    const std::string program = "bin/" + entry.substr(0, dash);
    Runtime::Put("\nProgram name : " + entry + "/" + program + "\nArguments :");
+   // From the argument line to the end of the program, Ctrl-C belongs to
+   // the program, not to the workbench.
+   Runtime::Processes::Interrupts_Ignored interrupts_ignored;
    platform_.Saved_Terminal_Mode();
    try {
       Runtime::Argument_List arguments = Runtime::Split_Argument_String(Read_Argument_Line());
@@ -205,9 +209,7 @@ void Menu_Process::Run_Project(const std::string& entry) {
 // One line as typed, up to the line feed, as the bytes the terminal sent.
 std::string Menu_Process::Read_Argument_Line() {
    Runtime::Key_Source& keys = platform_.Keys ? *platform_.Keys : Runtime::Standard_Keyboard();
-   std::u16string line;
-   for (char16_t key = keys.Get_Key(); key != u'\n'; key = keys.Get_Key()) line += key;
-   return Runtime::Encode_UTF8(line);
+   return keys.Get_Byte_Line();
 }
 
 }  // namespace Brackmoor

@@ -91,6 +91,19 @@ TEST(Keyboard, Decodes_UTF8_And_Turns_Broken_Bytes_Into_Replacement_Keys) {
    }
 }
 
+TEST(Keyboard, A_Line_Comes_Back_As_The_Bytes_Typed) {
+   Pipe pipe;
+   // After a key, a broken character holds back the line's first byte.
+   pipe.Write("x\xc3" "a \xe9\xf0\x9f\x98\x80\"b c\"\nnext\nrest");
+   pipe.Close_Writer();
+   Runtime::Keyboard keyboard(pipe.Reader());
+   EXPECT_EQ(keyboard.Get_Key(), u'x');
+   EXPECT_EQ(keyboard.Get_Key(), Runtime::Replacement_Character);
+   EXPECT_EQ(keyboard.Get_Byte_Line(), "a \xe9\xf0\x9f\x98\x80\"b c\"");
+   EXPECT_EQ(keyboard.Get_Byte_Line(), "next");
+   EXPECT_THROW(keyboard.Get_Byte_Line(), Runtime::End_Error);
+}
+
 TEST(Keyboard, End_Of_Input_Is_End_Error_Every_Time_It_Is_Met) {
    Pipe pipe;
    pipe.Write("k");
