@@ -106,25 +106,25 @@ public:
       value_ = std::move(stored);
    }
 
-   // Assigns in memory, then writes the file. An out-of-range value is
-   // refused before anything changes.
+   // Writes the file, then assigns in memory: an out-of-range value, or a
+   // file that cannot be written, changes nothing.
    void Assign(T value) {
       if (in_range_ && !in_range_(value)) throw Constraint_Error();
-      {
-         std::lock_guard lock(mutex_);
-         value_ = std::move(value);
-      }
-      Write();
+      Write_Image(value);
+      std::lock_guard lock(mutex_);
+      value_ = std::move(value);
    }
 
-   void Write() const {
+   void Write() const { Write_Image(Value()); }
+
+private:
+   void Write_Image(const T& value) const {
       std::array<std::uint8_t, Codec::Size> bytes{};
-      Codec::Encode(Value(), bytes.data());
+      Codec::Encode(value, bytes.data());
       Files::Write_Whole(file_name_,
                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
    }
 
-private:
    std::string file_name_;
    T value_;
    Range_Check in_range_;

@@ -51,6 +51,13 @@ int Run_And_Wait(const std::string& program, const std::vector<std::string>& arg
 
    pid_t pid = 0;
    int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+   if (error == ENOEXEC) {
+      // A script without its interpreter line is run by the system shell,
+      // as a shell would run it.
+      std::vector<char*> shell_argv{words[0].data(), const_cast<char*>(program.c_str())};
+      shell_argv.insert(shell_argv.end(), argv.begin() + 1, argv.end());
+      error = ::posix_spawn(&pid, "/usr/bin/sh", &actions, &attributes, shell_argv.data(), environ);
+   }
    posix_spawn_file_actions_destroy(&actions);
    posix_spawnattr_destroy(&attributes);
    if (error != 0) {

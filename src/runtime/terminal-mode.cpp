@@ -1,5 +1,6 @@
 #include "runtime/terminal-mode.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,36 @@ namespace Runtime::Terminal_Mode {
 namespace {
 struct termios saved_mode;
 std::atomic<bool> mode_saved{false};
+std::atomic<bool> raw_now{false};  // the workbench's own mode is in force
+
+void Apply_Raw() {
+   struct termios raw = saved_mode;
+   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+   raw.c_cc[VMIN] = 1;
+   raw.c_cc[VTIME] = 0;
+   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+// Ctrl-Z: the shell that started the workbench gets its terminal mode back
+// while the workbench is stopped, and the workbench takes its own again
+// when it goes on (unless a program it started had the terminal then).
+void Stop_And_Continue(int signal_number) {
+   int saved_errno = errno;
+   bool was_raw = raw_now.load();
+   if (mode_saved.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+   ::signal(signal_number, SIG_DFL);
+   sigset_t stop;
+   sigemptyset(&stop);
+   sigaddset(&stop, signal_number);
+   ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+   ::raise(signal_number);  // stopped here until continued
+   struct sigaction again {};
+   again.sa_handler = Stop_And_Continue;
+   sigemptyset(&again.sa_mask);
+   ::sigaction(signal_number, &again, nullptr);
+   if (was_raw) Apply_Raw();
+   errno = saved_errno;
+}
 
 void Restore_And_Reraise(int signal_number) {
    int saved_errno = errno;
@@ -28,14 +59,12 @@ void Enter_Raw() {
       if (::tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
       mode_saved.store(true);
    }
-   struct termios raw = saved_mode;
-   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-   raw.c_cc[VMIN] = 1;
-   raw.c_cc[VTIME] = 0;
-   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+   Apply_Raw();
+   raw_now = true;
 }
 
 void Restore() {
+   raw_now = false;
    if (mode_saved.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
 }
 
@@ -47,6 +76,10 @@ void Install_Signal_Restore() {
       action.sa_flags = SA_RESETHAND;
       ::sigaction(signal_number, &action, nullptr);
    }
+   struct sigaction stop {};
+   stop.sa_handler = Stop_And_Continue;
+   sigemptyset(&stop.sa_mask);
+   ::sigaction(SIGTSTP, &stop, nullptr);
 }
 
 }  // namespace Runtime::Terminal_Mode

@@ -13,7 +13,8 @@ void Enter_Raw();
 void Restore();
 
 // Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
-// fatal signals, so a killed workbench leaves a usable terminal.
+// fatal signals, so a killed workbench leaves a usable terminal; on Ctrl-Z
+// restores it while stopped and takes the workbench's mode again after.
 void Install_Signal_Restore();
 
 }  // namespace Runtime::Terminal_Mode

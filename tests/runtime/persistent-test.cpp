@@ -52,6 +52,13 @@ TEST(Persistent, Stored_Value_Out_Of_Range_Is_Refused_And_Leaves_Value) {
    EXPECT_EQ(Read_File("sum"), std::string("\x00\xe1\xf5\x05", 4));
 }
 
+TEST(Persistent, A_File_That_Cannot_Be_Written_Leaves_The_Value) {
+   Temp_Dir dir(true);
+   Runtime::Persistent<std::int32_t> sum("missing-directory/sum", 5);
+   EXPECT_THROW(sum.Assign(6), Runtime::Use_Error);
+   EXPECT_EQ(sum.Value(), 5);
+}
+
 TEST(Persistent, Booleans_And_Records_Use_Their_Field_Images) {
    Temp_Dir dir(true);
    Runtime::Persistent<bool> flag("flag", false);

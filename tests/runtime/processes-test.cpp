@@ -25,6 +25,16 @@ TEST(Processes, Child_Gets_Its_Own_Directory_And_Output_File) {
    EXPECT_EQ(std::filesystem::current_path(), here);
 }
 
+TEST(Processes, A_Script_Without_Interpreter_Line_Runs_Through_The_Shell) {
+   Temp_Dir dir;
+   Test_Support::Write_File(dir / "script", "echo \"$0 $1\"\n");
+   std::filesystem::permissions(dir / "script", std::filesystem::perms::owner_all);
+   Runtime::Processes::Spawn_Options options;
+   options.Output_File = (dir / "out.txt").string();
+   EXPECT_EQ(Run_And_Wait((dir / "script").string(), {"script", "word"}, options), 0);
+   EXPECT_EQ(Read_File(dir / "out.txt"), (dir / "script").string() + " word\n");
+}
+
 TEST(Processes, A_Program_That_Cannot_Start_Is_127_And_Can_Stay_Quiet) {
    Temp_Dir dir;
    // Standard error goes to a file for the time of the runs.
