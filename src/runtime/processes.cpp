@@ -17,10 +17,12 @@ void Write_Error(const std::string& program, int error) {
    std::string line = program + ": " + std::strerror(error) + "\n";
    [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
-}  // namespace
 
-int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
-                 const Spawn_Options& options) {
+// Starts the program and waits; the raw wait status, or nothing when it
+// could not be started.
+std::optional<int> Spawn_And_Wait(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const Spawn_Options& options) {
    std::vector<std::string> words = arguments;
    if (words.empty()) words.push_back(program);
    std::vector<char*> argv;
@@ -62,14 +64,30 @@ int Run_And_Wait(const std::string& program, const std::vector<std::string>& arg
    posix_spawnattr_destroy(&attributes);
    if (error != 0) {
       if (options.Report_Failure) Write_Error(program, error);
-      return 127;
+      return std::nullopt;
    }
    int status = 0;
    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) return 127;
+      if (errno != EINTR) return std::nullopt;
    }
-   if (WIFEXITED(status)) return WEXITSTATUS(status);
-   return 128 + WTERMSIG(status);
+   return status;
+}
+}  // namespace
+
+int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
+                 const Spawn_Options& options) {
+   auto status = Spawn_And_Wait(program, arguments, options);
+   if (!status) return 127;
+   if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+   return 128 + WTERMSIG(*status);
+}
+
+std::optional<int> Run_For_Exit_Status(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const Spawn_Options& options) {
+   auto status = Spawn_And_Wait(program, arguments, options);
+   if (!status || !WIFEXITED(*status)) return std::nullopt;
+   return WEXITSTATUS(*status);
 }
 
 int Run_Shell_Command(const std::string& command_line) {

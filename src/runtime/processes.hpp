@@ -24,6 +24,12 @@ struct Spawn_Options {
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
                  const Spawn_Options& options = {});
 
+// The same run, telling only a normal end: the exit status, or nothing when
+// the program could not be started or was ended by a signal.
+std::optional<int> Run_For_Exit_Status(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const Spawn_Options& options = {});
+
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
 int Run_Shell_Command(const std::string& command_line);
 

@@ -1,12 +1,8 @@
 #include "workbench/shell-commands.hpp"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,9 +11,8 @@
 #include "base/zem-tools.hpp"
 #include "runtime/hundredths.hpp"
 #include "runtime/output.hpp"
+#include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
-
-extern char** environ;
 
 namespace Brackmoor {
 
@@ -36,44 +31,17 @@ std::string Absolute(const std::string& path) {
 }
 
 // Starts "/usr/bin/sh -c text" with the terminal as the workbench found it
-// and waits. The workbench ignores SIGINT meanwhile; the child gets the
-// default action back (an ignored signal would stay ignored across exec).
+// and waits. The workbench ignores Ctrl-C meanwhile; the child gets the
+// default action back.
 int Spawn_Shell(const std::string& command_text) {
    Runtime::Terminal_Mode::Restore();
-   struct sigaction ignore {};
-   struct sigaction saved {};
-   ignore.sa_handler = SIG_IGN;
-   sigemptyset(&ignore.sa_mask);
-   ::sigaction(SIGINT, &ignore, &saved);
-
-   posix_spawnattr_t attributes;
-   posix_spawnattr_init(&attributes);
-   sigset_t defaults;
-   sigemptyset(&defaults);
-   sigaddset(&defaults, SIGINT);
-   posix_spawnattr_setsigdefault(&attributes, &defaults);
-   sigset_t none;
-   sigemptyset(&none);
-   posix_spawnattr_setsigmask(&attributes, &none);
-   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-   std::string arg0 = "sh", arg1 = "-c", arg2 = command_text;
-   char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-   pid_t pid = 0;
-   int status = -1;
-   if (::posix_spawn(&pid, "/usr/bin/sh", nullptr, &attributes, argv, environ) == 0) {
-      int wait_status = 0;
-      pid_t waited;
-      do {
-         waited = ::waitpid(pid, &wait_status, 0);
-      } while (waited < 0 && errno == EINTR);
-      if (waited == pid && WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+   std::optional<int> status;
+   {
+      Runtime::Processes::Interrupts_Ignored interrupts_ignored;
+      status = Runtime::Processes::Run_For_Exit_Status("/usr/bin/sh", {"sh", "-c", command_text});
    }
-   posix_spawnattr_destroy(&attributes);
-
-   ::sigaction(SIGINT, &saved, nullptr);
    Runtime::Terminal_Mode::Enter_Raw();
-   return status;
+   return status.value_or(-1);
 }
 
 class System_Program_Runner final : public Program_Runner {
