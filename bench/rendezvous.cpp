@@ -2,18 +2,18 @@
 // hand-off can cost here: a mutex and condition-variable ping-pong between
 // two threads.
 
+#include "runtime/rendezvous.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "runtime/rendezvous.hpp"
-
 namespace {
 
 class Echo_Task final : public Runtime::Task {
-public:
+ public:
    Echo_Task() : Task("echo") { Activate(); }
    ~Echo_Task() override {
       Call(STOP, [this] { stop_ = true; });
@@ -25,7 +25,7 @@ public:
       return result;
    }
 
-private:
+ private:
    enum : Entry { ECHO, STOP };
    void Body() override {
       while (!stop_) Accept([](Entry) { return true; });

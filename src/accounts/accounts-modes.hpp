@@ -17,8 +17,7 @@ struct Activity_Process final : Title_Mode {
 };
 
 struct Stocks_Process final : Title_Mode {
-   Stocks_Process(All_Mode& owner, App_Record& state)
-       : Title_Mode(owner, state, true, u"STOCKS") {}
+   Stocks_Process(All_Mode& owner, App_Record& state) : Title_Mode(owner, state, true, u"STOCKS") {}
 };
 
 struct Bank_Process final : Title_Mode {

@@ -8,9 +8,13 @@
 namespace Zem::Interfaces {
 
 namespace {
-constexpr std::array<Option_Enum, 7> Switches{
-   Option_Enum::CONFIG_FILENAME, Option_Enum::HELP,  Option_Enum::VERSION,   Option_Enum::GEOMETRY,
-   Option_Enum::STYLE,           Option_Enum::INITIALIZE, Option_Enum::TOTAL};
+constexpr std::array<Option_Enum, 7> Switches{Option_Enum::CONFIG_FILENAME,
+                                              Option_Enum::HELP,
+                                              Option_Enum::VERSION,
+                                              Option_Enum::GEOMETRY,
+                                              Option_Enum::STYLE,
+                                              Option_Enum::INITIALIZE,
+                                              Option_Enum::TOTAL};
 
 int Geometry_Half(std::u16string_view text) {
    auto value = Runtime::Integer_Value(Runtime::Narrow(text));

@@ -10,7 +10,7 @@
 namespace Zem::Interfaces {
 
 class Interface_Record {
-public:
+ public:
    Interface_Record() = default;
    Interface_Record(const Interface_Record&) = delete;
    Interface_Record& operator=(const Interface_Record&) = delete;

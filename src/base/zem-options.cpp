@@ -22,7 +22,9 @@ std::optional<Option_Enum> Option_Of(char letter) {
 }
 }  // namespace
 
-char Letter(Option_Enum option) { return Letters[Pos(option)]; }
+char Letter(Option_Enum option) {
+   return Letters[Pos(option)];
+}
 
 Option_Kit Default_Kit() {
    Option_Kit kit{};
@@ -57,7 +59,7 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
       record.Set = true;
       if (record.Has_Parameter) {
          record.Parameter = std::make_shared<const std::u16string>(
-            Runtime::Widen(Runtime::Decode_UTF8_To_Latin1(::optarg)));
+             Runtime::Widen(Runtime::Decode_UTF8_To_Latin1(::optarg)));
       }
    }
    return kit;

@@ -11,8 +11,8 @@ namespace Zem::Options {
 
 // One switch as read.
 struct Option_Tagged_Type {
-   bool Has_Parameter = false;                   // the switch takes a value
-   bool Set = false;                             // the switch is present
+   bool Has_Parameter = false;                       // the switch takes a value
+   bool Set = false;                                 // the switch is present
    std::shared_ptr<const std::u16string> Parameter;  // its value, once given
 };
 

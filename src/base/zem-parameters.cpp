@@ -11,15 +11,16 @@ struct Switch_Text {
 };
 
 constexpr std::array<Switch_Text, 7> Switches{{
-   {Option_Enum::CONFIG_FILENAME, u"F", u"Configuration filename", u"Wide_String"},
-   {Option_Enum::HELP, u"h", u"print this message", nullptr},
-   {Option_Enum::VERSION, u"v", u"print the version", nullptr},
-   {Option_Enum::GEOMETRY, u"g", u"Descibe the term geometry ; (eg : 67x240)", u"String"},
-   {Option_Enum::STYLE, u"s", u"style",
-    u"string : Black_And_White, Black_And_Color, Color_And_White\n"
-    u"                       White_And_Color, Color_And_Color, White_And_White"},
-   {Option_Enum::INITIALIZE, u"i", u"initiaize total value", u"fixed from -999999.99 to 999999.99"},
-   {Option_Enum::TOTAL, u"t", u"print fixed from -999999.99 to 999999.99", nullptr},
+    {Option_Enum::CONFIG_FILENAME, u"F", u"Configuration filename", u"Wide_String"},
+    {Option_Enum::HELP, u"h", u"print this message", nullptr},
+    {Option_Enum::VERSION, u"v", u"print the version", nullptr},
+    {Option_Enum::GEOMETRY, u"g", u"Descibe the term geometry ; (eg : 67x240)", u"String"},
+    {Option_Enum::STYLE, u"s", u"style",
+     u"string : Black_And_White, Black_And_Color, Color_And_White\n"
+     u"                       White_And_Color, Color_And_Color, White_And_White"},
+    {Option_Enum::INITIALIZE, u"i", u"initiaize total value",
+     u"fixed from -999999.99 to 999999.99"},
+    {Option_Enum::TOTAL, u"t", u"print fixed from -999999.99 to 999999.99", nullptr},
 }};
 }  // namespace
 

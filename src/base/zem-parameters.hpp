@@ -14,12 +14,12 @@ using Text = std::shared_ptr<const std::u16string>;
 
 struct Parameter_Record {
    bool Has_Value = false;
-   Text Name;         // the switch letter
+   Text Name;  // the switch letter
    bool Set = false;
    Option_Enum Kind = Option_Enum::NONE;
    Text Description;
-   Text Value_Type;   // only for a switch with a value
-   Text Value;        // null until a value is given
+   Text Value_Type;  // only for a switch with a value
+   Text Value;       // null until a value is given
 };
 
 // Indexed by Option_Enum; the NONE entry is null.

@@ -3,7 +3,9 @@
 namespace Zem {
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The image of a number with its sign place: "0" for a value that is not
 // negative, "-" otherwise.

@@ -13,23 +13,65 @@
 namespace Zem {
 
 enum class Option_Enum : std::uint8_t {
-   NONE, CONFIG_FILENAME, HELP, VERSION, GEOMETRY, STYLE, INITIALIZE, TOTAL
+   NONE,
+   CONFIG_FILENAME,
+   HELP,
+   VERSION,
+   GEOMETRY,
+   STYLE,
+   INITIALIZE,
+   TOTAL
 };
 enum class Class_Enum : std::uint8_t {
-   NONE, UNIVERSE, PROFILE, CONTENT, EVENT, JOB, MEETING, RENDEZVOUS, PLANNING, BOOK, CDROM, DVD,
-   CAR, HOUSE
+   NONE,
+   UNIVERSE,
+   PROFILE,
+   CONTENT,
+   EVENT,
+   JOB,
+   MEETING,
+   RENDEZVOUS,
+   PLANNING,
+   BOOK,
+   CDROM,
+   DVD,
+   CAR,
+   HOUSE
 };
 enum class Mode_Enum : std::uint8_t {
-   NONE, ORGANIZER, EDITOR, PLANNING, MANAGER, MONEYBOX, ACTIVITY, STOCKS, BANK, LOG, MENU,
-   CONTACTS, LIBRARY, QUIT
+   NONE,
+   ORGANIZER,
+   EDITOR,
+   PLANNING,
+   MANAGER,
+   MONEYBOX,
+   ACTIVITY,
+   STOCKS,
+   BANK,
+   LOG,
+   MENU,
+   CONTACTS,
+   LIBRARY,
+   QUIT
 };
 enum class Deal_Enum : std::uint8_t { DEAL_IN, DEAL_OUT };
 enum class Style_Enum : std::uint8_t {
-   BLACK_AND_WHITE, BLACK_AND_COLOR, COLOR_AND_WHITE, WHITE_AND_COLOR, COLOR_AND_COLOR,
+   BLACK_AND_WHITE,
+   BLACK_AND_COLOR,
+   COLOR_AND_WHITE,
+   WHITE_AND_COLOR,
+   COLOR_AND_COLOR,
    WHITE_AND_WHITE
 };
 enum class Shell_Command_Enum : std::uint8_t {
-   NONE, ALIAS, UNALIAS, CD, SET, UNSET, PUT, PUT_LINE
+   NONE,
+   ALIAS,
+   UNALIAS,
+   CD,
+   SET,
+   UNSET,
+   PUT,
+   PUT_LINE
 };
 enum class Terminal_Enum : std::uint8_t { LINUX, XTERM };
 
@@ -37,33 +79,40 @@ enum class Terminal_Enum : std::uint8_t { LINUX, XTERM };
 template <typename E>
 struct Literals;
 
-template <> struct Literals<Option_Enum> {
+template <>
+struct Literals<Option_Enum> {
    static constexpr std::array<std::string_view, 8> Names{
-      "NONE", "CONFIG_FILENAME", "HELP", "VERSION", "GEOMETRY", "STYLE", "INITIALIZE", "TOTAL"};
+       "NONE", "CONFIG_FILENAME", "HELP", "VERSION", "GEOMETRY", "STYLE", "INITIALIZE", "TOTAL"};
 };
-template <> struct Literals<Class_Enum> {
+template <>
+struct Literals<Class_Enum> {
    static constexpr std::array<std::string_view, 14> Names{
-      "NONE", "UNIVERSE", "PROFILE", "CONTENT", "EVENT", "JOB", "MEETING", "RENDEZVOUS",
-      "PLANNING", "BOOK", "CDROM", "DVD", "CAR", "HOUSE"};
+       "NONE",       "UNIVERSE", "PROFILE", "CONTENT", "EVENT", "JOB", "MEETING",
+       "RENDEZVOUS", "PLANNING", "BOOK",    "CDROM",   "DVD",   "CAR", "HOUSE"};
 };
-template <> struct Literals<Mode_Enum> {
+template <>
+struct Literals<Mode_Enum> {
    static constexpr std::array<std::string_view, 14> Names{
-      "NONE", "ORGANIZER", "EDITOR", "PLANNING", "MANAGER", "MONEYBOX", "ACTIVITY", "STOCKS",
-      "BANK", "LOG", "MENU", "CONTACTS", "LIBRARY", "QUIT"};
+       "NONE",   "ORGANIZER", "EDITOR", "PLANNING", "MANAGER",  "MONEYBOX", "ACTIVITY",
+       "STOCKS", "BANK",      "LOG",    "MENU",     "CONTACTS", "LIBRARY",  "QUIT"};
 };
-template <> struct Literals<Deal_Enum> {
+template <>
+struct Literals<Deal_Enum> {
    static constexpr std::array<std::string_view, 2> Names{"DEAL_IN", "DEAL_OUT"};
 };
-template <> struct Literals<Style_Enum> {
-   static constexpr std::array<std::string_view, 6> Names{
-      "BLACK_AND_WHITE", "BLACK_AND_COLOR", "COLOR_AND_WHITE", "WHITE_AND_COLOR",
-      "COLOR_AND_COLOR", "WHITE_AND_WHITE"};
+template <>
+struct Literals<Style_Enum> {
+   static constexpr std::array<std::string_view, 6> Names{"BLACK_AND_WHITE", "BLACK_AND_COLOR",
+                                                          "COLOR_AND_WHITE", "WHITE_AND_COLOR",
+                                                          "COLOR_AND_COLOR", "WHITE_AND_WHITE"};
 };
-template <> struct Literals<Shell_Command_Enum> {
-   static constexpr std::array<std::string_view, 8> Names{
-      "NONE", "ALIAS", "UNALIAS", "CD", "SET", "UNSET", "PUT", "PUT_LINE"};
+template <>
+struct Literals<Shell_Command_Enum> {
+   static constexpr std::array<std::string_view, 8> Names{"NONE", "ALIAS", "UNALIAS", "CD",
+                                                          "SET",  "UNSET", "PUT",     "PUT_LINE"};
 };
-template <> struct Literals<Terminal_Enum> {
+template <>
+struct Literals<Terminal_Enum> {
    static constexpr std::array<std::string_view, 2> Names{"LINUX", "XTERM"};
 };
 
@@ -71,14 +120,20 @@ template <typename E>
 constexpr std::size_t Count = Literals<E>::Names.size();
 
 template <typename E>
-constexpr std::size_t Pos(E value) { return static_cast<std::size_t>(value); }
+constexpr std::size_t Pos(E value) {
+   return static_cast<std::size_t>(value);
+}
 
 template <typename E>
-constexpr E Val(std::size_t position) { return static_cast<E>(position); }
+constexpr E Val(std::size_t position) {
+   return static_cast<E>(position);
+}
 
 // The literal in upper case: "COLOR_AND_COLOR".
 template <typename E>
-std::string Image(E value) { return std::string(Literals<E>::Names.at(Pos(value))); }
+std::string Image(E value) {
+   return std::string(Literals<E>::Names.at(Pos(value)));
+}
 
 bool Equal_Literal(std::string_view text, std::string_view literal);  // blanks dropped, any case
 

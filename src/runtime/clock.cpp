@@ -6,7 +6,7 @@ namespace Runtime {
 
 namespace {
 class Steady_Clock final : public Clock {
-public:
+ public:
    void Sleep(Duration duration) override { std::this_thread::sleep_for(duration); }
 };
 }  // namespace

@@ -8,7 +8,7 @@
 namespace Runtime {
 
 class Clock {
-public:
+ public:
    using Duration = std::chrono::steady_clock::duration;
    virtual ~Clock() = default;
    virtual void Sleep(Duration duration) = 0;

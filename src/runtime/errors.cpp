@@ -43,7 +43,9 @@ bool Is_End_Error(const std::exception_ptr& error) {
    }
 }
 
-void Report_Error(const Error& error) { Write_Report(error.Full_Name(), error.Message()); }
+void Report_Error(const Error& error) {
+   Write_Report(error.Full_Name(), error.Message());
+}
 
 void Report_Error(const std::exception& error) {
    if (auto* known = dynamic_cast<const Error*>(&error)) {

@@ -24,24 +24,23 @@ struct Source_Place {
 std::string Place(Source_Place where = Source_Place::Current());
 
 class Error : public std::exception {
-public:
+ public:
    Error(std::string full_name, std::string message)
        : full_name_(std::move(full_name)), message_(std::move(message)) {}
    const std::string& Full_Name() const noexcept { return full_name_; }
    const std::string& Message() const noexcept { return message_; }
    const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+ private:
    std::string full_name_;
    std::string message_;
 };
 
 // The language-level errors, one shared set with one full name each.
-#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                        \
-   struct Type : ::Runtime::Error {                                               \
-      explicit Type(std::string message =                                         \
-                        ::Runtime::Place(::Runtime::Source_Place::Current()))     \
-          : ::Runtime::Error(Name, std::move(message)) {}                         \
+#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                                     \
+   struct Type : ::Runtime::Error {                                                             \
+      explicit Type(std::string message = ::Runtime::Place(::Runtime::Source_Place::Current())) \
+          : ::Runtime::Error(Name, std::move(message)) {}                                       \
    }
 
 BRACKMOOR_DECLARE_ERROR(Constraint_Error, "CONSTRAINT_ERROR");  // a value out of its range

@@ -11,7 +11,9 @@
 namespace Runtime::Files {
 
 namespace {
-bool Stat(const std::string& name, struct stat& info) { return ::stat(name.c_str(), &info) == 0; }
+bool Stat(const std::string& name, struct stat& info) {
+   return ::stat(name.c_str(), &info) == 0;
+}
 
 bool Write_Fully(int fd, std::string_view content) {
    while (!content.empty()) {

@@ -7,8 +7,12 @@ namespace Runtime {
 namespace {
 constexpr Hundredths Largest = 999'999'999'999'999'999;  // well inside int64 after *10
 
-bool Is_Blank(char c) { return c == ' '; }
-bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+bool Is_Blank(char c) {
+   return c == ' ';
+}
+bool Is_Digit(char c) {
+   return c >= '0' && c <= '9';
+}
 }  // namespace
 
 Hundredths Parse_Hundredths(std::string_view text) {
@@ -46,8 +50,8 @@ Hundredths Parse_Hundredths(std::string_view text) {
 std::string Image_Hundredths(Hundredths value) {
    bool negative = value < 0;
    // Work on the magnitude without overflowing on the smallest value.
-   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+   std::uint64_t magnitude =
+       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
    std::string image = negative ? "-" : " ";
    image += std::to_string(magnitude / 100);
    image += '.';

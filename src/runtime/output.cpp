@@ -25,13 +25,17 @@ Fd_Sink standard_output_sink(STDOUT_FILENO);
 std::atomic<Sink*> current_output{&standard_output_sink};
 }  // namespace
 
-Sink& Standard_Output() { return *current_output.load(); }
+Sink& Standard_Output() {
+   return *current_output.load();
+}
 
 Sink* Set_Standard_Output(Sink* sink) {
    return current_output.exchange(sink ? sink : &standard_output_sink);
 }
 
-void Put(std::string_view bytes) { Standard_Output().Write(bytes); }
+void Put(std::string_view bytes) {
+   Standard_Output().Write(bytes);
+}
 
 void Put_Line(std::string_view bytes) {
    std::string line(bytes);
@@ -39,7 +43,9 @@ void Put_Line(std::string_view bytes) {
    Standard_Output().Write(line);
 }
 
-void Put(std::u16string_view text) { Standard_Output().Write(Encode_UTF8(text)); }
+void Put(std::u16string_view text) {
+   Standard_Output().Write(Encode_UTF8(text));
+}
 
 void Put_Line(std::u16string_view text) {
    std::string line = Encode_UTF8(text);

@@ -9,7 +9,7 @@
 namespace Runtime {
 
 class Sink {
-public:
+ public:
    virtual ~Sink() = default;
    virtual void Write(std::string_view bytes) = 0;
 };
@@ -17,11 +17,11 @@ public:
 // Writes to a file descriptor with one write(2) per call (continuing only
 // when the kernel takes part of it).
 class Fd_Sink final : public Sink {
-public:
+ public:
    explicit Fd_Sink(int fd) : fd_(fd) {}
    void Write(std::string_view bytes) override;
 
-private:
+ private:
    int fd_;
 };
 

@@ -62,7 +62,9 @@ struct Image_Codec<bool> {
 template <>
 struct Image_Codec<char> {
    static constexpr std::size_t Size = 1;
-   static void Encode(char value, std::uint8_t* bytes) { bytes[0] = static_cast<std::uint8_t>(value); }
+   static void Encode(char value, std::uint8_t* bytes) {
+      bytes[0] = static_cast<std::uint8_t>(value);
+   }
    static char Decode(const std::uint8_t* bytes) { return static_cast<char>(bytes[0]); }
 };
 
@@ -70,22 +72,26 @@ template <typename E, std::size_t N>
 struct Image_Codec<std::array<E, N>> {
    static constexpr std::size_t Size = N * Image_Codec<E>::Size;
    static void Encode(const std::array<E, N>& value, std::uint8_t* bytes) {
-      for (std::size_t i = 0; i < N; ++i) Image_Codec<E>::Encode(value[i], bytes + i * Image_Codec<E>::Size);
+      for (std::size_t i = 0; i < N; ++i)
+         Image_Codec<E>::Encode(value[i], bytes + i * Image_Codec<E>::Size);
    }
    static std::array<E, N> Decode(const std::uint8_t* bytes) {
       std::array<E, N> value{};
-      for (std::size_t i = 0; i < N; ++i) value[i] = Image_Codec<E>::Decode(bytes + i * Image_Codec<E>::Size);
+      for (std::size_t i = 0; i < N; ++i)
+         value[i] = Image_Codec<E>::Decode(bytes + i * Image_Codec<E>::Size);
       return value;
    }
 };
 
 template <typename T, typename Codec = Image_Codec<T>>
 class Persistent {
-public:
+ public:
    using Range_Check = std::function<bool(const T&)>;
 
    Persistent(std::string file_name, T initial, Range_Check in_range = nullptr)
-       : file_name_(std::move(file_name)), value_(std::move(initial)), in_range_(std::move(in_range)) {}
+       : file_name_(std::move(file_name)),
+         value_(std::move(initial)),
+         in_range_(std::move(in_range)) {}
 
    const std::string& File_Name() const { return file_name_; }
 
@@ -117,12 +123,12 @@ public:
 
    void Write() const { Write_Image(Value()); }
 
-private:
+ private:
    void Write_Image(const T& value) const {
       std::array<std::uint8_t, Codec::Size> bytes{};
       Codec::Encode(value, bytes.data());
-      Files::Write_Whole(file_name_,
-                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      Files::Write_Whole(
+          file_name_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
    }
 
    std::string file_name_;

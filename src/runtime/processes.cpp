@@ -101,6 +101,8 @@ Interrupts_Ignored::Interrupts_Ignored() {
    ::sigaction(SIGINT, &ignore, &saved_);
 }
 
-Interrupts_Ignored::~Interrupts_Ignored() { ::sigaction(SIGINT, &saved_, nullptr); }
+Interrupts_Ignored::~Interrupts_Ignored() {
+   ::sigaction(SIGINT, &saved_, nullptr);
+}
 
 }  // namespace Runtime::Processes

@@ -36,13 +36,13 @@ int Run_Shell_Command(const std::string& command_line);
 // While it lives, the workbench ignores the interrupt signal (Ctrl-C), which
 // then reaches only a program running in the foreground.
 class Interrupts_Ignored {
-public:
+ public:
    Interrupts_Ignored();
    ~Interrupts_Ignored();
    Interrupts_Ignored(const Interrupts_Ignored&) = delete;
    Interrupts_Ignored& operator=(const Interrupts_Ignored&) = delete;
 
-private:
+ private:
    struct sigaction saved_ {};
 };
 

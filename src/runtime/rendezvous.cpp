@@ -8,7 +8,9 @@ namespace Runtime {
 
 Task::Task(std::string name) : name_(std::move(name)) {}
 
-Task::~Task() { Join(); }
+Task::~Task() {
+   Join();
+}
 
 void Task::Activate() {
    std::unique_lock lock(mutex_);

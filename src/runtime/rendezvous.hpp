@@ -26,7 +26,7 @@
 namespace Runtime {
 
 class Task {
-public:
+ public:
    using Entry = int;
    using Guard = std::function<bool(Entry)>;
 
@@ -47,7 +47,7 @@ public:
    // Calls an entry from another thread: the body runs in the task's thread.
    void Call(Entry entry, std::function<void()> body);
 
-protected:
+ protected:
    // The task's own work; it returns when the task ends.
    virtual void Body() = 0;
 
@@ -66,7 +66,7 @@ protected:
    // what it captured by reference from the caller.
    void Release_Caller();
 
-private:
+ private:
    struct Call_Record {
       Entry entry;
       std::function<void()> body;

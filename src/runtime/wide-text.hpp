@@ -31,7 +31,7 @@ std::u16string Widen(std::string_view text);
 // Incremental decoder for a byte stream (the keyboard): feed one byte at a
 // time; a completed character, or U+FFFD for a broken sequence, is returned.
 class UTF8_Decoder {
-public:
+ public:
    // Returns true and sets `out` when a character is complete. A byte that
    // breaks a pending sequence yields U+FFFD for the sequence; the byte
    // itself is then kept and decoded anew by the next call with `Pending`.
@@ -47,7 +47,7 @@ public:
       return byte;
    }
 
-private:
+ private:
    char32_t code_ = 0;
    int needed_ = 0;
    int length_ = 0;

@@ -71,7 +71,9 @@ inline std::size_t Plain_Prefix(const char16_t* text, std::size_t length) {
 #else
 
 // Without vector instructions every run is left to the caller's character loop.
-inline std::size_t Narrow_Plain_Prefix(const char16_t*, std::size_t, char*) { return 0; }
+inline std::size_t Narrow_Plain_Prefix(const char16_t*, std::size_t, char*) {
+   return 0;
+}
 
 inline std::size_t Plain_Prefix(const char16_t* text, std::size_t length) {
    std::size_t i = 0;

@@ -11,24 +11,23 @@
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "base/zem-interfaces.hpp"
 #include "base/zem-logs.hpp"
+#include "base/zem-shared.hpp"
+#include "base/zem-versions-version_io.hpp"
 #include "organizer/zem-rovane.hpp"
 #include "projects/zem-project.hpp"
 #include "projects/zem-projects_manager.hpp"
+#include "runtime/errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/hundredths.hpp"
 #include "runtime/keyboard.hpp"
 #include "runtime/line-reader.hpp"
+#include "runtime/output.hpp"
 #include "runtime/terminal-mode.hpp"
+#include "runtime/wide-text.hpp"
 #include "workbench/key-loop.hpp"
 #include "workbench/workbench.hpp"
-
-#include "base/zem-interfaces.hpp"
-#include "base/zem-shared.hpp"
-#include "base/zem-versions-version_io.hpp"
-#include "runtime/errors.hpp"
-#include "runtime/hundredths.hpp"
-#include "runtime/output.hpp"
-#include "runtime/wide-text.hpp"
 
 namespace {
 
@@ -62,8 +61,9 @@ std::optional<Run_Settings> Switch_Phase(int argc, char* argv[]) {
       return std::nullopt;
    }
    if (initialize.Set) {
-      auto value = Runtime::Check_Range(Runtime::Parse_Hundredths(Runtime::Narrow(*initialize.Value)),
-                                        Zem::Shared::Total_Sum_First, Zem::Shared::Total_Sum_Last);
+      auto value =
+          Runtime::Check_Range(Runtime::Parse_Hundredths(Runtime::Narrow(*initialize.Value)),
+                               Zem::Shared::Total_Sum_First, Zem::Shared::Total_Sum_Last);
       Zem::Shared::Total_Sum().Assign(static_cast<std::int32_t>(value));
       return std::nullopt;
    }
@@ -75,9 +75,10 @@ std::optional<Run_Settings> Switch_Phase(int argc, char* argv[]) {
 
    Run_Settings settings;
    if (geometry.Set) {
-      settings.Lines = Runtime::Check_Range(Zem::Interfaces::Get_Geometry_Lines(*geometry.Value), 1, 82);
+      settings.Lines =
+          Runtime::Check_Range(Zem::Interfaces::Get_Geometry_Lines(*geometry.Value), 1, 82);
       settings.Columns =
-         Runtime::Check_Range(Zem::Interfaces::Get_Geometry_Columns(*geometry.Value), 1, 340);
+          Runtime::Check_Range(Zem::Interfaces::Get_Geometry_Columns(*geometry.Value), 1, 340);
    }
    if (style.Set) {
       try {
@@ -123,7 +124,8 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    Check_Archives("brackmoor:192");
    if (Runtime::Files::Is_Regular_File(std::string(Zem::Organizer_File_Name))) {
       auto file = Runtime::Open_Wide_Lines(std::string(Zem::Organizer_File_Name));
-      if (!file.End_Of_File()) Zem::Rovane::Load_Organizer_Tree(app.Organizer, file, workbench.Items);
+      if (!file.End_Of_File())
+         Zem::Rovane::Load_Organizer_Tree(app.Organizer, file, workbench.Items);
    }
    Zem::Balance::Read_Balance();
    Zem::Balance::Read_Initialized();
@@ -132,11 +134,11 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    }
    if (Runtime::Files::Is_Regular_File("billed.txt")) {
       Zem::Accountant::Invoices_Count =
-         Zem::Accountant::Load_Invoices(Zem::Accountant::Invoices, "billed.txt");
+          Zem::Accountant::Load_Invoices(Zem::Accountant::Invoices, "billed.txt");
    }
    if (Runtime::Files::Is_Regular_File("charged.txt")) {
       Zem::Accountant::Outvoices_Count =
-         Zem::Accountant::Load_Outvoices(Zem::Accountant::Outvoices, "charged.txt");
+          Zem::Accountant::Load_Outvoices(Zem::Accountant::Outvoices, "charged.txt");
    }
    Check_Archives("brackmoor:223");
    Runtime::Put(std::string_view("Loading stocks..."));
@@ -153,7 +155,7 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
       Zem::Logs::Load_Statistics(app.Logs, "zem-logs.txt");
    }
    app.Projects.Projects.push_back(
-      std::make_shared<Zem::Project::Project_Record>(Zem::Project::Default_Project));
+       std::make_shared<Zem::Project::Project_Record>(Zem::Project::Default_Project));
    workbench.Cpu.Update_Usage();
    workbench.Console.Start();
    workbench.Console.Switch_Mode(Zem::Mode_Enum::NONE);

@@ -7,7 +7,7 @@
 namespace Brackmoor {
 
 class Console_Calls {
-public:
+ public:
    virtual ~Console_Calls() = default;
    virtual void Handle_Key(char16_t key) = 0;
    virtual Zem::Mode_Enum Get_Mode() = 0;

@@ -10,7 +10,9 @@ using namespace std::chrono_literals;
 using Zem::Mode_Enum;
 
 namespace {
-Mode_Task& Task_Of(Mode_Access mode) { return *mode->Proc; }
+Mode_Task& Task_Of(Mode_Access mode) {
+   return *mode->Proc;
+}
 
 bool Woken_As_Side(Mode_Access mode) {
    return mode->Kind != Mode_Enum::NONE && mode->Kind != Mode_Enum::MENU;
@@ -19,8 +21,10 @@ bool Woken_As_Side(Mode_Access mode) {
 // The pair shown after an Escape, from the pair shown before it.
 std::pair<Mode_Enum, Mode_Enum> Rotation(Mode_Enum current, Mode_Enum side) {
    switch (current) {
-      case Mode_Enum::LOG: return {Mode_Enum::MENU, Mode_Enum::LIBRARY};
-      case Mode_Enum::MENU: return {Mode_Enum::NONE, Mode_Enum::MENU};
+      case Mode_Enum::LOG:
+         return {Mode_Enum::MENU, Mode_Enum::LIBRARY};
+      case Mode_Enum::MENU:
+         return {Mode_Enum::NONE, Mode_Enum::MENU};
       case Mode_Enum::MONEYBOX:
          if (side == Mode_Enum::ACTIVITY) return {Mode_Enum::MANAGER, Mode_Enum::ORGANIZER};
          return {Mode_Enum::ACTIVITY, current};
@@ -31,9 +35,12 @@ std::pair<Mode_Enum, Mode_Enum> Rotation(Mode_Enum current, Mode_Enum side) {
       case Mode_Enum::EDITOR:
       case Mode_Enum::PLANNING:
          return {Zem::Val<Mode_Enum>(Zem::Pos(current) + 1), current};
-      case Mode_Enum::ACTIVITY: return {Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY};
-      case Mode_Enum::STOCKS: return {Mode_Enum::ACTIVITY, Mode_Enum::STOCKS};
-      default: return {current, side};  // NONE, BANK, CONTACTS, LIBRARY
+      case Mode_Enum::ACTIVITY:
+         return {Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY};
+      case Mode_Enum::STOCKS:
+         return {Mode_Enum::ACTIVITY, Mode_Enum::STOCKS};
+      default:
+         return {current, side};  // NONE, BANK, CONTACTS, LIBRARY
    }
 }
 }  // namespace
@@ -45,7 +52,9 @@ Console_Process::Console_Process(App_Record& state, Runtime::Clock& clock,
       clock_(clock),
       run_command_(run_command ? std::move(run_command) : Command_Runner(&Run_Shell)) {}
 
-Console_Process::~Console_Process() { Join(); }
+Console_Process::~Console_Process() {
+   Join();
+}
 
 void Console_Process::Run_Shell(const std::string& command) {
    Runtime::Processes::Run_Shell_Command(command);  // its status does not matter
@@ -106,14 +115,30 @@ void Console_Process::Forward(Entry entry, void (Mode_Task::*request)()) {
    });
 }
 
-void Console_Process::Page_Down() { Forward(PAGE_DOWN, &Mode_Task::Page_Down); }
-void Console_Process::Page_Up() { Forward(PAGE_UP, &Mode_Task::Page_Up); }
-void Console_Process::Line_Up() { Forward(LINE_UP, &Mode_Task::Line_Up); }
-void Console_Process::Line_Down() { Forward(LINE_DOWN, &Mode_Task::Line_Down); }
-void Console_Process::Move_Home() { Forward(MOVE_HOME, &Mode_Task::Move_Home); }
-void Console_Process::Move_End() { Forward(MOVE_END, &Mode_Task::Move_End); }
-void Console_Process::Move_Left() { Call(MOVE_LEFT, [] {}); }
-void Console_Process::Move_Right() { Call(MOVE_RIGHT, [] {}); }
+void Console_Process::Page_Down() {
+   Forward(PAGE_DOWN, &Mode_Task::Page_Down);
+}
+void Console_Process::Page_Up() {
+   Forward(PAGE_UP, &Mode_Task::Page_Up);
+}
+void Console_Process::Line_Up() {
+   Forward(LINE_UP, &Mode_Task::Line_Up);
+}
+void Console_Process::Line_Down() {
+   Forward(LINE_DOWN, &Mode_Task::Line_Down);
+}
+void Console_Process::Move_Home() {
+   Forward(MOVE_HOME, &Mode_Task::Move_Home);
+}
+void Console_Process::Move_End() {
+   Forward(MOVE_END, &Mode_Task::Move_End);
+}
+void Console_Process::Move_Left() {
+   Call(MOVE_LEFT, [] {});
+}
+void Console_Process::Move_Right() {
+   Call(MOVE_RIGHT, [] {});
+}
 
 void Console_Process::Set_Escape_Flag(bool flag) {
    Call(SET_ESCAPE_FLAG, [this, flag] { escape_flag_ = flag; });

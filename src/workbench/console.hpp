@@ -15,7 +15,7 @@
 namespace Brackmoor {
 
 class Console_Process final : public Runtime::Task, public Console_Calls {
-public:
+ public:
    using Command_Runner = std::function<void(const std::string&)>;
 
    // `Run_Command` runs a command line through the system shell ("clear");
@@ -41,10 +41,23 @@ public:
    void Move_Home() override;
    void Move_End() override;
 
-private:
+ private:
    enum Entry_Index : Entry {
-      START, HANDLE_KEY, HALT, GET_MODE, ESCAPE, SWITCH_MODE, SET_ESCAPE_FLAG, PAGE_DOWN, PAGE_UP,
-      LINE_UP, LINE_DOWN, MOVE_LEFT, MOVE_RIGHT, MOVE_HOME, MOVE_END
+      START,
+      HANDLE_KEY,
+      HALT,
+      GET_MODE,
+      ESCAPE,
+      SWITCH_MODE,
+      SET_ESCAPE_FLAG,
+      PAGE_DOWN,
+      PAGE_UP,
+      LINE_UP,
+      LINE_DOWN,
+      MOVE_LEFT,
+      MOVE_RIGHT,
+      MOVE_HOME,
+      MOVE_END
    };
 
    void Body() override;

@@ -20,7 +20,9 @@ std::string Home() {
 Cpu_Process::Cpu_Process(std::string home_directory)
     : Task("cpu_process"), home_directory_(std::move(home_directory)) {}
 
-Cpu_Process::~Cpu_Process() { Join(); }
+Cpu_Process::~Cpu_Process() {
+   Join();
+}
 
 void Cpu_Process::Body() {
    while (!halted_) {

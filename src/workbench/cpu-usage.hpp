@@ -11,7 +11,7 @@
 namespace Brackmoor {
 
 class Cpu_Process final : public Runtime::Task {
-public:
+ public:
    // `Home_Directory`: HOME as read when the workbench was built; the usage
    // file is deleted under it after each Get_Usage.
    explicit Cpu_Process(std::string home_directory);
@@ -23,7 +23,7 @@ public:
    std::string Get_Usage();
    void Halt();
 
-private:
+ private:
    enum Entry_Index : Entry { UPDATE_USAGE, GET_USAGE, HALT };
    void Body() override;
 

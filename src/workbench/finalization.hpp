@@ -10,7 +10,7 @@
 namespace Brackmoor {
 
 class Finalization_List {
-public:
+ public:
    explicit Finalization_List(std::string place) : place_(std::move(place)) {}
    Finalization_List(const Finalization_List&) = delete;
    Finalization_List& operator=(const Finalization_List&) = delete;
@@ -22,7 +22,7 @@ public:
    // with the block's place when any step failed.
    void Finalize_All();
 
-private:
+ private:
    std::string place_;
    std::vector<std::function<void()>> steps_;
 };

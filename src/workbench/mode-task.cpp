@@ -7,7 +7,9 @@ namespace Brackmoor {
 Mode_Task::Mode_Task(std::string name, All_Mode& owner, App_Record& state, bool starts_active)
     : Task(std::move(name)), Owner(owner), State(state), active_(starts_active) {}
 
-Mode_Task::~Mode_Task() { Join(); }
+Mode_Task::~Mode_Task() {
+   Join();
+}
 
 void Mode_Task::Body() {
    while (!halted_) {
@@ -47,12 +49,24 @@ void Mode_Task::Suspend() {
    });
 }
 
-void Mode_Task::Page_Down() { Request_Call(PAGE_DOWN, [this] { On_Page_Down(); }); }
-void Mode_Task::Page_Up() { Request_Call(PAGE_UP, [this] { On_Page_Up(); }); }
-void Mode_Task::Line_Up() { Request_Call(LINE_UP, [this] { On_Line_Up(); }); }
-void Mode_Task::Line_Down() { Request_Call(LINE_DOWN, [this] { On_Line_Down(); }); }
-void Mode_Task::Move_Home() { Request_Call(MOVE_HOME, [this] { On_Move_Home(); }); }
-void Mode_Task::Move_End() { Request_Call(MOVE_END, [this] { On_Move_End(); }); }
+void Mode_Task::Page_Down() {
+   Request_Call(PAGE_DOWN, [this] { On_Page_Down(); });
+}
+void Mode_Task::Page_Up() {
+   Request_Call(PAGE_UP, [this] { On_Page_Up(); });
+}
+void Mode_Task::Line_Up() {
+   Request_Call(LINE_UP, [this] { On_Line_Up(); });
+}
+void Mode_Task::Line_Down() {
+   Request_Call(LINE_DOWN, [this] { On_Line_Down(); });
+}
+void Mode_Task::Move_Home() {
+   Request_Call(MOVE_HOME, [this] { On_Move_Home(); });
+}
+void Mode_Task::Move_End() {
+   Request_Call(MOVE_END, [this] { On_Move_End(); });
+}
 
 void Mode_Task::Halt() {
    Request_Call(HALT, [this] {

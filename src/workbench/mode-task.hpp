@@ -29,10 +29,19 @@ struct App_Record;
 struct All_Mode;
 
 class Mode_Task : public Runtime::Task {
-public:
+ public:
    enum Request : Entry {
-      HANDLE_KEY, WAKE_UP, SUSPEND, PAGE_DOWN, PAGE_UP, LINE_UP, LINE_DOWN, MOVE_HOME, MOVE_END,
-      HALT, SPARE
+      HANDLE_KEY,
+      WAKE_UP,
+      SUSPEND,
+      PAGE_DOWN,
+      PAGE_UP,
+      LINE_UP,
+      LINE_DOWN,
+      MOVE_HOME,
+      MOVE_END,
+      HALT,
+      SPARE
    };
 
    ~Mode_Task() override;
@@ -52,7 +61,7 @@ public:
 
    bool Is_Active() const { return active_.load(); }
 
-protected:
+ protected:
    // `Starts_Active`: the state the task is in when it begins.
    Mode_Task(std::string name, All_Mode& owner, App_Record& state, bool starts_active);
 
@@ -75,7 +84,7 @@ protected:
    All_Mode& Owner;
    App_Record& State;
 
-private:
+ private:
    void Body() override;
    bool Survives(const std::exception_ptr& error) const override;
    void Request_Call(Request request, std::function<void()> body);

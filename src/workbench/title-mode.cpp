@@ -6,11 +6,12 @@
 
 namespace Brackmoor {
 
-Title_Mode::Title_Mode(All_Mode& owner, App_Record& state, bool starts_active,
-                       std::u16string title)
+Title_Mode::Title_Mode(All_Mode& owner, App_Record& state, bool starts_active, std::u16string title)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, starts_active), title_(std::move(title)) {}
 
-Title_Mode::~Title_Mode() { Join(); }
+Title_Mode::~Title_Mode() {
+   Join();
+}
 
 void Title_Mode::On_Wake_Up(int column, bool was_active) {
    if (column < 0 || column > 339) throw Runtime::Constraint_Error();

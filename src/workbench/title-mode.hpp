@@ -10,14 +10,14 @@
 namespace Brackmoor {
 
 class Title_Mode : public Mode_Task {
-public:
+ public:
    Title_Mode(All_Mode& owner, App_Record& state, bool starts_active, std::u16string title);
    ~Title_Mode() override;
 
-protected:
+ protected:
    void On_Wake_Up(int column, bool was_active) override;
 
-private:
+ private:
    std::u16string title_;
 };
 

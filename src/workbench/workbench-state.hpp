@@ -13,9 +13,9 @@
 
 #include "base/zem-logs.hpp"
 #include "base/zem.hpp"
-#include "runtime/errors.hpp"
 #include "organizer/zem-rovane.hpp"
 #include "projects/zem-projects_manager.hpp"
+#include "runtime/errors.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
 

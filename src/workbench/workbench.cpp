@@ -16,20 +16,34 @@ std::string Home() {
 std::unique_ptr<All_Mode> Make_Record(Zem::Mode_Enum kind, App_Record& app) {
    using Zem::Mode_Enum;
    switch (kind) {
-      case Mode_Enum::NONE: return std::make_unique<None_Record>(kind, app);
-      case Mode_Enum::ORGANIZER: return std::make_unique<Organizer_Record>(kind, app);
-      case Mode_Enum::EDITOR: return std::make_unique<Editor_Record>(kind, app);
-      case Mode_Enum::PLANNING: return std::make_unique<Planning_Record>(kind, app);
-      case Mode_Enum::MANAGER: return std::make_unique<Manager_Record>(kind, app);
-      case Mode_Enum::MONEYBOX: return std::make_unique<Moneybox_Record>(kind, app);
-      case Mode_Enum::ACTIVITY: return std::make_unique<Activity_Record>(kind, app);
-      case Mode_Enum::STOCKS: return std::make_unique<Stocks_Record>(kind, app);
-      case Mode_Enum::BANK: return std::make_unique<Bank_Record>(kind, app);
-      case Mode_Enum::LOG: return std::make_unique<Log_Record>(kind, app);
-      case Mode_Enum::MENU: return std::make_unique<Menu_Record>(kind, app);
-      case Mode_Enum::CONTACTS: return std::make_unique<Contacts_Record>(kind, app);
-      case Mode_Enum::LIBRARY: return std::make_unique<Library_Record>(kind, app);
-      case Mode_Enum::QUIT: break;
+      case Mode_Enum::NONE:
+         return std::make_unique<None_Record>(kind, app);
+      case Mode_Enum::ORGANIZER:
+         return std::make_unique<Organizer_Record>(kind, app);
+      case Mode_Enum::EDITOR:
+         return std::make_unique<Editor_Record>(kind, app);
+      case Mode_Enum::PLANNING:
+         return std::make_unique<Planning_Record>(kind, app);
+      case Mode_Enum::MANAGER:
+         return std::make_unique<Manager_Record>(kind, app);
+      case Mode_Enum::MONEYBOX:
+         return std::make_unique<Moneybox_Record>(kind, app);
+      case Mode_Enum::ACTIVITY:
+         return std::make_unique<Activity_Record>(kind, app);
+      case Mode_Enum::STOCKS:
+         return std::make_unique<Stocks_Record>(kind, app);
+      case Mode_Enum::BANK:
+         return std::make_unique<Bank_Record>(kind, app);
+      case Mode_Enum::LOG:
+         return std::make_unique<Log_Record>(kind, app);
+      case Mode_Enum::MENU:
+         return std::make_unique<Menu_Record>(kind, app);
+      case Mode_Enum::CONTACTS:
+         return std::make_unique<Contacts_Record>(kind, app);
+      case Mode_Enum::LIBRARY:
+         return std::make_unique<Library_Record>(kind, app);
+      case Mode_Enum::QUIT:
+         break;
    }
    throw Runtime::Constraint_Error();
 }
@@ -79,8 +93,7 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
    Kest::Results::Init_Spawn_Result(Specifications_Result);
    Add_Step("specifications result", [this] { Kest::Results::Finalize(Specifications_Result); });
    Kest::Results::Init_Spawn_Result(Implementations_Result);
-   Add_Step("implementations result",
-            [this] { Kest::Results::Finalize(Implementations_Result); });
+   Add_Step("implementations result", [this] { Kest::Results::Finalize(Implementations_Result); });
 
    App.Home_Directory = Home_Directory;
    App.Cpu = &Cpu;

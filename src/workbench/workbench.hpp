@@ -23,7 +23,7 @@
 namespace Brackmoor {
 
 class Workbench {
-public:
+ public:
    // Builds the block and starts the CPU-usage task and the console, which
    // then wait for their first calls.
    Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory factory = Make_Mode_Task,
@@ -60,7 +60,7 @@ public:
    Kest::Results::Spawn_Result_Type Specifications_Result;
    Kest::Results::Spawn_Result_Type Implementations_Result;
 
-private:
+ private:
    void Join_Tasks();
    void Add_Step(std::string name, std::function<void()> step);
 

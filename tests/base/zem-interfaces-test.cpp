@@ -10,10 +10,10 @@
 
 namespace {
 
-using Zem::Option_Enum;
 using Test_Support::Recording_Sink;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
+using Zem::Option_Enum;
 
 // Runs Initialize on an argument list (the program name is added).
 void Initialize(Zem::Interfaces::Interface_Record& main, std::vector<std::string> args) {
@@ -71,20 +71,41 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
       std::string output;
       std::string full_name;
    } cases[] = {
-      {"value missing", {"-F"}, nullptr,
-       "No parameter for F\nOther error in initialization of Main_Interface.\n", "ZEM.SPEC_ERROR"},
-      {"unknown switch", {"-x"}, nullptr,
-       "Invalid Switch -x\nOther error in initialization of Main_Interface.\n", "INVALID_SWITCH"},
-      {"F file missing", {"-F", "nowhere"}, nullptr,
-       "Other error in initialization of Main_Interface.\n", "NAME_ERROR"},
-      {"empty config line", {}, "h\n\nv\n", "Other error in initialization of Main_Interface.\n",
-       "CONSTRAINT_ERROR"},
-      {"config value missing", {}, "g\n", "Other error in initialization of Main_Interface.\n",
-       "CONSTRAINT_ERROR"},
-      {"empty line before the last", {}, "h\n\n\n", "Other error in initialization of Main_Interface.\n",
-       "CONSTRAINT_ERROR"},
-      {"value beyond 8 bits", {"-s", "\xe2\x82\xac"}, nullptr,
-       "Other error in initialization of Main_Interface.\n", "ENCODING_ERROR"},
+       {"value missing",
+        {"-F"},
+        nullptr,
+        "No parameter for F\nOther error in initialization of Main_Interface.\n",
+        "ZEM.SPEC_ERROR"},
+       {"unknown switch",
+        {"-x"},
+        nullptr,
+        "Invalid Switch -x\nOther error in initialization of Main_Interface.\n",
+        "INVALID_SWITCH"},
+       {"F file missing",
+        {"-F", "nowhere"},
+        nullptr,
+        "Other error in initialization of Main_Interface.\n",
+        "NAME_ERROR"},
+       {"empty config line",
+        {},
+        "h\n\nv\n",
+        "Other error in initialization of Main_Interface.\n",
+        "CONSTRAINT_ERROR"},
+       {"config value missing",
+        {},
+        "g\n",
+        "Other error in initialization of Main_Interface.\n",
+        "CONSTRAINT_ERROR"},
+       {"empty line before the last",
+        {},
+        "h\n\n\n",
+        "Other error in initialization of Main_Interface.\n",
+        "CONSTRAINT_ERROR"},
+       {"value beyond 8 bits",
+        {"-s", "\xe2\x82\xac"},
+        nullptr,
+        "Other error in initialization of Main_Interface.\n",
+        "ENCODING_ERROR"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -119,7 +140,9 @@ TEST(Zem_Interfaces, A_Final_Empty_Line_Ends_The_Config_File) {
 TEST(Zem_Interfaces, Config_Values_Beyond_8_Bits_Become_Blanks_And_Directory_Is_Not_Read) {
    {
       Temp_Dir dir(true);
-      Write_File(".config_file", "sa\xe2\x82\xac" "b\n");
+      Write_File(".config_file",
+                 "sa\xe2\x82\xac"
+                 "b\n");
       Zem::Interfaces::Interface_Record main;
       Initialize(main, {});
       EXPECT_EQ(Value_Of(main, Option_Enum::STYLE), u"a b");
@@ -168,8 +191,8 @@ TEST(Zem_Interfaces, Geometry_Halves) {
       const char16_t* text;
       int lines, columns;
    } cases[] = {
-      {u"67x240", 67, 240}, {u"67X240", 56, 160}, {u" 67 x 240 ", 67, 240}, {u"", 56, 160},
-      {u"1x1", 1, 1},       {u"500x9000", 500, 9000},
+       {u"67x240", 67, 240}, {u"67X240", 56, 160}, {u" 67 x 240 ", 67, 240},
+       {u"", 56, 160},       {u"1x1", 1, 1},       {u"500x9000", 500, 9000},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Narrow(c.text));

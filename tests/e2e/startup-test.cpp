@@ -16,7 +16,9 @@ using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
-void Double_Escape(Tmux_Session& session) { session.Send_Keys({"Escape", "Escape"}); }
+void Double_Escape(Tmux_Session& session) {
+   session.Send_Keys({"Escape", "Escape"});
+}
 
 // The first screen line, blanks at its end dropped.
 std::string First_Line(const std::string& screen) {
@@ -40,8 +42,8 @@ TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
    EXPECT_EQ(Read_File(fixture.Directory() / "Projects.lst"), "");
    auto logs = Read_File(fixture.Directory() / "zem-logs.txt");
    EXPECT_TRUE(std::regex_match(
-      logs, std::regex("( [0-9]\\.[0-9]{17}E[+-][0-9]{2,}\n [0-9]{1,3}\\.[0-9]{2}\n){14}")))
-      << logs;
+       logs, std::regex("( [0-9]\\.[0-9]{17}E[+-][0-9]{2,}\n [0-9]{1,3}\\.[0-9]{2}\n){14}")))
+       << logs;
 }
 
 TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
@@ -51,7 +53,7 @@ TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
 
    session.Send_Keys({"F1"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "ORGANIZER"; }))
-      << session.Screen();
+       << session.Screen();
    // The old current mode moves beside the new one; the editor itself
    // draws nothing.
    session.Send_Keys({"F2"});
@@ -60,7 +62,7 @@ TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
    })) << session.Screen();
    session.Send_Keys({"F8"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "BANK"; }))
-      << session.Screen();
+       << session.Screen();
 
    // The menu's double Escape brings the shell back.
    session.Send_Keys({"F10"});
@@ -94,9 +96,10 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
       int status;
       std::string err;
    } cases[] = {
-      {"a statistics file cut short", "zem-logs.txt", logs_27, 0, ""},
-      {"a voice file cut short", "billed.txt", "1\n", 0, ""},
-      {"a regular file named Archives", "Archives", "", 1, "raised ZEM.SPEC_ERROR : brackmoor:192\n"},
+       {"a statistics file cut short", "zem-logs.txt", logs_27, 0, ""},
+       {"a voice file cut short", "billed.txt", "1\n", 0, ""},
+       {"a regular file named Archives", "Archives", "", 1,
+        "raised ZEM.SPEC_ERROR : brackmoor:192\n"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);

@@ -92,8 +92,8 @@ TEST(Zem_Rovane, Loads_Items_In_Pre_Order_With_Their_Lines_Verbatim) {
 }
 
 bool Is_Class_Line(const std::u16string& line) {
-   for (const char16_t* name : {u"UNIVERSE", u"PROFILE", u"EVENT", u"planning", u"  book  ",
-                                u"CONTENT"}) {
+   for (const char16_t* name :
+        {u"UNIVERSE", u"PROFILE", u"EVENT", u"planning", u"  book  ", u"CONTENT"}) {
       if (line == name) return true;
    }
    return false;
@@ -138,8 +138,7 @@ TEST(Zem_Rovane, Lines_After_The_Tree_Are_More_Children_Of_The_Root) {
    }
    {
       // A root announcing two children gets two rounds of two.
-      auto file =
-         Reader(u"UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 0\n" + leaf + leaf + leaf);
+      auto file = Reader(u"UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 0\n" + leaf + leaf + leaf);
       Heap_Area heap;
       Organizer_Tree tree;
       Zem::Rovane::Load_Organizer_Tree(tree, file, heap);
@@ -147,8 +146,9 @@ TEST(Zem_Rovane, Lines_After_The_Tree_Are_More_Children_Of_The_Root) {
    }
    {
       // A child announcing children the file does not hold keeps none.
-      auto file = Reader(u"UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
-                         u"UNIVERSE\n 1\n2024-03-01 09:15:00\nShelf\n 2\n 0\n");
+      auto file = Reader(
+          u"UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+          u"UNIVERSE\n 1\n2024-03-01 09:15:00\nShelf\n 2\n 0\n");
       Heap_Area heap;
       Organizer_Tree tree;
       Zem::Rovane::Load_Organizer_Tree(tree, file, heap);

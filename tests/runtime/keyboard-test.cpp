@@ -94,7 +94,9 @@ TEST(Keyboard, Decodes_UTF8_And_Turns_Broken_Bytes_Into_Replacement_Keys) {
 TEST(Keyboard, A_Line_Comes_Back_As_The_Bytes_Typed) {
    Pipe pipe;
    // After a key, a broken character holds back the line's first byte.
-   pipe.Write("x\xc3" "a \xe9\xf0\x9f\x98\x80\"b c\"\nnext\nrest");
+   pipe.Write(
+       "x\xc3"
+       "a \xe9\xf0\x9f\x98\x80\"b c\"\nnext\nrest");
    pipe.Close_Writer();
    Runtime::Keyboard keyboard(pipe.Reader());
    EXPECT_EQ(keyboard.Get_Key(), u'x');

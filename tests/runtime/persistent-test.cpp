@@ -11,9 +11,8 @@ using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
 
 Runtime::Persistent<std::int32_t> Sum() {
-   return Runtime::Persistent<std::int32_t>("sum", 0, [](const std::int32_t& v) {
-      return v >= -99'999'999 && v <= 99'999'999;
-   });
+   return Runtime::Persistent<std::int32_t>(
+       "sum", 0, [](const std::int32_t& v) { return v >= -99'999'999 && v <= 99'999'999; });
 }
 
 TEST(Persistent, Stores_Little_Endian_Image_And_Reads_It_Back) {

@@ -1,9 +1,8 @@
 #include "runtime/processes.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/temp-dir.hpp"
 

@@ -16,18 +16,26 @@ enum Entry : Runtime::Task::Entry { OPEN_GATE, WORK, STOP };
 
 // A task that accepts WORK only after OPEN_GATE, and ends on STOP.
 class Gate_Task final : public Runtime::Task {
-public:
+ public:
    Gate_Task() : Task("gate") {}
    ~Gate_Task() override { Join(); }
 
-   void Open_Gate() { Call(OPEN_GATE, [this] { gate_open_ = true; }); }
-   void Work(int n) { Call(WORK, [this, n] { log.push_back(n); }); }
-   void Stop() { Call(STOP, [this] { stop_ = true; }); }
-   void Fail() { Call(WORK, [] { throw Runtime::Data_Error("gate:1"); }); }
+   void Open_Gate() {
+      Call(OPEN_GATE, [this] { gate_open_ = true; });
+   }
+   void Work(int n) {
+      Call(WORK, [this, n] { log.push_back(n); });
+   }
+   void Stop() {
+      Call(STOP, [this] { stop_ = true; });
+   }
+   void Fail() {
+      Call(WORK, [] { throw Runtime::Data_Error("gate:1"); });
+   }
 
    std::vector<int> log;  // written only in the task's thread
 
-private:
+ private:
    void Body() override {
       while (!stop_) {
          Accept([this](Entry e) { return e != WORK || gate_open_; });
@@ -73,7 +81,7 @@ TEST(Rendezvous, Exception_Reaches_Caller_And_Ends_The_Task) {
 
 // A task whose accept body lets the caller go before its work is done.
 class Early_Release_Task final : public Runtime::Task {
-public:
+ public:
    Early_Release_Task() : Task("early") {}
    ~Early_Release_Task() override { Join(); }
 
@@ -88,9 +96,11 @@ public:
          stage = 2;
       });
    }
-   void Stop() { Call(STOP, [this] { stop_ = true; }); }
+   void Stop() {
+      Call(STOP, [this] { stop_ = true; });
+   }
 
-private:
+ private:
    void Body() override {
       while (!stop_) Accept([](Entry) { return true; });
    }
@@ -110,13 +120,15 @@ TEST(Rendezvous, Released_Caller_Goes_On_Before_The_Rest_Of_The_Body) {
 
 // A task that waits a while for a call, counting the waits that timed out.
 class Timed_Task final : public Runtime::Task {
-public:
+ public:
    Timed_Task() : Task("timed") {}
    ~Timed_Task() override { Join(); }
    std::atomic<int> timeouts{0};
-   void Stop() { Call(STOP, [this] { stop_ = true; }); }
+   void Stop() {
+      Call(STOP, [this] { stop_ = true; });
+   }
 
-private:
+ private:
    void Body() override {
       while (!stop_) {
          if (!Accept([](Entry) { return true; }, 1ms)) ++timeouts;

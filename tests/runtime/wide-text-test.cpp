@@ -11,15 +11,15 @@ TEST(Wide_Text, Decode_Turns_Bad_And_Astral_Characters_Into_Replacement) {
       std::string bytes;
       std::u16string text;
    } cases[] = {
-      {"abc", u"abc"},
-      {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9"},
-      {"\xe2\x82\xac", u"\u20ac"},
-      {"\xf0\x9f\x98\x80!", u"\uFFFD!"},      // beyond 16 bits
-      {"\xc3", u"\uFFFD"},                     // cut short
-      {"\xc3(", u"\uFFFD("},                   // broken, the next byte survives
-      {"\xc0\xaf", u"\uFFFD"},                 // overlong
-      {"\xed\xa0\x80", u"\uFFFD"},             // surrogate
-      {"\xff", u"\uFFFD"},
+       {"abc", u"abc"},
+       {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9"},
+       {"\xe2\x82\xac", u"\u20ac"},
+       {"\xf0\x9f\x98\x80!", u"\uFFFD!"},  // beyond 16 bits
+       {"\xc3", u"\uFFFD"},                // cut short
+       {"\xc3(", u"\uFFFD("},              // broken, the next byte survives
+       {"\xc0\xaf", u"\uFFFD"},            // overlong
+       {"\xed\xa0\x80", u"\uFFFD"},        // surrogate
+       {"\xff", u"\uFFFD"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.bytes);

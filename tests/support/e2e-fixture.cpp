@@ -14,8 +14,8 @@ Tmux_Session::Options Workbench_Fixture::Session(const std::vector<std::string>&
    options.Directory = Directory();
    options.Arguments = {BRACKMOOR_BINARY};
    options.Arguments.insert(options.Arguments.end(), switches.begin(), switches.end());
-   options.Environment = {{"HOME", Home().string()}, {"TERM", term}, {"USER", "tester"},
-                          {"LANG", "C.UTF-8"}};
+   options.Environment = {
+       {"HOME", Home().string()}, {"TERM", term}, {"USER", "tester"}, {"LANG", "C.UTF-8"}};
    return options;
 }
 

@@ -13,7 +13,7 @@
 namespace Test_Support {
 
 class Workbench_Fixture {
-public:
+ public:
    Workbench_Fixture();
 
    const std::filesystem::path& Directory() const { return work_.Path(); }
@@ -23,7 +23,7 @@ public:
    Tmux_Session::Options Session(const std::vector<std::string>& switches = {"-g", "50x160"},
                                  const std::string& term = "xterm") const;
 
-private:
+ private:
    Temp_Dir work_;
    Temp_Dir home_;
 };

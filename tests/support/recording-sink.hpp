@@ -11,7 +11,7 @@
 namespace Test_Support {
 
 class Recording_Sink final : public Runtime::Sink {
-public:
+ public:
    Recording_Sink() { previous_ = Runtime::Set_Standard_Output(this); }
    ~Recording_Sink() override { Runtime::Set_Standard_Output(previous_); }
    Recording_Sink(const Recording_Sink&) = delete;
@@ -36,7 +36,7 @@ public:
       writes_.clear();
    }
 
-private:
+ private:
    mutable std::mutex mutex_;
    std::vector<std::string> writes_;
    Runtime::Sink* previous_;

@@ -9,7 +9,7 @@
 namespace Test_Support {
 
 class Temp_Dir {
-public:
+ public:
    explicit Temp_Dir(bool enter = false);
    ~Temp_Dir();
    Temp_Dir(const Temp_Dir&) = delete;
@@ -18,7 +18,7 @@ public:
    const std::filesystem::path& Path() const { return path_; }
    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
-private:
+ private:
    std::filesystem::path path_;
    std::filesystem::path previous_;
    bool entered_;

@@ -29,7 +29,8 @@ namespace {
 std::atomic<int> session_count{0};
 
 std::filesystem::path Make_Work_Directory() {
-   std::string pattern = (std::filesystem::temp_directory_path() / "brackmoor-tmux-XXXXXX").string();
+   std::string pattern =
+       (std::filesystem::temp_directory_path() / "brackmoor-tmux-XXXXXX").string();
    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
    return pattern;
 }
@@ -40,7 +41,8 @@ Tmux_Session::Tmux_Session(const Options& options)
               std::to_string(session_count++)),
       work_(Make_Work_Directory()) {
    std::string program;
-   for (const auto& [name, value] : options.Environment) program += name + "=" + Shell_Quote(value) + " ";
+   for (const auto& [name, value] : options.Environment)
+      program += name + "=" + Shell_Quote(value) + " ";
    for (const auto& word : options.Arguments) program += Shell_Quote(word) + " ";
    std::string mode_before = Shell_Quote((work_ / "mode-before").string());
    std::string mode_after = Shell_Quote((work_ / "mode-after").string());
@@ -78,9 +80,13 @@ void Tmux_Session::Send_Keys(const std::vector<std::string>& keys) {
    for (const auto& key : keys) Tmux({"send-keys", "-t", "0", key});
 }
 
-void Tmux_Session::Type(const std::string& text) { Tmux({"send-keys", "-t", "0", "-l", text}); }
+void Tmux_Session::Type(const std::string& text) {
+   Tmux({"send-keys", "-t", "0", "-l", text});
+}
 
-std::string Tmux_Session::Screen() const { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+std::string Tmux_Session::Screen() const {
+   return Tmux({"capture-pane", "-p", "-t", "0"});
+}
 
 bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condition,
                             std::chrono::milliseconds timeout) const {
@@ -93,8 +99,8 @@ bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condi
 }
 
 bool Tmux_Session::Wait_For_Text(const std::string& text, std::chrono::milliseconds timeout) const {
-   return Wait_For([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
-                   timeout);
+   return Wait_For(
+       [&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
 }
 
 std::optional<int> Tmux_Session::Wait_For_Exit(std::chrono::milliseconds timeout) {
@@ -106,7 +112,11 @@ std::optional<int> Tmux_Session::Wait_For_Exit(std::chrono::milliseconds timeout
    return std::stoi(Read_File(work_ / "status"));
 }
 
-std::string Tmux_Session::Mode_Before() const { return Read_File(work_ / "mode-before"); }
-std::string Tmux_Session::Mode_After() const { return Read_File(work_ / "mode-after"); }
+std::string Tmux_Session::Mode_Before() const {
+   return Read_File(work_ / "mode-before");
+}
+std::string Tmux_Session::Mode_After() const {
+   return Read_File(work_ / "mode-after");
+}
 
 }  // namespace Test_Support

@@ -15,10 +15,10 @@
 namespace Test_Support {
 
 class Tmux_Session {
-public:
+ public:
    struct Options {
-      std::filesystem::path Directory;             // where the program runs
-      std::vector<std::string> Arguments;          // program and its arguments
+      std::filesystem::path Directory;                 // where the program runs
+      std::vector<std::string> Arguments;              // program and its arguments
       std::map<std::string, std::string> Environment;  // set for the program
       int Width = 160;
       int Height = 50;
@@ -50,7 +50,7 @@ public:
    std::string Mode_Before() const;
    std::string Mode_After() const;
 
-private:
+ private:
    std::string Tmux(const std::vector<std::string>& arguments) const;
 
    std::string socket_;

@@ -23,7 +23,7 @@ int Running_Count(const Brackmoor::App_Record& app) {
 }
 
 class Console_Test : public ::testing::Test {
-protected:
+ protected:
    Console_Test()
        : ansi_windows(67, 240),
          windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR),
@@ -62,7 +62,8 @@ protected:
 
 TEST_F(Console_Test, Start_Suspends_Every_Mode_And_First_Switch_Shows_The_Shell) {
    Events start;
-   for (std::size_t i = 0; i < 13; ++i) start.push_back(Zem::Image(Zem::Val<Mode_Enum>(i)) + ".Suspend");
+   for (std::size_t i = 0; i < 13; ++i)
+      start.push_back(Zem::Image(Zem::Val<Mode_Enum>(i)) + ".Suspend");
    EXPECT_EQ(log.Take(), start);
    EXPECT_EQ(app.Selected_Mode, Mode_Enum::LOG);
 
@@ -93,9 +94,9 @@ TEST_F(Console_Test, New_Mode_Is_Woken_Twice_And_Same_Mode_Again_Only_Once) {
 
    // The old current mode becomes the side mode, woken from the middle.
    console.Switch_Mode(Mode_Enum::EDITOR);
-   EXPECT_EQ(Settle(), (Events{"system clear", "ORGANIZER.Suspend", "NONE.Suspend",
-                               "ORGANIZER.Wake_Up(120)", "sleep 250", "EDITOR.Wake_Up(0)",
-                               "EDITOR.Wake_Up(0)"}));
+   EXPECT_EQ(Settle(),
+             (Events{"system clear", "ORGANIZER.Suspend", "NONE.Suspend", "ORGANIZER.Wake_Up(120)",
+                     "sleep 250", "EDITOR.Wake_Up(0)", "EDITOR.Wake_Up(0)"}));
    EXPECT_TRUE(Running(app, Zem::Logs::Log_Enum::COMPUTER));
    EXPECT_EQ(Running_Count(app), 1);
 }
@@ -104,21 +105,21 @@ TEST_F(Console_Test, Escape_Rotates_The_Pair_Shown) {
    struct Case {
       Mode_Enum current, side, new_current, new_side;
    } cases[] = {
-      {Mode_Enum::NONE, Mode_Enum::LIBRARY, Mode_Enum::NONE, Mode_Enum::LIBRARY},
-      {Mode_Enum::LOG, Mode_Enum::BANK, Mode_Enum::MENU, Mode_Enum::LIBRARY},
-      {Mode_Enum::MENU, Mode_Enum::BANK, Mode_Enum::NONE, Mode_Enum::MENU},
-      {Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY, Mode_Enum::MANAGER, Mode_Enum::ORGANIZER},
-      {Mode_Enum::MANAGER, Mode_Enum::ORGANIZER, Mode_Enum::ORGANIZER, Mode_Enum::MANAGER},
-      {Mode_Enum::ORGANIZER, Mode_Enum::NONE, Mode_Enum::EDITOR, Mode_Enum::ORGANIZER},
-      {Mode_Enum::EDITOR, Mode_Enum::BANK, Mode_Enum::PLANNING, Mode_Enum::EDITOR},
-      {Mode_Enum::PLANNING, Mode_Enum::BANK, Mode_Enum::MANAGER, Mode_Enum::PLANNING},
-      {Mode_Enum::MANAGER, Mode_Enum::BANK, Mode_Enum::MONEYBOX, Mode_Enum::MANAGER},
-      {Mode_Enum::MONEYBOX, Mode_Enum::BANK, Mode_Enum::ACTIVITY, Mode_Enum::MONEYBOX},
-      {Mode_Enum::ACTIVITY, Mode_Enum::MONEYBOX, Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY},
-      {Mode_Enum::STOCKS, Mode_Enum::BANK, Mode_Enum::ACTIVITY, Mode_Enum::STOCKS},
-      {Mode_Enum::BANK, Mode_Enum::MENU, Mode_Enum::BANK, Mode_Enum::MENU},
-      {Mode_Enum::CONTACTS, Mode_Enum::LOG, Mode_Enum::CONTACTS, Mode_Enum::LOG},
-      {Mode_Enum::LIBRARY, Mode_Enum::NONE, Mode_Enum::LIBRARY, Mode_Enum::NONE},
+       {Mode_Enum::NONE, Mode_Enum::LIBRARY, Mode_Enum::NONE, Mode_Enum::LIBRARY},
+       {Mode_Enum::LOG, Mode_Enum::BANK, Mode_Enum::MENU, Mode_Enum::LIBRARY},
+       {Mode_Enum::MENU, Mode_Enum::BANK, Mode_Enum::NONE, Mode_Enum::MENU},
+       {Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY, Mode_Enum::MANAGER, Mode_Enum::ORGANIZER},
+       {Mode_Enum::MANAGER, Mode_Enum::ORGANIZER, Mode_Enum::ORGANIZER, Mode_Enum::MANAGER},
+       {Mode_Enum::ORGANIZER, Mode_Enum::NONE, Mode_Enum::EDITOR, Mode_Enum::ORGANIZER},
+       {Mode_Enum::EDITOR, Mode_Enum::BANK, Mode_Enum::PLANNING, Mode_Enum::EDITOR},
+       {Mode_Enum::PLANNING, Mode_Enum::BANK, Mode_Enum::MANAGER, Mode_Enum::PLANNING},
+       {Mode_Enum::MANAGER, Mode_Enum::BANK, Mode_Enum::MONEYBOX, Mode_Enum::MANAGER},
+       {Mode_Enum::MONEYBOX, Mode_Enum::BANK, Mode_Enum::ACTIVITY, Mode_Enum::MONEYBOX},
+       {Mode_Enum::ACTIVITY, Mode_Enum::MONEYBOX, Mode_Enum::MONEYBOX, Mode_Enum::ACTIVITY},
+       {Mode_Enum::STOCKS, Mode_Enum::BANK, Mode_Enum::ACTIVITY, Mode_Enum::STOCKS},
+       {Mode_Enum::BANK, Mode_Enum::MENU, Mode_Enum::BANK, Mode_Enum::MENU},
+       {Mode_Enum::CONTACTS, Mode_Enum::LOG, Mode_Enum::CONTACTS, Mode_Enum::LOG},
+       {Mode_Enum::LIBRARY, Mode_Enum::NONE, Mode_Enum::LIBRARY, Mode_Enum::NONE},
    };
    for (const auto& c : cases) {
       std::string name = Zem::Image(c.current) + "/" + Zem::Image(c.side);
@@ -171,9 +172,9 @@ TEST_F(Console_Test, Requests_Are_Forwarded_To_The_Current_Mode_Only) {
    console.Move_End();
    console.Move_Left();
    console.Move_Right();
-   EXPECT_EQ(log.Take(), (Events{"BANK.Handle_Key(120)", "BANK.Page_Down", "BANK.Page_Up",
-                                 "BANK.Line_Up", "BANK.Line_Down", "BANK.Move_Home",
-                                 "BANK.Move_End"}));
+   EXPECT_EQ(log.Take(),
+             (Events{"BANK.Handle_Key(120)", "BANK.Page_Down", "BANK.Page_Up", "BANK.Line_Up",
+                     "BANK.Line_Down", "BANK.Move_Home", "BANK.Move_End"}));
 }
 
 TEST_F(Console_Test, End_Of_Input_From_A_Mode_Reaches_The_Caller_And_Nothing_Ends) {
@@ -190,7 +191,8 @@ TEST_F(Console_Test, Halt_Folds_Timers_And_Halts_Every_Mode_In_Order) {
    Settle();
    console.Halt();
    Events halts;
-   for (std::size_t i = 0; i < 13; ++i) halts.push_back(Zem::Image(Zem::Val<Mode_Enum>(i)) + ".Halt");
+   for (std::size_t i = 0; i < 13; ++i)
+      halts.push_back(Zem::Image(Zem::Val<Mode_Enum>(i)) + ".Halt");
    EXPECT_EQ(log.Take(), halts);
    EXPECT_EQ(Running_Count(app), 0);
    console.Join();

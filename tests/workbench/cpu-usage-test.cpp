@@ -14,7 +14,7 @@ using Test_Support::Write_File;
 // HOME set to a directory (with a blank in its name) whose bin/zem_cpu
 // prints the given first line; HOME is put back afterwards.
 class Cpu_Usage_Test : public ::testing::Test {
-protected:
+ protected:
    Cpu_Usage_Test() : home(dir.Path() / "my home") {
       std::filesystem::create_directories(home / "bin");
       const char* old = std::getenv("HOME");
@@ -47,12 +47,12 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Right_Aligned_And_The_File_Deleted_After_Re
       const char* output;
       const char* usage;
    } cases[] = {
-      {"echo 3.2", "  3.2%"},
-      {"echo 100.0", "100.0%"},
-      {"echo", "     %"},
-      {"printf ''", "     %"},          // an empty file
-      {"echo 123456789", "12345%"},     // longer lines are cut to five characters
-      {"printf '7\\nmore\\n'", "    7%"},  // only the first line counts
+       {"echo 3.2", "  3.2%"},
+       {"echo 100.0", "100.0%"},
+       {"echo", "     %"},
+       {"printf ''", "     %"},             // an empty file
+       {"echo 123456789", "12345%"},        // longer lines are cut to five characters
+       {"printf '7\\nmore\\n'", "    7%"},  // only the first line counts
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.output);

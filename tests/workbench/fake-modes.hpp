@@ -15,7 +15,7 @@
 namespace Test_Support {
 
 class Event_Log {
-public:
+ public:
    void Add(std::string event) {
       std::lock_guard lock(mutex_);
       events_.push_back(std::move(event));
@@ -25,20 +25,20 @@ public:
       return std::exchange(events_, {});
    }
 
-private:
+ private:
    std::mutex mutex_;
    std::vector<std::string> events_;
 };
 
 class Fake_Mode final : public Brackmoor::Mode_Task {
-public:
+ public:
    Fake_Mode(Brackmoor::All_Mode& owner, Brackmoor::App_Record& state, Event_Log& log)
        : Mode_Task(Zem::Image(owner.Kind), owner, state, true), log_(log) {}
    ~Fake_Mode() override { Join(); }
 
    std::atomic<bool> Fail_Next_Key_With_End{false};
 
-private:
+ private:
    void Add(const std::string& what) { log_.Add(Zem::Image(Owner.Kind) + "." + what); }
    void On_Handle_Key(char16_t key) override {
       if (Fail_Next_Key_With_End) {
@@ -62,20 +62,21 @@ private:
 
 // A clock that only notes each pause.
 class Noting_Clock final : public Runtime::Clock {
-public:
+ public:
    explicit Noting_Clock(Event_Log& log) : log_(log) {}
    void Sleep(Duration duration) override {
-      log_.Add("sleep " +
-               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+      log_.Add(
+          "sleep " +
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
    }
 
-private:
+ private:
    Event_Log& log_;
 };
 
 // The thirteen mode records of a workbench state, with fake tasks, started.
 class Fake_Modes {
-public:
+ public:
    Fake_Modes(Brackmoor::App_Record& app, Event_Log& log) {
       for (std::size_t i = 0; i < 13; ++i) {
          auto kind = Zem::Val<Zem::Mode_Enum>(i);
@@ -99,7 +100,7 @@ public:
       return static_cast<Fake_Mode&>(*records_[Zem::Pos(kind)]->Proc);
    }
 
-private:
+ private:
    std::vector<std::unique_ptr<Brackmoor::All_Mode>> records_;
 };
 

@@ -37,7 +37,7 @@ TEST(Finalization_List, Finalises_Last_First_And_Reports_One_Failure_After_All_R
 }
 
 class Noting_Clock final : public Runtime::Clock {
-public:
+ public:
    void Sleep(Duration) override {}
 };
 
@@ -45,7 +45,7 @@ public:
 Brackmoor::Mode_Factory Fake_Factory(Event_Log& log) {
    return [&log](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
       return std::unique_ptr<Brackmoor::Mode_Task>(
-         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+          std::make_unique<Test_Support::Fake_Mode>(record, app, log));
    };
 }
 
@@ -56,7 +56,7 @@ TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_St
    auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
       made.push_back(Zem::Image(record.Kind));
       return std::unique_ptr<Brackmoor::Mode_Task>(
-         std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+          std::make_unique<Test_Support::Fake_Mode>(record, app, log));
    };
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
                                   [](const std::string&) {});
