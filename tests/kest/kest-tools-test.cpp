@@ -145,6 +145,7 @@ TEST_F(Kest_Tools_Search, Paths_That_End_With_The_Name_Are_Found) {
        {"sub/*/*.txt", "y.txt", {"sub/deep/y.txt"}},
        {"*/*.txt", ".txt", {"sub/x.txt"}},
        {"sub/../a.txt", "a.txt", {"sub/../a.txt"}},  // ".." met by itself
+       {"./a.txt", "a.txt", {"./a.txt"}},  // "." met by itself: "././a.txt", one "./" removed
        {"*", "hidden", {".hidden"}},
    };
    for (const auto& c : cases) {
