@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -362,6 +363,9 @@ TEST(Zem_Accountant, Save_Returns_False_When_It_Cannot_Write) {
    std::filesystem::create_directory("billed.txt");
    EXPECT_FALSE(Zem::Accountant::Save(Booked_Voice(), "billed.txt"));
    EXPECT_FALSE(Zem::Accountant::Save(Booked_Voice(), "missing/billed.txt"));
+   // A pipe at the name fails at once rather than waiting for a reader.
+   ASSERT_EQ(::mkfifo("charged.txt", 0644), 0);
+   EXPECT_FALSE(Zem::Accountant::Save(Outvoice_Record{}, "charged.txt"));
    EXPECT_THROW(Zem::Accountant::Write_Voice_Header(Booked_Voice(), "billed.txt"),
                 Runtime::Use_Error);
 }
