@@ -168,7 +168,7 @@ TEST(Zem_Stocks_Manager, Add_Stock_Appends_Until_The_Table_Is_Full) {
 TEST(Zem_Stocks_Manager, Quantities_Stay_Within_Their_Asymmetric_Limits) {
    using Zem::Stocks_Manager::Add_Quantity;
    using Zem::Stocks_Manager::Remove_Quantity;
-   enum Outcome { Fine, Spec, Constraint };
+   enum Outcome { Fine, Refused, Out_Of_Range };
    struct Case {
       const char* What;
       float Held;
@@ -177,15 +177,15 @@ TEST(Zem_Stocks_Manager, Quantities_Stay_Within_Their_Asymmetric_Limits) {
       Outcome Result;
       float Left;
    } cases[] = {
-       {"99990 + 20", 99'990.0F, true, 20.0F, Spec, 99'990.0F},
+       {"99990 + 20", 99'990.0F, true, 20.0F, Refused, 99'990.0F},
        {"99990 + 10", 99'990.0F, true, 10.0F, Fine, 100'000.0F},
        {"add down to -100000", 0.0F, true, -100'000.0F, Fine, -100'000.0F},
-       {"add below -100000", -1.0F, true, -100'000.0F, Constraint, -1.0F},
+       {"add below -100000", -1.0F, true, -100'000.0F, Out_Of_Range, -1.0F},
        {"2 - 5", 2.0F, false, 5.0F, Fine, -3.0F},
-       {"0 - 200000", 0.0F, false, 200'000.0F, Spec, 0.0F},
-       {"remove down to -100000", 0.0F, false, 100'000.0F, Spec, 0.0F},
+       {"0 - 200000", 0.0F, false, 200'000.0F, Refused, 0.0F},
+       {"remove down to -100000", 0.0F, false, 100'000.0F, Refused, 0.0F},
        {"remove up to 100000", 0.0F, false, -100'000.0F, Fine, 100'000.0F},
-       {"remove above 100000", 1.0F, false, -100'000.0F, Constraint, 1.0F},
+       {"remove above 100000", 1.0F, false, -100'000.0F, Out_Of_Range, 1.0F},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.What);
@@ -202,10 +202,10 @@ TEST(Zem_Stocks_Manager, Quantities_Stay_Within_Their_Asymmetric_Limits) {
          case Fine:
             change();
             break;
-         case Spec:
+         case Refused:
             EXPECT_THROW(change(), Zem::Spec_Error);
             break;
-         case Constraint:
+         case Out_Of_Range:
             EXPECT_THROW(change(), Runtime::Constraint_Error);
             break;
       }

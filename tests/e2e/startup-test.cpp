@@ -91,6 +91,9 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
    logs_27 += " 0.00000000000000000E+00\n";
    std::string six_lines = " 1\n 607\n 1.00\n 0.00\n 1.00\n" + std::string(32, 'P') + "\n";
    std::string short_peer = six_lines.substr(0, six_lines.size() - 2) + "\n2024-03-05 14:07:09\n";
+   std::string headers_8093;
+   for (int i = 0; i < 8093; ++i) headers_8093 += six_lines + "2024-03-05 14:07:09\n";
+   std::string records_129(129 * 88, '\0');
    struct Case {
       const char* name;
       const char* file;
@@ -104,6 +107,10 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
        {"a balance of eight bytes", "zem.balance.balance", std::string(8, '\x01'), 0, ""},
        {"a peer name of 31 characters", "charged.txt", short_peer, 1,
         "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+       {"8093 invoices", "billed.txt", headers_8093, 1,
+        "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+       {"129 hardware stocks", "hardstock.txt", records_129, 1,
+        "raised CONSTRAINT_ERROR : zem-stocks_manager:[0-9]+\n"},
        {"a regular file named Archives", "Archives", "", 1,
         "raised ZEM\\.SPEC_ERROR : brackmoor:192\n"},
    };
