@@ -182,12 +182,12 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
       app.Balance_Known = true;
    }
    if (Runtime::Files::Is_Regular_File("billed.txt")) {
-      Zem::Accountant::Invoices_Count =
-          Zem::Accountant::Load_Invoices(Zem::Accountant::Invoices, "billed.txt");
+      Zem::Accountant::Accounts.Invoices_Count =
+          Zem::Accountant::Load_Invoices(Zem::Accountant::Accounts.Invoices, "billed.txt");
    }
    if (Runtime::Files::Is_Regular_File("charged.txt")) {
-      Zem::Accountant::Outvoices_Count =
-          Zem::Accountant::Load_Outvoices(Zem::Accountant::Outvoices, "charged.txt");
+      Zem::Accountant::Accounts.Outvoices_Count =
+          Zem::Accountant::Load_Outvoices(Zem::Accountant::Accounts.Outvoices, "charged.txt");
    }
    Check_Archives("brackmoor:223");
    Runtime::Put(std::string_view("Loading stocks..."));
