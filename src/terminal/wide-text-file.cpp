@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 
 namespace Terminal {
 
@@ -43,7 +44,7 @@ void Wide_Text_File::Open(const std::string& name, Mode mode) {
          break;
    }
    int fd = ::open(name.c_str(), flags, 0644);
-   if (fd < 0) throw Runtime::Name_Error();
+   if (fd < 0) throw Runtime::Name_Error(Runtime::Files::Error_Message(name, errno));
    fd_ = fd;
    owned_ = true;
    decoder_ = {};
