@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "accounts/zem-stocks_manager.hpp"
 #include "mode-fixture.hpp"
+#include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -60,6 +63,69 @@ TEST(Quit_Saves, Every_Save_Is_Attempted_And_The_First_Failure_Is_Raised) {
       Zem::Stocks_Manager::Hardware_Stocks.Last = 0;
       Zem::Stocks_Manager::Software_Stocks.Last = 0;
    }
+}
+
+// A kill at any point of the quit's saves leaves every data file whole:
+// its old content or its new one. The child kills itself just before each
+// step of the rewrites in turn (creating, writing, syncing, renaming), so
+// every point is reached without any timing.
+TEST(Quit_Saves, A_Kill_At_Any_Step_Leaves_Each_File_Old_Or_New_Never_Torn) {
+   std::map<std::string, std::string> old_contents;
+   for (const auto& name : Saved_Files) old_contents[name] = "old " + name + "\n";
+   auto prepare = [&](const Temp_Dir& dir) {
+      fs::create_directory(dir / "Archives");
+      for (const auto& [name, content] : old_contents)
+         Test_Support::Write_File(dir / name, content);
+   };
+
+   Temp_Dir finished;
+   prepare(finished);
+   auto run = Test_Support::Run_Program(QUIT_SAVES_CHILD, {finished.Path().string(), "-1"},
+                                        finished.Path());
+   ASSERT_EQ(run.Status, 0) << run.Err;
+   std::map<std::string, std::string> new_contents;
+   for (const auto& name : Saved_Files) {
+      new_contents[name] = Test_Support::Read_File(finished / name);
+      ASSERT_NE(new_contents[name], old_contents[name]) << name;
+   }
+
+   int kills = 0;
+   int mixed = 0;  // kills that left some files new and some old
+   for (int step = 0;; ++step) {
+      ASSERT_LT(step, 1000) << "the child never finished";
+      Temp_Dir dir;
+      prepare(dir);
+      run = Test_Support::Run_Program(QUIT_SAVES_CHILD, {dir.Path().string(), std::to_string(step)},
+                                      dir.Path());
+      SCOPED_TRACE("killed before step " + std::to_string(step));
+      int renewed = 0;
+      for (const auto& name : Saved_Files) {
+         std::string content = Test_Support::Read_File(dir / name);
+         bool is_new = content == new_contents[name];
+         EXPECT_TRUE(is_new || content == old_contents[name]) << name << " torn: " << content;
+         renewed += is_new;
+      }
+      // What a kill may leave besides: temporary files, never anything else.
+      for (const auto& directory : {dir.Path(), dir / "Archives"}) {
+         for (const auto& entry : fs::directory_iterator(directory)) {
+            std::string name = fs::relative(entry.path(), dir.Path()).string();
+            bool saved =
+                std::find(Saved_Files.begin(), Saved_Files.end(), name) != Saved_Files.end();
+            EXPECT_TRUE(saved || name == "Archives" || name.find(".new-") != std::string::npos)
+                << name;
+         }
+      }
+      if (run.Status == 0) {
+         EXPECT_EQ(renewed, static_cast<int>(Saved_Files.size()));
+         break;
+      }
+      ASSERT_EQ(run.Status, 128 + SIGKILL) << run.Err;
+      ++kills;
+      if (renewed > 0 && renewed < static_cast<int>(Saved_Files.size())) ++mixed;
+   }
+   // Four steps for each of the five files at the least.
+   EXPECT_GE(kills, 20);
+   EXPECT_GT(mixed, 0);
 }
 
 }  // namespace
