@@ -23,8 +23,7 @@ bool Stat(const std::string& name, struct stat& info) {
 
 // What an existing file that is no regular file is called in a message.
 std::string Not_Regular(const std::string& name, const struct stat& info) {
-   if (S_ISDIR(info.st_mode)) return Error_Message(name, EISDIR);
-   return name + ": Not a regular file";
+   return Not_Regular_Message(name, S_ISDIR(info.st_mode));
 }
 
 // Writes everything; the error number of the failure, or 0.
@@ -180,6 +179,10 @@ std::string Error_Message(const std::string& name, int error_number) {
    // The GNU strerror_r: the text may or may not be in the buffer.
    const char* reason = ::strerror_r(error_number, buffer, sizeof buffer);
    return name + ": " + reason;
+}
+
+std::string Not_Regular_Message(const std::string& name, bool is_directory) {
+   return is_directory ? Error_Message(name, EISDIR) : name + ": Not a regular file";
 }
 
 std::string Read_All(const std::string& name) {
