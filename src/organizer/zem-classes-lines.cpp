@@ -1,6 +1,8 @@
 // The lines of an item's block in the organizer file: how each class writes
 // its fields and reads them back.
 
+#include <charconv>
+#include <iterator>
 #include <limits>
 
 #include "organizer/zem-classes.hpp"
@@ -18,19 +20,21 @@ constexpr std::int64_t Integer_Last = std::numeric_limits<std::int32_t>::max();
 // Writing: every value is one line, a line feed after it.
 
 void Put_Integer(std::string& file, std::int64_t value) {
+   char digits[24];
+   auto end = std::to_chars(digits, std::end(digits), value).ptr;
    if (value >= 0) file += ' ';
-   file += std::to_string(value);
+   file.append(digits, end);
    file += '\n';
 }
 
 void Put_Time(std::string& file, Time value) {
-   file += Runtime::Calendar::Image(value);
+   Runtime::Calendar::Append_Image(file, value);
    file += '\n';
 }
 
 void Put_Text(std::string& file, const Text& value) {
    if (!value) throw Runtime::Constraint_Error();
-   file += Runtime::Encode_UTF8(*value);
+   Runtime::Append_UTF8(file, *value);
    file += '\n';
 }
 
@@ -212,18 +216,21 @@ void Save(const Abstract_Class& Item, std::int32_t Index, std::string& File) {
    for (const Abstract_Class* child : Item.Children) {
       if (child != nullptr && Writes_Block(child->Class)) ++written_children;
    }
-   File += Image(Item.Class);
+   File += Zem::Literals<Class_Enum>::Names[Pos(Item.Class)];
    File += '\n';
    Put_Integer(File, Index);
    Put_Time(File, Item.Header.Created);
    Put_Text(File, Item.Header.Name);
    Put_Integer(File, written_children);
    Save_Own(Item, File);
-   std::int32_t last = Item.Attributes.Last;
-   if (last < 0 || last > Attribute_Table::Max) throw Runtime::Constraint_Error();
-   Put_Integer(File, last);
-   for (std::int32_t i = 0; i < last; ++i) {
-      Put_Attribute(File, Item.Attributes.Items[static_cast<std::size_t>(i)]);
+   const auto& attributes = Item.Attributes;
+   // A slot in use but never made would be a default record, with no name.
+   if (attributes.Last < 0 || std::size_t(attributes.Last) > attributes.Items.size()) {
+      throw Runtime::Constraint_Error();
+   }
+   Put_Integer(File, attributes.Last);
+   for (std::int32_t i = 0; i < attributes.Last; ++i) {
+      Put_Attribute(File, attributes.Items[static_cast<std::size_t>(i)]);
    }
 }
 
@@ -241,7 +248,7 @@ void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File) {
          File.Get_Line();
          throw Runtime::Constraint_Error();  // an eleventh attribute has no slot
       }
-      Get_Attribute(File, Item.Attributes.Items[static_cast<std::size_t>(i)]);
+      Get_Attribute(File, Item.Attributes.Slot(i));
    }
 }
 

@@ -57,6 +57,13 @@ Time Default_Time() {
    return cache.Value;
 }
 
+Attributes::Attribut_Record& Attribute_Table::Slot(std::int32_t I) {
+   if (I < 0 || I >= Max) throw Runtime::Constraint_Error();
+   auto slot = static_cast<std::size_t>(I);
+   if (slot >= Items.size()) Items.resize(slot + 1);
+   return Items[slot];
+}
+
 Abstract_Class& Abstract_Class::operator=(const Abstract_Class& source) {
    if (source.Class != Class) throw Runtime::Constraint_Error();
    Header = source.Header;
@@ -122,8 +129,9 @@ void Assign(Abstract_Class& Target, const Abstract_Class& Source) {
 void Release(Abstract_Class* Item) {
    if (Item == nullptr) return;
    Item->Header.Name.reset();
-   for (std::int32_t i = 0; i < Item->Attributes.Last && i < Attribute_Table::Max; ++i) {
-      auto& attribute = Item->Attributes.Items[static_cast<std::size_t>(i)];
+   auto& slots = Item->Attributes.Items;
+   for (std::size_t i = 0; i < slots.size() && i < std::size_t(Item->Attributes.Last); ++i) {
+      auto& attribute = slots[i];
       if (attribute.Kind == Attributes::Kind_Enum::STR) attribute.Text_Value.reset();
    }
    auto free_all = [](auto&... texts) { (texts.reset(), ...); };

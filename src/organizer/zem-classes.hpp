@@ -44,10 +44,21 @@ struct Header_Record {
    Time Created = Default_Time();
 };
 
+// Up to Max typed attributes, slots 1 .. Last in use. A slot is made, with
+// its defaults, when it is first asked for: the slots after Last hold
+// nothing that anything reads, and ten default records in every item of a
+// large tree would cost more than the rest of the item.
 struct Attribute_Table {
    static constexpr std::int32_t Max = 10;
-   std::array<Attributes::Attribut_Record, Max> Items;  // slots 1 .. Last in use
+
+   // The slots made so far, from slot 1; at least Last of them in a
+   // well-formed item.
+   std::vector<Attributes::Attribut_Record> Items;
    std::int32_t Last = 0;
+
+   // Slot I + 1 (I counting from 0), made when missing; Constraint_Error
+   // beyond Max.
+   Attributes::Attribut_Record& Slot(std::int32_t I);
 };
 
 struct Abstract_Class {

@@ -12,9 +12,19 @@ namespace Zem::Rovane {
 
 using Classes::Abstract_Class;
 
+namespace {
+constexpr std::size_t Typical_Block_Size = 160;  // bytes
+}
+
 std::string Organizer_Text(const Abstract_Class* Root) {
    std::string text;
    if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return text;
+   // Room for a typical block per item at once, rather than copying the
+   // text over and over as it grows.
+   std::size_t items = 0;
+   Classes::For_Each_Post_Order(const_cast<Abstract_Class*>(Root),
+                                [&items](Abstract_Class*) { ++items; });
+   text.reserve(items * Typical_Block_Size);
    Classes::Save(*Root, Root->Header.Index, text);
    // The items whose children are being written, with the position of the
    // next child to look at and the number of children written so far.

@@ -45,19 +45,4 @@ struct Item_Trees {
    }
 };
 
-// The lines of a text, split at line feeds only ("a\n" is one line).
-inline std::vector<std::u16string> Split(std::u16string_view text) {
-   std::vector<std::u16string> lines;
-   while (!text.empty()) {
-      auto end = text.find(u'\n');
-      if (end == std::u16string_view::npos) {
-         lines.emplace_back(text);
-         break;
-      }
-      lines.emplace_back(text.substr(0, end));
-      text.remove_prefix(end + 1);
-   }
-   return lines;
-}
-
 }  // namespace Organizer_Test

@@ -157,12 +157,16 @@ TEST(Zem_Classes, Release_Frees_The_Texts_Only_Of_Strings_In_Use_And_Of_Its_Clas
    profile->Phone = u"555";
    profile->Email = u"";
    profile->Born = Organizer_Test::May_First;
-   auto& items = profile->Attributes.Items;
-   items[0] = Zem::Attributes::Create("age", "44");
-   items[1] = Zem::Attributes::Create("town", "Paris");
-   items[2] = Zem::Attributes::Create("born", "1980-05-17 00:00:00");
-   items[3] = Zem::Attributes::Create("spare", "unused slot");
-   profile->Attributes.Last = 3;
+   auto& table = profile->Attributes;
+   table.Slot(3) = Zem::Attributes::Create("spare", "unused slot");
+   table.Slot(0) = Zem::Attributes::Create("age", "44");
+   table.Slot(1) = Zem::Attributes::Create("town", "Paris");
+   table.Slot(2) = Zem::Attributes::Create("born", "1980-05-17 00:00:00");
+   table.Last = 3;
+   EXPECT_THROW(table.Slot(Attribute_Table::Max), Runtime::Constraint_Error);
+   EXPECT_THROW(table.Slot(-1), Runtime::Constraint_Error);
+   auto& items = table.Items;
+   ASSERT_EQ(items.size(), 4U);
    auto* child = heap.Keep(Event_Class::Create());
    Item_Trees::Append(profile, child);
 

@@ -19,16 +19,11 @@ namespace {
 
 using namespace Zem::Classes;
 using Organizer_Test::Item_Trees;
-using Organizer_Test::Split;
 using Zem::Class_Enum;
 using Zem::Rovane::Organizer_Tree;
 
-Runtime::Wide_Line_Reader Reader(std::u16string_view text) {
-   return Runtime::Wide_Line_Reader(Split(text));
-}
-
 Runtime::Wide_Line_Reader Reader(std::string_view utf8) {
-   return Reader(Runtime::Decode_UTF8(utf8));
+   return Runtime::Wide_Lines_Of(utf8);
 }
 
 // Loads the text (UTF-8) into a fresh tree kept with its heap.
@@ -65,7 +60,7 @@ TEST(Zem_Rovane_File, A_Root_With_One_Profile_Is_Written_As_Eighteen_Lines_And_R
    ann.Addr = u"1 Main Street";
    ann.Phone = u"555 0100";
    ann.Email = u"";
-   ann.Attributes.Items[0] = Zem::Attributes::Create("age", "44");
+   ann.Attributes.Slot(0) = Zem::Attributes::Create("age", "44");
    ann.Attributes.Last = 1;
    Item_Trees::Append(home, heap.Keep(std::move(ann)));
 
@@ -237,8 +232,7 @@ TEST(Zem_Rovane_File, Ten_Attributes_And_A_Trailing_Empty_Line_Load) {
    EXPECT_FALSE(back.Tree.Root->Children[0]->Header.Name);
 }
 
-bool Is_Class_Line(const std::u16string& line) {
-   auto name = Runtime::Narrow(line);
+bool Is_Class_Line(const std::string& name) {
    for (const char* literal : {"UNIVERSE", "PROFILE", "EVENT", "PLANNING", "CONTENT", "BOOK"}) {
       if (Zem::Equal_Literal(name, literal)) return true;
    }
@@ -263,15 +257,16 @@ const std::string Sample =
 // line, it loads what it holds, with no entry for a missing child and each
 // count the number of children attached.
 TEST(Zem_Rovane_File, A_File_Cut_Inside_A_Block_Is_End_Error_Between_Blocks_It_Loads) {
-   std::vector<std::u16string> lines = Split(Runtime::Decode_UTF8(Sample));
+   std::vector<std::string> lines = Runtime::Files::Split_Lines(Sample);
    for (std::size_t keep = 1; keep < lines.size(); ++keep) {
       SCOPED_TRACE(keep);
-      std::vector<std::u16string> cut(lines.begin(), lines.begin() + static_cast<long>(keep));
-      Runtime::Wide_Line_Reader file(cut);
+      std::string cut;
+      for (std::size_t i = 0; i < keep; ++i) cut += lines[i] + "\n";
+      auto file = Reader(cut);
       Test_Support::Recording_Sink out;
       Heap_Area heap;
       Organizer_Tree tree;
-      bool loads = Is_Class_Line(lines[keep]) || lines[keep - 1] == u"  book  ";
+      bool loads = Is_Class_Line(lines[keep]) || lines[keep - 1] == "  book  ";
       if (!loads) {
          EXPECT_THROW(Zem::Rovane::Load_Organizer_Tree(tree, file, heap), Runtime::End_Error);
          EXPECT_EQ(tree.Root, nullptr);
@@ -358,6 +353,12 @@ TEST(Zem_Rovane_File, A_Rewrite_That_Fails_Leaves_The_Old_Bytes) {
    nameless->Header.Name.reset();
    EXPECT_THROW(Zem::Rovane::Save_Organizer(home, "zem-organizer.txt"), Runtime::Constraint_Error);
    EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), Home_And_Ann);
+   // So is an attribute counted in use whose slot was never filled.
+   nameless->Header.Name = u"named";
+   nameless->Attributes.Last = 1;
+   EXPECT_THROW(Zem::Rovane::Save_Organizer(home, "zem-organizer.txt"), Runtime::Constraint_Error);
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), Home_And_Ann);
+   nameless->Attributes.Last = 0;
 
    // The file system refuses: a directory stands at the name.
    std::filesystem::create_directory("taken");
