@@ -45,7 +45,7 @@ using Byte_Line_Reader = Line_Reader<char>;
 // U+FFFD). Name_Error when the file cannot be opened.
 Wide_Line_Reader Open_Wide_Lines(const std::string& name);
 
-// The same for UTF-8 bytes already in memory.
+// The same for the bytes of such a file.
 Wide_Line_Reader Wide_Lines_Of(std::string_view bytes);
 
 // The lines of an 8-bit file, one byte per character.

@@ -6,10 +6,18 @@
 
 namespace Runtime {
 
+namespace {
+// Thrown by Accept once the owner has called Finish; it unwinds the Body
+// and is caught where the task's thread ends. Not an error of the program.
+struct Finishing {};
+}  // namespace
+
 Task::Task(std::string name) : name_(std::move(name)) {}
 
+// Derived tasks finish in their own destructors; this one only makes sure
+// no thread outlives the object.
 Task::~Task() {
-   Join();
+   Finish();
 }
 
 void Task::Activate() {
@@ -25,6 +33,15 @@ void Task::Join() {
    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
+void Task::Finish() {
+   {
+      std::lock_guard lock(mutex_);
+      finishing_ = true;
+   }
+   task_wakeup_.notify_all();
+   Join();
+}
+
 bool Task::Ended() const {
    std::lock_guard lock(mutex_);
    return ended_;
@@ -38,6 +55,8 @@ std::size_t Task::Pending_Calls() const {
 void Task::Run() {
    try {
       Body();
+   } catch (const Finishing&) {
+      // The owner went away while the task waited to accept.
    } catch (...) {
       // The exception already reached the caller of the failing entry; the
       // task simply ends, as any task whose body raised.
@@ -75,11 +94,13 @@ bool Task::Accept(const Guard& open, std::optional<std::chrono::steady_clock::du
       }
       return false;
    };
+   auto ready = [&] { return find_open() || finishing_; };
    if (timeout) {
-      if (!task_wakeup_.wait_for(lock, *timeout, find_open)) return false;
+      if (!task_wakeup_.wait_for(lock, *timeout, ready)) return false;
    } else {
-      task_wakeup_.wait(lock, find_open);
+      task_wakeup_.wait(lock, ready);
    }
+   if (!chosen) throw Finishing{};
    current_ = chosen;
    // The body may release its caller and go on; the caller's record dies
    // then, so the body runs from a copy of its own.

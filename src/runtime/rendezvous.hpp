@@ -10,8 +10,12 @@
 // task that has ended raises Tasking_Error.
 //
 // Derived classes implement Body() — typically a loop of Accept() — and
-// their owner calls Activate() once the object is fully built, and Join()
-// before destroying it.
+// their owner calls Activate() once the object is fully built. A task ends
+// when its Body returns (after a halting entry, say); its owner then calls
+// Join(). Each derived destructor calls Finish() before its own members go:
+// a task that is still waiting to accept when its owner goes away ends
+// there, so an error that unwinds past a running task reaches its handler
+// instead of waiting for ever on the thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -39,6 +43,11 @@ class Task {
    void Activate();
    // Waits until the thread has ended. Safe to call more than once.
    void Join();
+   // Ends the task at its next Accept, or at once if it waits in one: the
+   // calls on open entries already waiting are still served, then Accept
+   // leaves the Body and the task ends. A body in progress is waited for.
+   // Then joins. Safe to call more than once, and on a task never started.
+   void Finish();
    bool Ended() const;
    // Calls waiting in the mailbox, not yet accepted.
    std::size_t Pending_Calls() const;
@@ -54,6 +63,7 @@ class Task {
    // In the task's thread: waits for the first call on an open entry and runs
    // its body. With a timeout, returns false when none came in time. An
    // exception from the body is handed to the caller and raised here too.
+   // Once the owner has called Finish, it ends the Body instead of waiting.
    bool Accept(const Guard& open,
                std::optional<std::chrono::steady_clock::duration> timeout = std::nullopt);
 
@@ -85,6 +95,7 @@ class Task {
    Call_Record* current_ = nullptr;
    bool started_ = false;
    bool ended_ = false;
+   bool finishing_ = false;
    std::thread thread_;
 };
 

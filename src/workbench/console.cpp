@@ -53,7 +53,7 @@ Console_Process::Console_Process(App_Record& state, Runtime::Clock& clock,
       run_command_(run_command ? std::move(run_command) : Command_Runner(&Run_Shell)) {}
 
 Console_Process::~Console_Process() {
-   Join();
+   Finish();
 }
 
 void Console_Process::Run_Shell(const std::string& command) {
@@ -155,12 +155,15 @@ Mode_Enum Console_Process::Get_Mode() {
 
 void Console_Process::Escape() {
    Call(ESCAPE, [this] {
-      Runtime::Put(Zem::Esc_Clear_Screen);
       Fold_Timers();
       Mode_Access current = state_.Current_Mode;
       Mode_Access side = state_.Side_Mode;
+      // Suspended before the screen is cleared: a shell shown until now
+      // stops its ticking prompt first, so no late prompt lands on the
+      // cleared screen.
       if (current) Task_Of(current).Suspend();
       if (side) Task_Of(side).Suspend();
+      Runtime::Put(Zem::Esc_Clear_Screen);
       auto [new_current, new_side] = Rotation(current->Kind, side->Kind);
       current = state_.Modes[Zem::Pos(new_current)];
       side = state_.Modes[Zem::Pos(new_side)];
@@ -182,11 +185,12 @@ void Console_Process::Switch_Mode(Mode_Enum mode) {
    Call(SWITCH_MODE, [this, mode] {
       Fold_Timers();
       if (mode != state_.Selected_Mode) {
-         run_command_("clear");
          Mode_Access current = state_.Current_Mode;
          Mode_Access side = state_.Side_Mode;
+         // As in Escape: the old modes are quiet before the screen clears.
          if (current) Task_Of(current).Suspend();
          if (side) Task_Of(side).Suspend();
+         run_command_("clear");
          if (mode == Mode_Enum::QUIT) {
             state_.Selected_Mode = Mode_Enum::QUIT;
          } else {

@@ -21,7 +21,7 @@ Cpu_Process::Cpu_Process(std::string home_directory)
     : Task("cpu_process"), home_directory_(std::move(home_directory)) {}
 
 Cpu_Process::~Cpu_Process() {
-   Join();
+   Finish();
 }
 
 void Cpu_Process::Body() {

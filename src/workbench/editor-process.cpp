@@ -12,7 +12,7 @@ Editor_Process::Editor_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true) {}
 
 Editor_Process::~Editor_Process() {
-   Join();
+   Finish();
 }
 
 void Editor_Process::On_Handle_Key(char16_t key) {

@@ -12,7 +12,7 @@ Library_Process::Library_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true) {}
 
 Library_Process::~Library_Process() {
-   Join();
+   Finish();
 }
 
 void Library_Process::On_Wake_Up(int /*column*/, bool was_active) {

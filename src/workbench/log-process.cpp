@@ -49,7 +49,7 @@ Log_Process::Log_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true), window_(state.Windows) {}
 
 Log_Process::~Log_Process() {
-   Join();
+   Finish();
 }
 
 void Log_Process::On_Wake_Up(int column, bool /*was_active*/) {

@@ -117,7 +117,7 @@ Menu_Process::Menu_Process(All_Mode& owner, App_Record& state, Menu_Platform pla
 }
 
 Menu_Process::~Menu_Process() {
-   Join();
+   Finish();
 }
 
 void Menu_Process::Draw_Page() const {

@@ -8,7 +8,7 @@ Mode_Task::Mode_Task(std::string name, All_Mode& owner, App_Record& state, bool 
     : Task(std::move(name)), Owner(owner), State(state), active_(starts_active) {}
 
 Mode_Task::~Mode_Task() {
-   Join();
+   Finish();
 }
 
 void Mode_Task::Body() {

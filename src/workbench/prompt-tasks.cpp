@@ -53,7 +53,7 @@ Screen::Screen(Shell_Line& shared, const Zem::Terminal_Enum& term, Prompt_Source
 }
 
 Screen::~Screen() {
-   Join();
+   Finish();
 }
 
 void Screen::Body() {
@@ -101,7 +101,7 @@ Deamon::Deamon(std::function<void()> draw, Duration period)
     : Task("deamon"), draw_(std::move(draw)), period_(period) {}
 
 Deamon::~Deamon() {
-   Join();
+   Finish();
 }
 
 void Deamon::Body() {

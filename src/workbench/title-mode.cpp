@@ -10,7 +10,7 @@ Title_Mode::Title_Mode(All_Mode& owner, App_Record& state, bool starts_active, s
     : Mode_Task(Zem::Image(owner.Kind), owner, state, starts_active), title_(std::move(title)) {}
 
 Title_Mode::~Title_Mode() {
-   Join();
+   Finish();
 }
 
 void Title_Mode::On_Wake_Up(int column, bool was_active) {

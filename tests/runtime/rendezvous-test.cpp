@@ -18,7 +18,7 @@ enum Entry : Runtime::Task::Entry { OPEN_GATE, WORK, STOP };
 class Gate_Task final : public Runtime::Task {
  public:
    Gate_Task() : Task("gate") {}
-   ~Gate_Task() override { Join(); }
+   ~Gate_Task() override { Finish(); }
 
    void Open_Gate() {
       Call(OPEN_GATE, [this] { gate_open_ = true; });
@@ -83,7 +83,7 @@ TEST(Rendezvous, Exception_Reaches_Caller_And_Ends_The_Task) {
 class Early_Release_Task final : public Runtime::Task {
  public:
    Early_Release_Task() : Task("early") {}
-   ~Early_Release_Task() override { Join(); }
+   ~Early_Release_Task() override { Finish(); }
 
    std::atomic<int> stage{0};
    std::promise<void> may_finish;
@@ -122,7 +122,7 @@ TEST(Rendezvous, Released_Caller_Goes_On_Before_The_Rest_Of_The_Body) {
 class Timed_Task final : public Runtime::Task {
  public:
    Timed_Task() : Task("timed") {}
-   ~Timed_Task() override { Join(); }
+   ~Timed_Task() override { Finish(); }
    std::atomic<int> timeouts{0};
    void Stop() {
       Call(STOP, [this] { stop_ = true; });
@@ -155,6 +155,76 @@ TEST(Rendezvous, Calls_Waiting_When_The_Task_Ends_Fail_Cleanly) {
    task.Stop();
    EXPECT_THROW(waiting.get(), Runtime::Tasking_Error);
    EXPECT_TRUE(task.log.empty());
+}
+
+// A task that notes, from its own thread, that its body has been left.
+class Watched_Task final : public Runtime::Task {
+ public:
+   explicit Watched_Task(std::atomic<bool>& left) : Task("watched"), left_(left) {}
+   ~Watched_Task() override { Finish(); }
+   void Ping() {
+      Call(WORK, [] {});
+   }
+
+ private:
+   void Body() override {
+      struct Note_Leaving {
+         std::atomic<bool>& left;
+         ~Note_Leaving() { left = true; }
+      } note{left_};
+      for (;;) Accept([](Entry) { return true; });  // no halting entry at all
+   }
+   std::atomic<bool>& left_;
+};
+
+TEST(Rendezvous, A_Task_Waiting_To_Accept_Ends_When_Its_Object_Goes) {
+   std::atomic<bool> left{false};
+   auto task = std::make_unique<Watched_Task>(left);
+   task->Activate();
+   task->Ping();
+   EXPECT_FALSE(left.load());
+   task.reset();  // returns only once the thread has been joined
+   EXPECT_TRUE(left.load());
+}
+
+TEST(Rendezvous, A_Finished_Task_Serves_The_Open_Calls_Already_Waiting_Then_Refuses_Calls) {
+   Gate_Task task;
+   task.Activate();
+   auto closed = std::async(std::launch::async, [&] { task.Work(7); });
+   Wait_For_Pending(task, 1);
+   task.Finish();
+   EXPECT_TRUE(task.Ended());
+   EXPECT_THROW(closed.get(), Runtime::Tasking_Error);
+   EXPECT_THROW(task.Open_Gate(), Runtime::Tasking_Error);
+   EXPECT_TRUE(task.log.empty());
+}
+
+TEST(Rendezvous, A_Timed_Accept_Ends_When_The_Task_Finishes) {
+   Timed_Task task;
+   task.Activate();
+   while (task.timeouts.load() < 1) std::this_thread::yield();
+   task.Finish();
+   EXPECT_TRUE(task.Ended());
+}
+
+TEST(Rendezvous, Destroying_A_Task_Busy_In_A_Body_Waits_For_The_Body) {
+   auto task = std::make_unique<Early_Release_Task>();
+   task->Activate();
+   task->Request();  // released while the body still runs
+   auto* raw = task.get();
+   auto destroying = std::async(std::launch::async, [&] { task.reset(); });
+   // The destructor cannot return before the body has been let finish.
+   EXPECT_EQ(destroying.wait_for(50ms), std::future_status::timeout);
+   EXPECT_EQ(raw->stage.load(), 1);
+   raw->may_finish.set_value();
+   destroying.get();
+   EXPECT_EQ(task, nullptr);
+}
+
+TEST(Rendezvous, A_Task_Never_Started_Is_Destroyed_At_Once) {
+   Gate_Task task;
+   task.Finish();
+   EXPECT_FALSE(task.Ended());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(Console_Test, Start_Suspends_Every_Mode_And_First_Switch_Shows_The_Shell)
    EXPECT_EQ(app.Selected_Mode, Mode_Enum::LOG);
 
    console.Switch_Mode(Mode_Enum::NONE);
-   EXPECT_EQ(Settle(), (Events{"system clear", "NONE.Suspend", "LIBRARY.Suspend", "sleep 250",
+   EXPECT_EQ(Settle(), (Events{"NONE.Suspend", "LIBRARY.Suspend", "system clear", "sleep 250",
                                "NONE.Wake_Up(0)"}));
    EXPECT_EQ(app.Current_Mode.load()->Kind, Mode_Enum::NONE);
    EXPECT_EQ(app.Side_Mode.load()->Kind, Mode_Enum::NONE);
@@ -82,7 +82,7 @@ TEST_F(Console_Test, New_Mode_Is_Woken_Twice_And_Same_Mode_Again_Only_Once) {
    console.Switch_Mode(Mode_Enum::NONE);
    Settle();
    console.Switch_Mode(Mode_Enum::ORGANIZER);
-   EXPECT_EQ(Settle(), (Events{"system clear", "NONE.Suspend", "NONE.Suspend", "sleep 250",
+   EXPECT_EQ(Settle(), (Events{"NONE.Suspend", "NONE.Suspend", "system clear", "sleep 250",
                                "ORGANIZER.Wake_Up(0)", "ORGANIZER.Wake_Up(0)"}));
    EXPECT_EQ(app.Selected_Mode, Mode_Enum::ORGANIZER);
    EXPECT_TRUE(Running(app, Zem::Logs::Log_Enum::ORGANIZER));
@@ -95,7 +95,7 @@ TEST_F(Console_Test, New_Mode_Is_Woken_Twice_And_Same_Mode_Again_Only_Once) {
    // The old current mode becomes the side mode, woken from the middle.
    console.Switch_Mode(Mode_Enum::EDITOR);
    EXPECT_EQ(Settle(),
-             (Events{"system clear", "ORGANIZER.Suspend", "NONE.Suspend", "ORGANIZER.Wake_Up(120)",
+             (Events{"ORGANIZER.Suspend", "NONE.Suspend", "system clear", "ORGANIZER.Wake_Up(120)",
                      "sleep 250", "EDITOR.Wake_Up(0)", "EDITOR.Wake_Up(0)"}));
    EXPECT_TRUE(Running(app, Zem::Logs::Log_Enum::COMPUTER));
    EXPECT_EQ(Running_Count(app), 1);
@@ -148,13 +148,13 @@ TEST_F(Console_Test, Quit_Asks_And_Any_Switch_Comes_Back) {
    Settle();
    screen.Clear();
    console.Switch_Mode(Mode_Enum::QUIT);
-   EXPECT_EQ(Settle(), (Events{"system clear", "NONE.Suspend", "NONE.Suspend"}));
+   EXPECT_EQ(Settle(), (Events{"NONE.Suspend", "NONE.Suspend", "system clear"}));
    EXPECT_EQ(screen.Text(), "Realy quit ?");
    EXPECT_EQ(console.Get_Mode(), Mode_Enum::QUIT);
    EXPECT_EQ(Running_Count(app), 0);
 
    console.Switch_Mode(Mode_Enum::NONE);
-   EXPECT_EQ(Settle(), (Events{"system clear", "NONE.Suspend", "NONE.Suspend", "sleep 250",
+   EXPECT_EQ(Settle(), (Events{"NONE.Suspend", "NONE.Suspend", "system clear", "sleep 250",
                                "NONE.Wake_Up(0)"}));
    EXPECT_EQ(console.Get_Mode(), Mode_Enum::NONE);
    EXPECT_TRUE(Running(app, Zem::Logs::Log_Enum::NONE));

@@ -72,6 +72,10 @@ TEST_F(Cpu_Usage_Test, Usage_File_That_Is_No_Regular_File_Keeps_The_Last_Value) 
    Program_Prints("echo 4.5\n");
    cpu.Update_Usage();
    EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
+   // The file is deleted after the rendezvous: the next call is accepted
+   // only once that is done (its own deletion cannot remove a directory).
+   EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
+   ASSERT_FALSE(std::filesystem::exists(home / "zem_usage.txt"));
    // A usage file that is no regular file leaves the value as it was.
    std::filesystem::remove_all(home / "bin");
    std::filesystem::create_directory(home / "zem_usage.txt");

@@ -34,7 +34,7 @@ class Fake_Mode final : public Brackmoor::Mode_Task {
  public:
    Fake_Mode(Brackmoor::All_Mode& owner, Brackmoor::App_Record& state, Event_Log& log)
        : Mode_Task(Zem::Image(owner.Kind), owner, state, true), log_(log) {}
-   ~Fake_Mode() override { Join(); }
+   ~Fake_Mode() override { Finish(); }
 
    std::atomic<bool> Fail_Next_Key_With_End{false};
 

@@ -125,4 +125,24 @@ TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
    EXPECT_EQ(std::count(events.begin(), events.end(), "MENU.Halt"), 1);
 }
 
+TEST(Mode_Task, An_Error_Past_A_Running_Unhalted_Mode_Reaches_Its_Handler) {
+   Noting_Clock clock;
+   Event_Log log;
+   Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, Fake_Factory(log),
+                                  clock, [](const std::string&) {});
+   Brackmoor::All_Mode record(Zem::Mode_Enum::NONE, workbench.App);
+   bool handled = false;
+   try {
+      Test_Support::Fake_Mode mode(record, workbench.App, log);
+      mode.Activate();
+      mode.Handle_Key(u'a');
+      throw Runtime::Data_Error("start-up:1");
+   } catch (const Runtime::Data_Error& error) {
+      // Reached only once the mode's thread has ended and been joined.
+      handled = error.Message() == "start-up:1";
+   }
+   EXPECT_TRUE(handled);
+   EXPECT_EQ(log.Take(), (std::vector<std::string>{"NONE.Handle_Key(97)"}));
+}
+
 }  // namespace
