@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "organizer/zem-rovane.hpp"
+#include "runtime/integer-text.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Zem::Rovane {
@@ -13,9 +14,7 @@ using Classes::Abstract_Class;
 
 namespace {
 std::u16string Integer_Image(std::int64_t value) {
-   std::string image = std::to_string(value);
-   if (value >= 0) image.insert(image.begin(), ' ');
-   return Runtime::Widen(image);
+   return Runtime::Widen(Runtime::Integer_Image(value));
 }
 }  // namespace
 
