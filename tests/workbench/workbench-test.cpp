@@ -106,8 +106,9 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
       EXPECT_EQ(error.Message().rfind("workbench:", 0), 0u) << error.Message();
    }
    EXPECT_EQ(steps, (std::vector<std::string>{"implementations result", "specifications result",
-                                              "state", "organizer tree", "archives", "projects",
-                                              "mode records", "items"}));
+                                              "objects storage", "akeste projects storage",
+                                              "kest projects storage", "state", "organizer tree",
+                                              "archives", "projects", "mode records", "items"}));
 }
 
 TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
