@@ -19,4 +19,11 @@ Tmux_Session::Options Workbench_Fixture::Session(const std::vector<std::string>&
    return options;
 }
 
+std::optional<int> Confirm_Quit(Tmux_Session& session) {
+   session.Send_Keys({"Escape", "Escape"});
+   if (!session.Wait_For_Text("Realy quit ?")) return std::nullopt;
+   session.Send_Keys({"Escape", "Escape"});
+   return session.Wait_For_Exit();
+}
+
 }  // namespace Test_Support

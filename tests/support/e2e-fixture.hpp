@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,9 @@ class Workbench_Fixture {
    Temp_Dir work_;
    Temp_Dir home_;
 };
+
+// Quits the running workbench from its shell: a double Escape asks, a
+// second one confirms. Returns the exit status (none when it did not end).
+std::optional<int> Confirm_Quit(Tmux_Session& session);
 
 }  // namespace Test_Support
