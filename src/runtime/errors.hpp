@@ -51,6 +51,7 @@ BRACKMOOR_DECLARE_ERROR(Use_Error, "USE_ERROR");                // a file cannot
 BRACKMOOR_DECLARE_ERROR(Data_Error, "DATA_ERROR");              // text not of the expected form
 BRACKMOOR_DECLARE_ERROR(Encoding_Error, "ENCODING_ERROR");      // bytes that are no valid text
 BRACKMOOR_DECLARE_ERROR(Tasking_Error, "TASKING_ERROR");        // a call to a task that has ended
+BRACKMOOR_DECLARE_ERROR(Length_Error, "LENGTH_ERROR");          // a text too long for its width
 
 // Runs steps that must all be attempted even when one fails, and keeps the
 // first failure for the caller to raise once the last step has run.

@@ -41,8 +41,8 @@ namespace {
 // The packages that keep state of their own, made ready in the program's
 // fixed order before anything else and finalised in reverse once the main
 // procedure is done. The ones between them in that order (the support
-// library's root, the Zem root, Zem.Stock, Kest.Classified, Kest.Results and
-// the Zem packages after them) have nothing to prepare.
+// library's root, the Zem root, Zem.Stock, Kest.Classified, Kest.Results,
+// Kest.Parameters and the Zem packages after them) have nothing to prepare.
 class Packages {
  public:
    Packages() {
