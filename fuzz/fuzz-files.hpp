@@ -3,6 +3,7 @@
 // private directory of its own, made once, and hands the loader the bytes
 // as a file of the name the program reads.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,17 +14,32 @@
 
 namespace Fuzz {
 
-// Makes a fresh directory under the system's temporary directory and enters
-// it; the loaders read names relative to the current directory.
-inline void Enter_Private_Directory() {
-   static const bool entered = [] {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base && *base ? base : "/tmp") + "/brackmoor-fuzz-XXXXXX";
-      if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
-      return true;
-   }();
-   (void)entered;
-}
+// While it lives, the current directory is a fresh directory of the run's
+// own, made once under the system's temporary directory; the loaders read
+// names relative to the current directory. The old current directory comes
+// back after, since libFuzzer reads its corpus by relative names too.
+class In_Private_Directory {
+ public:
+   In_Private_Directory() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+      static const std::string path = [] {
+         const char* base = std::getenv("TMPDIR");
+         std::string pattern =
+             std::string(base && *base ? base : "/tmp") + "/brackmoor-fuzz-XXXXXX";
+         if (mkdtemp(pattern.data()) == nullptr) std::abort();
+         return pattern;
+      }();
+      if (previous_ < 0 || ::chdir(path.c_str()) != 0) std::abort();
+   }
+   ~In_Private_Directory() {
+      if (::fchdir(previous_) != 0) std::abort();
+      ::close(previous_);
+   }
+   In_Private_Directory(const In_Private_Directory&) = delete;
+   In_Private_Directory& operator=(const In_Private_Directory&) = delete;
+
+ private:
+   int previous_;
+};
 
 // Replaces the file with exactly these bytes.
 inline void Put_File(const char* name, const std::uint8_t* data, std::size_t size) {

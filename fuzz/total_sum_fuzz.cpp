@@ -12,7 +12,7 @@
 #include "runtime/errors.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-   Fuzz::Enter_Private_Directory();
+   Fuzz::In_Private_Directory here;
    auto& total = Zem::Shared::Total_Sum();
    // A known value in memory first, so a failed read can be seen to keep it.
    constexpr std::int32_t before = 12'345;

@@ -24,7 +24,7 @@ void Check_Bounds(const Statistics_Array& statistics) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-   Fuzz::Enter_Private_Directory();
+   Fuzz::In_Private_Directory here;
    Fuzz::Put_File("zem-logs.txt", data, size);
    Statistics_Array statistics{};
    try {
