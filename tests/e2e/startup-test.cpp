@@ -21,8 +21,7 @@ void Double_Escape(Tmux_Session& session) {
 
 // The first screen line, blanks at its end dropped.
 std::string First_Line(const std::string& screen) {
-   std::string line = screen.substr(0, screen.find('\n'));
-   return line.substr(0, line.find_last_not_of(' ') + 1);
+   return Workbench_Fixture::Row(screen, 1, 1);
 }
 
 TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
