@@ -1,6 +1,8 @@
 #pragma once
-// The stored state of the accounts that outlives a run. Here the part the
-// start-up reads: the balance and the flag that says it was set up.
+// The stored state of the accounts that outlives a run: the balance, the last
+// invoice and outvoice numbers given and the flag that says the balance was
+// set up. Each lives in a file of its own in the current directory; users
+// read a variable before each use and write it after each assignment.
 
 #include <cstdint>
 
@@ -46,12 +48,31 @@ namespace Zem::Balance {
 
 // File "zem.balance.balance"; (0, 0, 0, 0) until read.
 extern Runtime::Persistent<Balance_Record> Balance;
-// File "zem.balance.initialized", one byte; False until read.
+// Files "zem.balance.invoice_num" and "zem.balance.outvoice_num", a 32-bit
+// integer each; 0 until read. A negative number is Constraint_Error.
+extern Runtime::Persistent<std::int32_t> Invoice_Num;
+extern Runtime::Persistent<std::int32_t> Outvoice_Num;
+// File "zem.balance.initialized", one byte 0 or 1; False until read. The
+// program never writes it: the file comes from outside.
 extern Runtime::Persistent<bool> Initialized;
 
 // Each reads its variable's file into memory when the file exists; a missing
 // file leaves the value as it was. A file shorter than the image is End_Error.
 void Read_Balance();
+void Read_Invoice_Num();
+void Read_Outvoice_Num();
 void Read_Initialized();
+
+// Each writes the value in memory to its variable's file, whole; Use_Error
+// when the file cannot be written.
+void Write_Balance();
+void Write_Invoice_Num();
+void Write_Outvoice_Num();
+
+// The number of the next invoice (outvoice), which the counter's file then
+// holds: the stored counter plus 1, the first being 1. A counter at the
+// largest number cannot advance (Constraint_Error, nothing written).
+std::int32_t Next_Invoice_Num();
+std::int32_t Next_Outvoice_Num();
 
 }  // namespace Zem::Balance

@@ -1,21 +1,19 @@
 #pragma once
-// One article of a stock table.
+// One article of a stock table. Its name, price and rate have the types of
+// the same fields of a voice line, from which the money box copies them.
 
-#include <array>
 #include <cstdint>
+
+#include "accounts/zem-accountant.hpp"
 
 namespace Zem::Stock {
 
-inline constexpr int Name_Length = 32;
+inline constexpr int Name_Length = Accountant::Name_Length;
 
-// A blank-padded wide name of exactly Name_Length characters; all of it,
-// trailing blanks included, is the article's key.
-using Name_String = std::array<char16_t, Name_Length>;
-constexpr Name_String Blank_Name() {
-   Name_String name{};
-   name.fill(u' ');
-   return name;
-}
+// A blank-padded wide name; all 32 characters, trailing blanks included,
+// are the article's key.
+using Name_String = Accountant::Name_String;
+using Accountant::Blank_Name;
 
 struct Stock_Record {
    std::int32_t N = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/zem.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 
@@ -10,6 +11,8 @@ namespace Zem::Stocks_Manager {
 
 Stock_Table_Record Hardware_Stocks(128);
 Stock_Table_Record Software_Stocks(256);
+int Last_Hardware_N = 0;
+int Last_Software_N = 0;
 
 namespace {
 constexpr const char* Hardware_File = "hardstock.txt";
@@ -33,7 +36,77 @@ std::uint16_t Get_16(std::string_view bytes, std::size_t at) {
    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
+
+// The first stock in use that the test picks; Not_An_Stock when none does.
+template <typename Match>
+std::vector<Stock_Record>::iterator Find(Stock_Table_Record& table, Match match) {
+   auto first = table.Items.begin();
+   auto last = first + table.Last;
+   auto found = std::find_if(first, last, match);
+   if (found == last) throw Not_An_Stock();
+   return found;
+}
+
+auto By_Name(const Name_String& name) {
+   return [&name](const Stock_Record& item) { return item.Name == name; };
+}
+
+auto By_Number(int n) {
+   return [n](const Stock_Record& item) { return item.N == n; };
+}
+
+// The new quantity of an addition, checked before anything changes.
+float Added(float held, float quantity) {
+   float result = held + quantity;
+   if (result > Quantity_Limit) throw Zem::Spec_Error();
+   if (!(result >= -Quantity_Limit)) throw Runtime::Constraint_Error();
+   return result;
+}
 }  // namespace
+
+void Add_Stock(Stock_Table_Record& Table, const Stock_Record& Item) {
+   if (Table.Last >= Table.Max) throw Zem::Spec_Error();
+   Table.Items[static_cast<std::size_t>(Table.Last)] = Item;
+   ++Table.Last;
+}
+
+void Add_Quantity(Stock_Table_Record& Table, const Stock_Record& Item) {
+   Stock_Record& stock = *Find(Table, By_Name(Item.Name));
+   stock.Quantity = Added(stock.Quantity, Item.Quantity);
+   stock.Unit_HT = Item.Unit_HT;
+   stock.TVA_Rate = Item.TVA_Rate;
+}
+
+void Add_Quantity(Stock_Table_Record& Table, int N, float Quantity) {
+   Stock_Record& stock = *Find(Table, By_Number(N));
+   stock.Quantity = Added(stock.Quantity, Quantity);
+}
+
+void Add_Quantity(Stock_Table_Record& Table, const Name_String& Name, float Quantity) {
+   Stock_Record& stock = *Find(Table, By_Name(Name));
+   stock.Quantity = Added(stock.Quantity, Quantity);
+}
+
+void Remove_Quantity(Stock_Table_Record& Table, const Name_String& Name, float Quantity) {
+   Stock_Record& stock = *Find(Table, By_Name(Name));
+   float result = stock.Quantity - Quantity;
+   if (result <= -Quantity_Limit) throw Zem::Spec_Error();
+   if (!(result <= Quantity_Limit)) throw Runtime::Constraint_Error();
+   stock.Quantity = result;
+}
+
+void Remove_Stock(Stock_Table_Record& Table, int N) {
+   auto found = Find(Table, By_Number(N));
+   auto last = Table.Items.begin() + Table.Last;
+   std::move(found + 1, last, found);
+   *(last - 1) = Null_Stock;
+   --Table.Last;
+}
+
+bool Is_Stock(const Stock_Table_Record& Table, const Name_String& Name) {
+   auto last = Table.Items.begin() + Table.Last;
+   return std::find_if(Table.Items.begin(), last, By_Name(Name)) != last;
+}
 
 std::string Encode_Stock(const Stock_Record& Item) {
    std::string out(8, '\0');
@@ -57,10 +130,8 @@ Stock_Record Decode_Stock(std::string_view Bytes) {
    return item;
 }
 
-void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
-   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
-   std::string content = Runtime::Files::Read_All(File_Name);
-   std::string_view rest = content;
+void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content) {
+   std::string_view rest = Content;
    std::vector<Stock_Record> loaded;
    // Bytes after the last whole record are ignored.
    while (rest.size() >= Record_Size) {
@@ -70,6 +141,11 @@ void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
    }
    std::copy(loaded.begin(), loaded.end(), Table.Items.begin());
    Table.Last = static_cast<int>(loaded.size());
+}
+
+void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
+   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
+   Read_Stock_Records(Table, Runtime::Files::Read_All(File_Name));
 }
 
 void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name) {

@@ -1,8 +1,8 @@
 #pragma once
-// The hardware and software stock tables and their files "hardstock.txt" and
-// "softstock.txt": binary records of 88 bytes, loaded at start-up and saved
-// at quit. The table operations of the money box and the stocks mode are not
-// here yet.
+// The hardware and software stock tables: what the money box takes in and
+// gives out, and what the stocks mode shows and adjusts. They are loaded at
+// start-up from "hardstock.txt" and "softstock.txt", binary records of 88
+// bytes, and written back whole at quit.
 
 #include <cstddef>
 #include <string>
@@ -10,14 +10,20 @@
 #include <vector>
 
 #include "accounts/zem-stock.hpp"
+#include "runtime/errors.hpp"
 
 namespace Zem::Stocks_Manager {
 
 inline constexpr std::size_t Record_Size = 88;
+inline constexpr float Quantity_Limit = 100'000.0F;
 
+using Zem::Stock::Name_String;
 using Zem::Stock::Stock_Record;
 
-// Items[0 .. Last - 1] are in use; the capacity Max is fixed when made.
+inline const Stock_Record Null_Stock{};
+
+// Items[0 .. Last - 1] are in use, in the order they were added; the
+// capacity Max is fixed when the table is made, and all of it reserved then.
 struct Stock_Table_Record {
    explicit Stock_Table_Record(int max) : Max(max), Items(static_cast<std::size_t>(max)) {}
 
@@ -29,6 +35,36 @@ struct Stock_Table_Record {
 extern Stock_Table_Record Hardware_Stocks;  // Max 128, "hardstock.txt"
 extern Stock_Table_Record Software_Stocks;  // Max 256, "softstock.txt"
 
+// The number the money box gave its last new stock of each table. Not
+// saved: both start at 0 in every run.
+extern int Last_Hardware_N;
+extern int Last_Software_N;
+
+// The named or numbered stock is not in the table.
+BRACKMOOR_DECLARE_ERROR(Not_An_Stock, "ZEM.STOCKS_MANAGER.NOT_AN_STOCK");
+
+// Appends Item; Zem.Spec_Error when the table is full.
+void Add_Stock(Stock_Table_Record& Table, const Stock_Record& Item);
+
+// Add Quantity to the stock found by Item's name (also taking Item's Unit_HT
+// and TVA_Rate), by number or by name. The first match counts. Not_An_Stock
+// when none matches; a quantity above 100_000 is Zem.Spec_Error and one
+// below -100_000 Constraint_Error, the stock then unchanged.
+void Add_Quantity(Stock_Table_Record& Table, const Stock_Record& Item);
+void Add_Quantity(Stock_Table_Record& Table, int N, float Quantity);
+void Add_Quantity(Stock_Table_Record& Table, const Name_String& Name, float Quantity);
+
+// Subtracts Quantity from the named stock. Not_An_Stock when there is none;
+// a quantity at or below -100_000 is Zem.Spec_Error and one above 100_000
+// Constraint_Error, the stock then unchanged.
+void Remove_Quantity(Stock_Table_Record& Table, const Name_String& Name, float Quantity);
+
+// Removes the stock numbered N, closing the gap; the others keep their
+// numbers. Not_An_Stock when there is none.
+void Remove_Stock(Stock_Table_Record& Table, int N);
+
+bool Is_Stock(const Stock_Table_Record& Table, const Name_String& Name);
+
 // Record layout, little-endian: bytes 0..7 a type word (zeros written,
 // ignored when read), 8..11 N, 12..75 Name as 32 16-bit characters, 76..79
 // Quantity (IEEE single), 80..83 Unit_HT, 84..87 TVA_Rate.
@@ -36,15 +72,17 @@ std::string Encode_Stock(const Stock_Record& Item);
 Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 
 // Reads "hardstock.txt" into Hardware_Stocks, then "softstock.txt" into
-// Software_Stocks, each only when it is a regular file; Last becomes the
-// number of whole records (bytes after the last whole record are ignored).
-// More records than the table holds is Constraint_Error, and the table is
-// then left as it was.
+// Software_Stocks, each only when it is a regular file.
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
 // Last; a table with Last 0 leaves its file untouched.
 void Save_Stocks();
+
+// Fills the table with the whole records of Content: Last becomes their
+// number, and bytes after the last whole record are ignored. More records
+// than the table holds is Constraint_Error, the table then left as it was.
+void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content);
 
 // The same for one table and one file.
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name);

@@ -30,12 +30,6 @@ std::string Boolean_Image(bool value) {
    return value ? "TRUE" : "FALSE";
 }
 
-std::string Integer_Image(std::int32_t value) {
-   std::string image = std::to_string(value);
-   if (value >= 0) image.insert(image.begin(), ' ');
-   return image;
-}
-
 std::string Float_Image(float value) {
    return Runtime::Scientific_Image(value, 6);
 }
@@ -83,7 +77,7 @@ std::string Image(const Attribut_Record& attribute) {
       case Kind_Enum::BOO:
          return Boolean_Image(attribute.Boolean_Value);
       case Kind_Enum::INT:
-         return Integer_Image(attribute.Integer_Value);
+         return Runtime::Integer_Image(attribute.Integer_Value);
       case Kind_Enum::FLT:
          return Float_Image(attribute.Float_Value);
       case Kind_Enum::DATE:

@@ -197,14 +197,14 @@ void Unfold(const std::string& pattern, std::vector<std::string>& out) {
 }
 }  // namespace
 
-Glob::Glob(std::string_view pattern) {
+Glob::Glob(std::string_view pattern, bool ignore_case) : flags_(ignore_case ? FNM_CASEFOLD : 0) {
    Unfold(std::string(pattern), alternatives_);
 }
 
 bool Glob::Matches(std::string_view text) const {
    std::string subject(text);
    for (const auto& alternative : alternatives_) {
-      if (::fnmatch(alternative.c_str(), subject.c_str(), 0) == 0) return true;
+      if (::fnmatch(alternative.c_str(), subject.c_str(), flags_) == 0) return true;
    }
    return false;
 }
@@ -249,15 +249,17 @@ std::pair<std::string_view, std::string_view> Component(std::string_view path, s
 
 class Walker {
  public:
-   explicit Walker(const Collect_Action& action) : action_(action) {}
+   Walker(const Collect_Action& action, bool shorthands)
+       : action_(action), shorthands_(shorthands) {}
 
    void Next_Level(const std::string& current, std::string_view path) {
       if (path.empty() || state_.Quit) return;
-      if (path.starts_with("./") && path.size() > 2) {
+      if (shorthands_ && path.starts_with("./") && path.size() > 2) {
          From_Here(current + ".", path, 2);
-      } else if (path.starts_with("../") && path.size() > 3) {
+      } else if (shorthands_ && path.starts_with("../") && path.size() > 3) {
          From_Here(current + "..", path, 3);
-      } else if (current.empty() && path.size() > 1 && Is_Letter(path[0]) && path[1] == ':') {
+      } else if (shorthands_ && current.empty() && path.size() > 1 && Is_Letter(path[0]) &&
+                 path[1] == ':') {
          if (path.size() > 2 && path[2] == '/') {
             auto [pattern, rest] = Component(path, 3);
             Read(std::string(path.substr(0, 3)), pattern, rest);
@@ -303,12 +305,13 @@ class Walker {
    }
 
    const Collect_Action& action_;
+   bool shorthands_;
    Iteration_State state_;
 };
 }  // namespace
 
-void Wildcard_Iterator(std::string_view path, const Collect_Action& action) {
-   Walker(action).Next_Level("", path);
+void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool shorthands) {
+   Walker(action, shorthands).Next_Level("", path);
 }
 
 // ================================================= cd, search, completion
@@ -480,20 +483,23 @@ std::string Expand_Environment(std::string_view word) {
    return out;
 }
 
-std::string Expand_Word(std::string_view expanded, std::string_view word) {
+std::string Expand_Word(std::string_view expanded, std::string_view word, Expansion_Form form) {
    std::string names;
    std::string environment = Expand_Environment(word);
    if (!environment.empty() && !expanded.empty()) {
       try {
          // The typed word, not its expansion, decides what is kept.
-         Glob filter("*" + std::string(word));
-         Wildcard_Iterator(expanded, [&](const std::string& path, Iteration_State& state) {
-            if (!filter.Matches(path)) return;
-            std::string name =
-                Remove_Dot_Slash(path.find(' ') == std::string::npos ? path : Quoted(path));
-            names += names.empty() ? name : " " + name;
-            state.Quit = false;
-         });
+         Glob filter("*" + std::string(word), form.Ignore_Case);
+         Wildcard_Iterator(
+             expanded,
+             [&](const std::string& path, Iteration_State& state) {
+                if (!filter.Matches(path)) return;
+                std::string name =
+                    Remove_Dot_Slash(path.find(' ') == std::string::npos ? path : Quoted(path));
+                names += names.empty() ? name : " " + name;
+                state.Quit = false;
+             },
+             form.Shorthands);
       } catch (const std::exception&) {
          // What was collected until then stands.
       }

@@ -118,16 +118,17 @@ std::string Remove_Quotes(std::string_view s);
 
 // A compiled wildcard pattern: "*" (any text, "/" included), "?", character
 // classes in brackets, {a,b} alternatives (nested ones too); letter case
-// counts, a backslash makes the next character ordinary.
+// counts unless Ignore_Case, a backslash makes the next character ordinary.
 class Glob {
  public:
    // Pattern_Error for an unbalanced bracket or brace, or for alternatives
    // that would multiply beyond a few thousand patterns.
-   explicit Glob(std::string_view pattern);
+   explicit Glob(std::string_view pattern, bool ignore_case = false);
    bool Matches(std::string_view text) const;
 
  private:
    std::vector<std::string> alternatives_;  // brace-free patterns
+   int flags_;
 };
 
 struct Iteration_State {
@@ -145,7 +146,9 @@ using Collect_Action = std::function<void(const std::string& path, Iteration_Sta
 // choice to the action. "." and ".." are reached only by a component that is
 // exactly "." or "..". Pattern_Error for a component that does not compile,
 // Directory_Error for a directory that exists but cannot be read.
-void Wildcard_Iterator(std::string_view path, const Collect_Action& action);
+// Without Shorthands the walk knows neither the "./name" and "../name" forms
+// nor drive letters: every component is a pattern, "." and ".." included.
+void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool shorthands = true);
 
 // ---------------------------------------------------- cd, search, completion
 
@@ -185,12 +188,19 @@ void Complete_File_Name(std::string_view line, std::optional<std::u16string>& co
 // stay as they are.
 std::string Expand_Environment(std::string_view word);
 
+// How a word's walk runs and what it keeps.
+struct Expansion_Form {
+   bool Shorthands = true;    // the walk's "./name", "../name" and drive letters
+   bool Ignore_Case = false;  // in matching the paths against the word
+};
+
 // The names of the entries that Expanded (the word after environment
 // expansion) reaches and whose paths match "*" followed by Word (as typed:
 // a word holding "$" keeps nothing), without a leading
 // "./", a name with a blank quoted, separated by single blanks; the
-// environment expansion of Word when there are none. Never fails.
-std::string Expand_Word(std::string_view expanded, std::string_view word);
+// environment expansion of Word when there are none. Never fails; an
+// environment expansion of Word that is empty reads no directory.
+std::string Expand_Word(std::string_view expanded, std::string_view word, Expansion_Form form = {});
 
 // Result followed, for every word of Line, by a blank and its expansion; a
 // second blank between two words stays as the first character of the next.

@@ -84,4 +84,10 @@ std::int64_t Integer_Value(std::string_view text) {
    return *value;
 }
 
+std::string Integer_Image(std::int64_t value) {
+   std::string image = std::to_string(value);
+   if (value >= 0) image.insert(image.begin(), ' ');
+   return image;
+}
+
 }  // namespace Runtime

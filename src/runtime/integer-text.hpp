@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Runtime {
@@ -15,5 +16,9 @@ std::optional<std::int64_t> Try_Integer_Value(std::string_view text);
 
 // As above, raising Constraint_Error for what is no integer.
 std::int64_t Integer_Value(std::string_view text);
+
+// The decimal image with its sign place: a blank before a value that is not
+// negative (" 12"), a minus sign otherwise ("-12").
+std::string Integer_Image(std::int64_t value);
 
 }  // namespace Runtime

@@ -6,7 +6,11 @@
 namespace Runtime {
 
 Wide_Line_Reader Open_Wide_Lines(const std::string& name) {
-   std::u16string text = Decode_UTF8(Files::Read_All(name));
+   return Wide_Lines_Of(Files::Read_All(name));
+}
+
+Wide_Line_Reader Wide_Lines_Of(std::string_view bytes) {
+   std::u16string text = Decode_UTF8(bytes);
    std::vector<std::u16string> lines;
    std::u16string_view rest = text;
    while (!rest.empty()) {

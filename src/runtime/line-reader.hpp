@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ using Byte_Line_Reader = Line_Reader<char>;
 // The lines of a UTF-8 file as wide text (a character that does not fit is
 // U+FFFD). Name_Error when the file cannot be opened.
 Wide_Line_Reader Open_Wide_Lines(const std::string& name);
+
+// The same for the bytes of such a file.
+Wide_Line_Reader Wide_Lines_Of(std::string_view bytes);
 
 // The lines of an 8-bit file, one byte per character.
 Byte_Line_Reader Open_Byte_Lines(const std::string& name);

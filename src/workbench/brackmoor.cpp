@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
@@ -15,9 +16,14 @@
 #include "base/zem-logs.hpp"
 #include "base/zem-shared.hpp"
 #include "base/zem-versions-version_io.hpp"
+#include "kest/kest-abstracts.hpp"
+#include "kest/kest-engineering.hpp"
+#include "kest/kest-options.hpp"
+#include "kest/kest.hpp"
 #include "organizer/zem-rovane.hpp"
 #include "projects/zem-project.hpp"
 #include "projects/zem-projects_manager.hpp"
+#include "runtime/command-line.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/hundredths.hpp"
@@ -30,6 +36,49 @@
 #include "workbench/workbench.hpp"
 
 namespace {
+
+// The packages that keep state of their own, made ready in the program's
+// fixed order before anything else and finalised in reverse once the main
+// procedure is done. The ones between them in that order (the support
+// library's root, the Zem root, Zem.Stock, Kest.Classified, Kest.Results and
+// the Zem packages after them) have nothing to prepare.
+class Packages {
+ public:
+   Packages() {
+      struct Step {
+         void (*Initialize)();
+         void (*Finalize)() noexcept;
+      };
+      const Step steps[] = {
+          {Kest::Initialize, nullptr},
+          {Kest::Abstracts::Initialize, Kest::Abstracts::Finalize},
+          {Kest::Engineering::Initialize, Kest::Engineering::Finalize},
+          {Kest::Options::Initialize, nullptr},
+      };
+      try {
+         for (const auto& step : steps) {
+            step.Initialize();
+            if (step.Finalize) finalizers_.push_back(step.Finalize);
+         }
+      } catch (...) {
+         Finalize();
+         throw;
+      }
+   }
+   ~Packages() { Finalize(); }
+   Packages(const Packages&) = delete;
+   Packages& operator=(const Packages&) = delete;
+
+ private:
+   void Finalize() noexcept {
+      while (!finalizers_.empty()) {
+         finalizers_.back()();
+         finalizers_.pop_back();
+      }
+   }
+
+   std::vector<void (*)() noexcept> finalizers_;
+};
 
 // What the switch phase fixes for the whole run.
 struct Run_Settings {
@@ -133,12 +182,12 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
       app.Balance_Known = true;
    }
    if (Runtime::Files::Is_Regular_File("billed.txt")) {
-      Zem::Accountant::Invoices_Count =
-          Zem::Accountant::Load_Invoices(Zem::Accountant::Invoices, "billed.txt");
+      Zem::Accountant::Accounts.Invoices_Count =
+          Zem::Accountant::Load_Invoices(Zem::Accountant::Accounts.Invoices, "billed.txt");
    }
    if (Runtime::Files::Is_Regular_File("charged.txt")) {
-      Zem::Accountant::Outvoices_Count =
-          Zem::Accountant::Load_Outvoices(Zem::Accountant::Outvoices, "charged.txt");
+      Zem::Accountant::Accounts.Outvoices_Count =
+          Zem::Accountant::Load_Outvoices(Zem::Accountant::Accounts.Outvoices, "charged.txt");
    }
    Check_Archives("brackmoor:223");
    Runtime::Put(std::string_view("Loading stocks..."));
@@ -206,6 +255,8 @@ int Run_Workbench(const Run_Settings& settings) {
 
 int main(int argc, char* argv[]) {
    try {
+      Runtime::Command_Line::Keep(argc, argv);
+      Packages packages;
       auto settings = Switch_Phase(argc, argv);
       if (!settings) return EXIT_SUCCESS;
       Runtime::Terminal_Mode::Install_Signal_Restore();

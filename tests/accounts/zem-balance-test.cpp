@@ -3,15 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
+#include "accounts/zem-accountant.hpp"
+#include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
 
+using Test_Support::Read_File;
+using Test_Support::Recording_Sink;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
+using Zem::Accountant::Invoice_Record;
+using Zem::Accountant::Outvoice_Record;
 using Zem::Balance::Balance_Record;
+
+std::string Image_Of(std::int32_t value) {
+   std::string bytes;
+   for (int i = 0; i < 4; ++i)
+      bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+   return bytes;
+}
+
+// No balance file, and the balance in memory at its default, as at the
+// start of a run in a fresh directory.
+void Start_Without_Balance() {
+   Zem::Balance::Balance.Assign(Balance_Record{});
+   std::filesystem::remove("zem.balance.balance");
+}
+
+template <typename Voice>
+Voice Voice_Of(Zem::Accountant::Money ht, Zem::Accountant::Money tva, Zem::Accountant::Money ttc) {
+   Voice voice;
+   voice.Total_HT = ht;
+   voice.Total_TVA = tva;
+   voice.Total_TTC = ttc;
+   return voice;
+}
 
 TEST(Zem_Balance, Reads_Four_Little_Endian_Components_And_Keeps_Value_Without_File) {
    Temp_Dir dir(true);
@@ -43,6 +73,133 @@ TEST(Zem_Balance, Initialized_Is_One_Byte_Zero_Or_One) {
    Write_File("zem.balance.initialized", std::string("\x02", 1));
    EXPECT_THROW(Zem::Balance::Read_Initialized(), Runtime::Constraint_Error);
    EXPECT_FALSE(Zem::Balance::Initialized.Value());
+}
+
+TEST(Zem_Balance, Reads_Capital_In_Hundredths) {
+   Temp_Dir dir(true);
+   Write_File("zem.balance.balance", Image_Of(12345) + Image_Of(0) + Image_Of(0) + Image_Of(0));
+   Zem::Balance::Read_Balance();
+   EXPECT_EQ(Zem::Balance::Balance.Value(), (Balance_Record{12345, 0, 0, 0}));
+   Zem::Balance::Balance.Assign(Balance_Record{1, -2, 3, -4});
+   EXPECT_EQ(Read_File("zem.balance.balance"),
+             Image_Of(1) + Image_Of(-2) + Image_Of(3) + Image_Of(-4));
+}
+
+TEST(Zem_Balance, Voices_Are_Numbered_From_Their_Stored_Counter) {
+   Temp_Dir dir(true);
+   Write_File("zem.balance.invoice_num", Image_Of(7));
+   EXPECT_EQ(Zem::Balance::Next_Invoice_Num(), 8);
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(8));
+   EXPECT_EQ(Zem::Balance::Next_Invoice_Num(), 9);
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(9));
+
+   // The two counters are apart; a missing file counts from the value held.
+   Zem::Balance::Outvoice_Num.Assign(0);
+   std::filesystem::remove("zem.balance.outvoice_num");
+   EXPECT_EQ(Zem::Balance::Next_Outvoice_Num(), 1);
+   EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Image_Of(1));
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(9));
+}
+
+TEST(Zem_Balance, A_Counter_Out_Of_Its_Range_Changes_Nothing) {
+   Temp_Dir dir(true);
+   struct Case {
+      const char* What;
+      std::string Content;
+      bool End;  // End_Error rather than Constraint_Error
+   } cases[] = {
+       {"negative", Image_Of(-1), false},
+       {"at the largest number", Image_Of(std::numeric_limits<std::int32_t>::max()), false},
+       {"short", std::string(3, '\0'), true},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Write_File("zem.balance.outvoice_num", c.Content);
+      if (c.End) {
+         EXPECT_THROW(Zem::Balance::Next_Outvoice_Num(), Runtime::End_Error);
+      } else {
+         EXPECT_THROW(Zem::Balance::Next_Outvoice_Num(), Runtime::Constraint_Error);
+      }
+      EXPECT_EQ(Read_File("zem.balance.outvoice_num"), c.Content);
+   }
+   Write_File("zem.balance.invoice_num", Image_Of(-5));
+   EXPECT_THROW(Zem::Balance::Read_Invoice_Num(), Runtime::Constraint_Error);
+}
+
+TEST(Zem_Balance, Invoices_Pay_From_Capital_Outvoices_Add_Material_And_Closing_Sums_Up) {
+   Temp_Dir dir(true);
+   Recording_Sink out;
+   Zem::Balance::Balance.Assign(Balance_Record{10000, 0, 0, 0});
+   Zem::Balance::Read_Balance();
+   auto bought = Zem::Accountant::Update_Balance(Zem::Balance::Balance.Value(),
+                                                 Voice_Of<Invoice_Record>(5000, 0, 6000));
+   EXPECT_TRUE(bought.Accepted);
+   EXPECT_EQ(bought.Balance, (Balance_Record{4000, 0, 0, 1000}));
+   Zem::Balance::Balance.Assign(bought.Balance);
+
+   auto sold = Zem::Accountant::Update_Balance(Zem::Balance::Balance.Value(),
+                                               Voice_Of<Outvoice_Record>(8000, 1600, 9600));
+   EXPECT_TRUE(sold.Accepted);
+   EXPECT_EQ(sold.Balance, (Balance_Record{4000, 9600, 1600, 1000}));
+   Zem::Balance::Balance.Assign(sold.Balance);
+
+   auto tables = std::make_unique<Zem::Accountant::Voice_Tables_Record>();
+   EXPECT_EQ(Zem::Accountant::Close_Balance(sold.Balance, *tables),
+             (Balance_Record{13000, 0, 0, 0}));
+   EXPECT_EQ(Zem::Accountant::Same_Balance(sold.Balance, *tables), sold.Balance);
+   EXPECT_EQ(Zem::Accountant::Keep_Balance(sold.Balance, Outvoice_Record{}), sold.Balance);
+   EXPECT_EQ(out.Text(), "");
+}
+
+TEST(Zem_Balance, An_Invoice_Beyond_The_Stored_Capital_Is_Refused_With_One_Line) {
+   Temp_Dir dir(true);
+   Start_Without_Balance();
+   Recording_Sink out;
+   Balance_Record held{};
+
+   auto free = Zem::Accountant::Update_Balance(held, Invoice_Record{});
+   EXPECT_TRUE(free.Accepted);
+   EXPECT_EQ(free.Balance, held);
+   EXPECT_TRUE(Zem::Accountant::Can_Pay(Invoice_Record{}));
+
+   auto refused = Zem::Accountant::Update_Balance(held, Voice_Of<Invoice_Record>(1000, 0, 1000));
+   EXPECT_FALSE(refused.Accepted);
+   EXPECT_EQ(refused.Balance, held);
+   EXPECT_EQ(out.Text(), " 0.00< 10.00\n");
+
+   // The check and TVA_Out come from the stored balance, the rest from the
+   // balance passed.
+   out.Clear();
+   Zem::Balance::Balance.Assign(Balance_Record{10000, 0, 0, 500});
+   Balance_Record passed{30000, 7, 8, 9};
+   EXPECT_FALSE(
+       Zem::Accountant::Update_Balance(passed, Voice_Of<Invoice_Record>(20000, 0, 25000)).Accepted);
+   EXPECT_EQ(out.Text(), " 100.00< 250.00\n");
+   EXPECT_FALSE(Zem::Accountant::Can_Pay(Voice_Of<Invoice_Record>(20000, 0, 25000)));
+   EXPECT_TRUE(Zem::Accountant::Can_Pay(Voice_Of<Invoice_Record>(5000, 0, 10000)));
+   EXPECT_TRUE(Zem::Accountant::Can_Pay(Voice_Of<Outvoice_Record>(0, 0, 99999)));
+   auto paid = Zem::Accountant::Update_Balance(passed, Voice_Of<Invoice_Record>(8000, 0, 10000));
+   EXPECT_TRUE(paid.Accepted);
+   EXPECT_EQ(paid.Balance, (Balance_Record{20000, 7, 8, 2500}));
+   EXPECT_EQ(Zem::Balance::Balance.Value(), (Balance_Record{10000, 0, 0, 500}));
+}
+
+TEST(Zem_Balance, A_Component_Beyond_Money_Is_Constraint_Error) {
+   Temp_Dir dir(true);
+   Recording_Sink out;
+   const Zem::Accountant::Money last = Zem::Accountant::Money_Last;
+   Zem::Balance::Balance.Assign(Balance_Record{last, 0, 0, last});
+   EXPECT_THROW(Zem::Accountant::Update_Balance(Zem::Balance::Balance.Value(),
+                                                Voice_Of<Invoice_Record>(0, 0, 1)),
+                Runtime::Constraint_Error);
+   EXPECT_THROW(Zem::Accountant::Update_Balance(Balance_Record{0, last, 0, 0},
+                                                Voice_Of<Outvoice_Record>(0, 0, 1)),
+                Runtime::Constraint_Error);
+   auto tables = std::make_unique<Zem::Accountant::Voice_Tables_Record>();
+   EXPECT_THROW(Zem::Accountant::Close_Balance(Balance_Record{1, last, 0, 0}, *tables),
+                Runtime::Constraint_Error);
+   EXPECT_THROW(Zem::Accountant::Close_Balance(Balance_Record{0, last, -1, 0}, *tables),
+                Runtime::Constraint_Error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/zem.hpp"
 #include "runtime/errors.hpp"
 #include "support/temp-dir.hpp"
 
@@ -14,6 +15,7 @@ using Test_Support::Read_File;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
 using Zem::Stock::Stock_Record;
+using Zem::Stocks_Manager::Not_An_Stock;
 using Zem::Stocks_Manager::Record_Size;
 using Zem::Stocks_Manager::Stock_Table_Record;
 
@@ -138,6 +140,130 @@ TEST(Zem_Stocks_Manager, Save_And_Load_Stocks_Use_Both_Files) {
    EXPECT_EQ(Software_Stocks.Last, 3);
    Hardware_Stocks.Last = 0;
    Software_Stocks.Last = 0;
+}
+
+Zem::Stock::Name_String Key(std::u16string_view name) {
+   return Zem::Accountant::To_Name(name);
+}
+
+// A table of the articles numbered 1, 2, 3 named A, B, C, holding 1.0 each.
+Stock_Table_Record Three_Articles(int max = 8) {
+   Stock_Table_Record table(max);
+   Zem::Stocks_Manager::Add_Stock(table, Article(1, u"A", 1.0F, 100, 2000));
+   Zem::Stocks_Manager::Add_Stock(table, Article(2, u"B", 1.0F, 200, 2000));
+   Zem::Stocks_Manager::Add_Stock(table, Article(3, u"C", 1.0F, 300, 2000));
+   return table;
+}
+
+TEST(Zem_Stocks_Manager, Add_Stock_Appends_Until_The_Table_Is_Full) {
+   Stock_Table_Record table(128);
+   for (int i = 1; i <= 128; ++i)
+      Zem::Stocks_Manager::Add_Stock(table, Article(i, u"Part", 1.0F, 1, 1));
+   EXPECT_THROW(Zem::Stocks_Manager::Add_Stock(table, Article(129, u"Part", 1.0F, 1, 1)),
+                Zem::Spec_Error);
+   EXPECT_EQ(table.Last, 128);
+   EXPECT_EQ(table.Items[127].N, 128);
+}
+
+TEST(Zem_Stocks_Manager, Quantities_Stay_Within_Their_Asymmetric_Limits) {
+   using Zem::Stocks_Manager::Add_Quantity;
+   using Zem::Stocks_Manager::Remove_Quantity;
+   enum Outcome { Fine, Refused, Out_Of_Range };
+   struct Case {
+      const char* What;
+      float Held;
+      bool Add;  // else remove
+      float Quantity;
+      Outcome Result;
+      float Left;
+   } cases[] = {
+       {"99990 + 20", 99'990.0F, true, 20.0F, Refused, 99'990.0F},
+       {"99990 + 10", 99'990.0F, true, 10.0F, Fine, 100'000.0F},
+       {"add down to -100000", 0.0F, true, -100'000.0F, Fine, -100'000.0F},
+       {"add below -100000", -1.0F, true, -100'000.0F, Out_Of_Range, -1.0F},
+       {"2 - 5", 2.0F, false, 5.0F, Fine, -3.0F},
+       {"0 - 200000", 0.0F, false, 200'000.0F, Refused, 0.0F},
+       {"remove down to -100000", 0.0F, false, 100'000.0F, Refused, 0.0F},
+       {"remove up to 100000", 0.0F, false, -100'000.0F, Fine, 100'000.0F},
+       {"remove above 100000", 1.0F, false, -100'000.0F, Out_Of_Range, 1.0F},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Stock_Table_Record table = Three_Articles();
+      table.Items[1].Quantity = c.Held;
+      auto change = [&] {
+         if (c.Add) {
+            Add_Quantity(table, Key(u"B"), c.Quantity);
+         } else {
+            Remove_Quantity(table, Key(u"B"), c.Quantity);
+         }
+      };
+      switch (c.Result) {
+         case Fine:
+            change();
+            break;
+         case Refused:
+            EXPECT_THROW(change(), Zem::Spec_Error);
+            break;
+         case Out_Of_Range:
+            EXPECT_THROW(change(), Runtime::Constraint_Error);
+            break;
+      }
+      EXPECT_EQ(table.Items[1].Quantity, c.Left);
+   }
+}
+
+TEST(Zem_Stocks_Manager, Lookups_Match_All_32_Characters_And_Take_The_First) {
+   Stock_Table_Record table = Three_Articles();
+   Zem::Stocks_Manager::Add_Stock(table, Article(4, u"B", 1.0F, 400, 550));
+   EXPECT_TRUE(Zem::Stocks_Manager::Is_Stock(table, Key(u"A")));
+   EXPECT_FALSE(Zem::Stocks_Manager::Is_Stock(table, Key(u"AB")));
+   EXPECT_FALSE(Zem::Stocks_Manager::Is_Stock(table, Key(u" A")));
+   // A name whose 32nd character is not a blank.
+   Zem::Stock::Name_String last = Key(u"A");
+   last[31] = u'x';
+   EXPECT_FALSE(Zem::Stocks_Manager::Is_Stock(table, last));
+
+   // The record form adds to the first B and takes the price and the rate,
+   // but keeps the number and the name.
+   Zem::Stocks_Manager::Add_Quantity(table, Article(99, u"B", 2.5F, 999, 1000));
+   EXPECT_EQ(table.Items[1], Article(2, u"B", 3.5F, 999, 1000));
+   EXPECT_EQ(table.Items[3], Article(4, u"B", 1.0F, 400, 550));
+   Zem::Stocks_Manager::Add_Quantity(table, 4, 1.0F);
+   EXPECT_EQ(table.Items[3].Quantity, 2.0F);
+
+   EXPECT_THROW(Zem::Stocks_Manager::Add_Quantity(table, Key(u"D"), 1.0F), Not_An_Stock);
+   EXPECT_THROW(Zem::Stocks_Manager::Add_Quantity(table, 5, 1.0F), Not_An_Stock);
+   EXPECT_THROW(Zem::Stocks_Manager::Remove_Quantity(table, Key(u"b"), 1.0F), Not_An_Stock);
+   EXPECT_THROW(Zem::Stocks_Manager::Remove_Stock(table, 0), Not_An_Stock);
+
+   // Records beyond Last are not in use, even when they hold a name.
+   Stock_Table_Record empty(4);
+   empty.Items[0] = Article(1, u"A", 1.0F, 1, 1);
+   EXPECT_FALSE(Zem::Stocks_Manager::Is_Stock(empty, Key(u"A")));
+   EXPECT_THROW(Zem::Stocks_Manager::Add_Quantity(empty, Key(u"A"), 1.0F), Not_An_Stock);
+   EXPECT_THROW(Zem::Stocks_Manager::Remove_Stock(empty, 1), Not_An_Stock);
+}
+
+TEST(Zem_Stocks_Manager, Remove_Stock_Closes_The_Gap_And_Keeps_Numbers) {
+   Stock_Table_Record table = Three_Articles();
+   Zem::Stocks_Manager::Remove_Stock(table, 2);
+   EXPECT_EQ(table.Last, 2);
+   EXPECT_EQ(table.Items[0].N, 1);
+   EXPECT_EQ(table.Items[1], Article(3, u"C", 1.0F, 300, 2000));
+   EXPECT_EQ(table.Items[2], Zem::Stocks_Manager::Null_Stock);
+   EXPECT_EQ(Zem::Stocks_Manager::Null_Stock.Name, Key(u""));
+   EXPECT_THROW(Zem::Stocks_Manager::Remove_Stock(table, 2), Not_An_Stock);
+
+   Zem::Stocks_Manager::Remove_Stock(table, 3);
+   Zem::Stocks_Manager::Remove_Stock(table, 1);
+   EXPECT_EQ(table.Last, 0);
+   EXPECT_EQ(table.Items[0], Zem::Stocks_Manager::Null_Stock);
+}
+
+TEST(Zem_Stocks_Manager, Counters_Start_At_Zero) {
+   EXPECT_EQ(Zem::Stocks_Manager::Last_Hardware_N, 0);
+   EXPECT_EQ(Zem::Stocks_Manager::Last_Software_N, 0);
 }
 
 }  // namespace

@@ -84,17 +84,30 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
    std::string logs_27;
    for (int i = 0; i < 13; ++i) logs_27 += " 0.00000000000000000E+00\n 0.00\n";
    logs_27 += " 0.00000000000000000E+00\n";
+   std::string six_lines = " 1\n 607\n 1.00\n 0.00\n 1.00\n" + std::string(32, 'P') + "\n";
+   std::string short_peer = six_lines.substr(0, six_lines.size() - 2) + "\n2024-03-05 14:07:09\n";
+   std::string headers_8093;
+   for (int i = 0; i < 8093; ++i) headers_8093 += six_lines + "2024-03-05 14:07:09\n";
+   std::string records_129(129 * 88, '\0');
    struct Case {
       const char* name;
       const char* file;
       std::string content;
       int status;
-      std::string err;
+      std::string err;  // a pattern
    } cases[] = {
        {"a statistics file cut short", "zem-logs.txt", logs_27, 0, ""},
        {"a voice file cut short", "billed.txt", "1\n", 0, ""},
+       {"a voice header of six lines", "billed.txt", six_lines, 0, ""},
+       {"a balance of eight bytes", "zem.balance.balance", std::string(8, '\x01'), 0, ""},
+       {"a peer name of 31 characters", "charged.txt", short_peer, 1,
+        "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+       {"8093 invoices", "billed.txt", headers_8093, 1,
+        "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+       {"129 hardware stocks", "hardstock.txt", records_129, 1,
+        "raised CONSTRAINT_ERROR : zem-stocks_manager:[0-9]+\n"},
        {"a regular file named Archives", "Archives", "", 1,
-        "raised ZEM.SPEC_ERROR : brackmoor:192\n"},
+        "raised ZEM\\.SPEC_ERROR : brackmoor:192\n"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -103,9 +116,9 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
       auto before = Entries(fixture.Directory());
       auto result = fixture.Run({});
       EXPECT_EQ(result.Status, c.status);
-      EXPECT_EQ(result.Err, c.err);
+      EXPECT_TRUE(std::regex_match(result.Err, std::regex(c.err))) << result.Err;
       EXPECT_EQ(Read_File(fixture.Directory() / c.file), c.content);
-      if (c.status == 0) {
+      if (std::string_view(c.file) != "Archives") {
          // Nothing saved: only the Archives directory the start-up made is new.
          before.push_back("Archives");
          std::sort(before.begin(), before.end());
