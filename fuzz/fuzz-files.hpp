@@ -10,25 +10,40 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace Fuzz {
 
-// While it lives, the current directory is a fresh directory of the run's
-// own, made once under the system's temporary directory; the loaders read
-// names relative to the current directory. The old current directory comes
-// back after, since libFuzzer reads its corpus by relative names too.
+// A fresh directory of the run's own under the system's temporary
+// directory, made at the first call and removed when the run ends normally
+// (as a replay in the tests does).
+inline const std::string& Private_Directory() {
+   static const std::string path = [] {
+      const char* base = std::getenv("TMPDIR");
+      std::string pattern = std::string(base && *base ? base : "/tmp") + "/brackmoor-fuzz-XXXXXX";
+      if (mkdtemp(pattern.data()) == nullptr) std::abort();
+      return pattern;
+   }();
+   // Registered once the path is made, so it runs before the path goes.
+   static const bool removal_registered = [] {
+      return std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+             }) == 0;
+   }();
+   (void)removal_registered;
+   return path;
+}
+
+// While it lives, the current directory is the run's private directory; the
+// loaders read names relative to the current directory. The old current
+// directory comes back after, since libFuzzer reads its corpus by relative
+// names too.
 class In_Private_Directory {
  public:
    In_Private_Directory() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-      static const std::string path = [] {
-         const char* base = std::getenv("TMPDIR");
-         std::string pattern =
-             std::string(base && *base ? base : "/tmp") + "/brackmoor-fuzz-XXXXXX";
-         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-         return pattern;
-      }();
-      if (previous_ < 0 || ::chdir(path.c_str()) != 0) std::abort();
+      if (previous_ < 0 || ::chdir(Private_Directory().c_str()) != 0) std::abort();
    }
    ~In_Private_Directory() {
       if (::fchdir(previous_) != 0) std::abort();
