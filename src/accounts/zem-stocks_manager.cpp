@@ -163,8 +163,11 @@ void Load_Stocks() {
 }
 
 void Save_Stocks() {
-   Save_Stock_Table(Hardware_Stocks, Hardware_File);
-   Save_Stock_Table(Software_Stocks, Software_File);
+   // One table that cannot be written does not keep the other from its file.
+   Runtime::First_Failure failure;
+   failure.Attempt([] { Save_Stock_Table(Hardware_Stocks, Hardware_File); });
+   failure.Attempt([] { Save_Stock_Table(Software_Stocks, Software_File); });
+   failure.Rethrow();
 }
 
 }  // namespace Zem::Stocks_Manager

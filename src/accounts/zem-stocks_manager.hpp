@@ -76,7 +76,8 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
-// Last; a table with Last 0 leaves its file untouched.
+// Last; a table with Last 0 leaves its file untouched. Both are attempted;
+// the first failure is raised after the second.
 void Save_Stocks();
 
 // Fills the table with the whole records of Content: Last becomes their

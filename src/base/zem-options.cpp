@@ -68,7 +68,7 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
 Option_Kit Get_File_Options(const std::u16string& file_name) {
    // The name's 8-bit codes are the characters the user gave: open the
    // file by their UTF-8 bytes so a non-ASCII name is found.
-   return Parse_File_Options(Runtime::Files::Read_All(Runtime::Encode_UTF8(file_name)));
+   return Parse_File_Options(Runtime::Files::Read_Stream(Runtime::Encode_UTF8(file_name)));
 }
 
 Option_Kit Parse_File_Options(std::string_view content) {

@@ -411,8 +411,10 @@ void Complete_File_Name(std::string_view line, std::optional<std::u16string>& co
 
    if (record->Lines->size() == 2) {
       std::string found = Runtime::Narrow((*record->Lines)[1]);
-      completed_line =
-          Runtime::Widen(std::string(line.substr(0, word_first)) + Remove_Dot_Slash(found));
+      // The line goes to the system shell: a path it would read as more
+      // than itself (a blank, "$(...)", a quote) goes in quoted.
+      completed_line = Runtime::Widen(std::string(line.substr(0, word_first)) +
+                                      Runtime::Shell_Word(Remove_Dot_Slash(found)));
    }
    result = std::move(record);
 }

@@ -174,7 +174,9 @@ void Search(std::string_view path, std::string_view pattern, Result_Record& resu
 // (entries of the word's directory part, or of the current directory, whose
 // name holds the word's partial name). When exactly one path was found,
 // Completed_Line becomes the line up to and including its last blank followed
-// by that path without a leading "./"; otherwise it stays as it was. A
+// by that path without a leading "./", in single quotes when it holds a
+// character the system shell treats specially (Runtime::Shell_Word);
+// otherwise it stays as it was. A
 // directory that cannot be read or a partial name that is no valid pattern
 // finds nothing.
 void Complete_File_Name(std::string_view line, std::optional<std::u16string>& completed_line,

@@ -17,9 +17,13 @@ long double Seconds_Spent(const Project_Record& Project) {
           static_cast<long double>(Project.Elapsed.count()) * 1.0e-9L;
 }
 
+std::string Listed_Directory(const Project_Record& Project) {
+   return Project.Directory.empty() ? Directory_Name(Project) : Project.Directory;
+}
+
 void Put_Line(const Project_Record& Project, std::string& Text) {
    if (Project.Name.empty()) return;
-   Text += Directory_Name(Project);
+   Text += Listed_Directory(Project);
    Text += ' ';
    Text += Runtime::Scientific_Image(Seconds_Spent(Project), 18);
    Text += '\n';

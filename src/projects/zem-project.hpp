@@ -23,6 +23,11 @@ struct Project_Record {
    std::chrono::nanoseconds Elapsed{0};
    std::int32_t Days = 0;
    std::int32_t Number = 0;  // position in its list from 1; 0 for the new-project entry
+   // The directory the record was loaded from, as its list line names it;
+   // the list is written back under this name, so a "Versions.lst" that no
+   // longer reads never sends the entry to a directory that does not exist.
+   // Empty for a record not loaded from a list: its name and version give it.
+   std::string Directory;
 };
 
 // Empty name, version 0.0.0a, no time, number 0.
@@ -34,7 +39,10 @@ std::string Directory_Name(const Project_Record& Project);
 // Days * 86400 + Elapsed, in seconds.
 long double Seconds_Spent(const Project_Record& Project);
 
-// Appends to Text the project's list line: its directory name, one blank,
+// The directory the list line names: Directory when set, else Directory_Name.
+std::string Listed_Directory(const Project_Record& Project);
+
+// Appends to Text the project's list line: its listed directory, one blank,
 // the seconds spent in scientific form with 18 significant digits (a blank
 // or "-" first), and a line feed. Nothing for a project without a name.
 void Put_Line(const Project_Record& Project, std::string& Text);

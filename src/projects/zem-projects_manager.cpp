@@ -48,6 +48,7 @@ void Load_List(Projects_List_Record& list, const std::string& file_name,
    while (!file.End_Of_File()) {
       Parsed_Line line = Parse_Line<Real>(file.Get_Line());
       auto project = Project::Load_Project(directory_prefix + line.Directory);
+      project->Directory = line.Directory;
       project->Days = line.Days;
       project->Elapsed = line.Elapsed;
       if (list.Count == Count_Last) throw Runtime::Constraint_Error();

@@ -29,4 +29,22 @@ Argument_List Split_Argument_String(std::string_view line) {
    return words;
 }
 
+std::string Quote_For_Shell(std::string_view text) {
+   std::string quoted = "'";
+   for (char c : text) {
+      if (c == '\'')
+         quoted += "'\\''";
+      else
+         quoted += c;
+   }
+   quoted += '\'';
+   return quoted;
+}
+
+std::string Shell_Word(std::string_view text) {
+   static constexpr std::string_view Special = " \t\n\r'\"$`;&|<>()*?[#~\\";
+   if (text.find_first_of(Special) == std::string_view::npos) return std::string(text);
+   return Quote_For_Shell(text);
+}
+
 }  // namespace Runtime

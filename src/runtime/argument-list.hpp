@@ -1,6 +1,7 @@
 #pragma once
 // Splitting a command string into its words, as the shell's built-in commands
-// and the programs started from the menu see them.
+// and the programs started from the menu see them, and quoting a text as one
+// word for the system shell.
 
 #include <string>
 #include <string_view>
@@ -18,5 +19,14 @@ using Argument_List = std::vector<std::string>;
 // and is itself dropped; a backslash at the very end stays. Repeated words
 // are all kept. "set x=\"a b\"" gives: set, x="a b".
 Argument_List Split_Argument_String(std::string_view line);
+
+// Text in single quotes for the system shell, an embedded quote as '\''.
+std::string Quote_For_Shell(std::string_view text);
+
+// The text as one word of a system shell's command line that means the text
+// itself: unchanged when it holds no character the shell treats specially
+// (blanks, quotes, "$", "`", ";", "&", "|", "<", ">", "(", ")", "*", "?",
+// "[", "#", "~", "\\", line ends), else in single quotes.
+std::string Shell_Word(std::string_view text);
 
 }  // namespace Runtime

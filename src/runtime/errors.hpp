@@ -51,6 +51,29 @@ BRACKMOOR_DECLARE_ERROR(Use_Error, "USE_ERROR");                // a file cannot
 BRACKMOOR_DECLARE_ERROR(Data_Error, "DATA_ERROR");              // text not of the expected form
 BRACKMOOR_DECLARE_ERROR(Encoding_Error, "ENCODING_ERROR");      // bytes that are no valid text
 BRACKMOOR_DECLARE_ERROR(Tasking_Error, "TASKING_ERROR");        // a call to a task that has ended
+BRACKMOOR_DECLARE_ERROR(Length_Error, "LENGTH_ERROR");          // a text too long for its width
+
+// Runs steps that must all be attempted even when one fails, and keeps the
+// first failure for the caller to raise once the last step has run.
+class First_Failure {
+ public:
+   template <typename Step>
+   void Attempt(Step&& step) noexcept {
+      try {
+         step();
+      } catch (...) {
+         if (!first_) first_ = std::current_exception();
+      }
+   }
+   bool Failed() const { return static_cast<bool>(first_); }
+   // Raises the first failure again, if a step failed.
+   void Rethrow() const {
+      if (first_) std::rethrow_exception(first_);
+   }
+
+ private:
+   std::exception_ptr first_;
+};
 
 // Whether an error held in flight is an end of input.
 bool Is_End_Error(const std::exception_ptr& error);

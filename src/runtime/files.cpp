@@ -1,30 +1,161 @@
 #include "runtime/files.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "runtime/errors.hpp"
 
 namespace Runtime::Files {
+
+namespace Testing {
+std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
+}  // namespace Testing
 
 namespace {
 bool Stat(const std::string& name, struct stat& info) {
    return ::stat(name.c_str(), &info) == 0;
 }
 
-bool Write_Fully(int fd, std::string_view content) {
+// What an existing file that is no regular file is called in a message.
+std::string Not_Regular(const std::string& name, const struct stat& info) {
+   return Not_Regular_Message(name, S_ISDIR(info.st_mode));
+}
+
+// Writes everything; the error number of the failure, or 0.
+int Write_Fully(int fd, std::string_view content) {
    while (!content.empty()) {
       ssize_t n = ::write(fd, content.data(), content.size());
       if (n < 0) {
          if (errno == EINTR) continue;
-         return false;
+         return errno;
       }
       content.remove_prefix(static_cast<std::size_t>(n));
    }
-   return true;
+   return 0;
+}
+
+// Reads to the end; the error number of the failure, or 0.
+int Read_Fully(int fd, std::string& content) {
+   char buffer[65536];
+   for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+         if (errno == EINTR) continue;
+         return errno;
+      }
+      if (n == 0) return 0;
+      content.append(buffer, static_cast<std::size_t>(n));
+   }
+}
+
+std::string Read_Descriptor(const std::string& name, int fd) {
+   std::string content;
+   int error = Read_Fully(fd, content);
+   ::close(fd);
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   return content;
+}
+
+class Descriptor {
+ public:
+   explicit Descriptor(int fd = -1) : fd_(fd) {}
+   ~Descriptor() {
+      if (fd_ >= 0) ::close(fd_);
+   }
+   Descriptor(const Descriptor&) = delete;
+   Descriptor& operator=(const Descriptor&) = delete;
+   int Get() const { return fd_; }
+   // Closes now; the error number of a failed close, or 0.
+   int Close() {
+      int fd = fd_;
+      fd_ = -1;
+      return ::close(fd) == 0 ? 0 : errno;
+   }
+
+ private:
+   int fd_;
+};
+
+// The text up to and including the last "/", or "" for a bare name.
+std::string Directory_Part(const std::string& path) {
+   auto slash = path.rfind('/');
+   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symbolic links ends at (the name itself when it is no
+// link); that file may not exist yet. Use_Error for a loop.
+std::string Final_Target(const std::string& name) {
+   std::string path = name;
+   for (int hops = 0; hops < 40; ++hops) {
+      struct stat info;
+      if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+      std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+      ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+      if (n < 0) throw Use_Error(Error_Message(name, errno));
+      if (static_cast<std::size_t>(n) == target.size()) {
+         continue;  // the link changed meanwhile: read it again
+      }
+      target.resize(static_cast<std::size_t>(n));
+      path = target.starts_with('/') ? target : Directory_Part(path) + target;
+   }
+   throw Use_Error(Error_Message(name, ELOOP));
+}
+
+// Twelve letters and digits from the system's random source.
+std::string Random_Suffix() {
+   static constexpr char Alphabet[] =
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+   unsigned char bytes[12];
+   std::size_t got = 0;
+   while (got < sizeof bytes) {
+      ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+      if (n < 0) {
+         if (errno == EINTR) continue;
+         throw Use_Error(Error_Message("getrandom", errno));
+      }
+      got += static_cast<std::size_t>(n);
+   }
+   std::string suffix;
+   for (unsigned char byte : bytes) suffix += Alphabet[byte % (sizeof Alphabet - 1)];
+   return suffix;
+}
+
+int Hook(Testing::Rewrite_Step step, const std::string& temporary) {
+   return Testing::Rewrite_Hook ? Testing::Rewrite_Hook(step, temporary) : 0;
+}
+
+// Makes the temporary file beside `target` and returns its descriptor;
+// `temporary` gets its name. A name already taken (by anything, a planted
+// link included) is never opened: another is tried.
+int Create_Temporary(const std::string& name, const std::string& target, std::string& temporary) {
+   for (int attempt = 0; attempt < 100; ++attempt) {
+      temporary = target + ".new-" + Random_Suffix();
+      int injected = Hook(Testing::Rewrite_Step::Create, temporary);
+      int fd = -1;
+      if (injected != 0) {
+         errno = injected;
+      } else {
+         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      }
+      if (fd >= 0) return fd;
+      if (errno != EEXIST) throw Use_Error(Error_Message(name, errno));
+   }
+   throw Use_Error(Error_Message(name, EEXIST));
+}
+
+// Syncs the directory so the rename itself survives a crash; a directory
+// that cannot be synced (some file systems refuse) changes nothing.
+void Sync_Directory(const std::string& target) {
+   std::string directory = Directory_Part(target);
+   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0) return;
+   ::fsync(fd);
+   ::close(fd);
 }
 }  // namespace
 
@@ -43,23 +174,36 @@ bool Exists(const std::string& name) {
    return Stat(name, info);
 }
 
+std::string Error_Message(const std::string& name, int error_number) {
+   char buffer[256];
+   // The GNU strerror_r: the text may or may not be in the buffer.
+   const char* reason = ::strerror_r(error_number, buffer, sizeof buffer);
+   return name + ": " + reason;
+}
+
+std::string Not_Regular_Message(const std::string& name, bool is_directory) {
+   return is_directory ? Error_Message(name, EISDIR) : name + ": Not a regular file";
+}
+
 std::string Read_All(const std::string& name) {
-   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-   if (fd < 0) throw Name_Error();
-   std::string content;
-   char buffer[65536];
-   for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-         if (errno == EINTR) continue;
-         ::close(fd);
-         throw Use_Error();
-      }
-      if (n == 0) break;
-      content.append(buffer, static_cast<std::size_t>(n));
+   // Tested before it is opened, so that a FIFO or a device is never opened
+   // at all, and tested again on the descriptor in case the name changed.
+   struct stat info;
+   if (!Stat(name, info)) throw Name_Error(Error_Message(name, errno));
+   if (!S_ISREG(info.st_mode)) throw Name_Error(Not_Regular(name, info));
+   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (fd < 0) throw Name_Error(Error_Message(name, errno));
+   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      throw Name_Error(Not_Regular(name, info));
    }
-   ::close(fd);
-   return content;
+   return Read_Descriptor(name, fd);
+}
+
+std::string Read_Stream(const std::string& name) {
+   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+   if (fd < 0) throw Name_Error(Error_Message(name, errno));
+   return Read_Descriptor(name, fd);
 }
 
 std::vector<std::string> Split_Lines(std::string_view text) {
@@ -77,22 +221,58 @@ std::vector<std::string> Split_Lines(std::string_view text) {
 }
 
 void Write_Whole(const std::string& name, std::string_view content) {
-   std::string temporary = name + ".new-" + std::to_string(::getpid());
-   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-   if (fd < 0) throw Use_Error();
-   bool written = Write_Fully(fd, content);
-   if (::close(fd) != 0) written = false;
-   if (!written || ::rename(temporary.c_str(), name.c_str()) != 0) {
+   using Testing::Rewrite_Step;
+   std::string target = Final_Target(name);
+   struct stat old;
+   bool existed = ::lstat(target.c_str(), &old) == 0;
+   if (!existed && errno != ENOENT) throw Use_Error(Error_Message(name, errno));
+   if (existed && !S_ISREG(old.st_mode)) throw Use_Error(Not_Regular(name, old));
+
+   std::string temporary;
+   Descriptor file(Create_Temporary(name, target, temporary));
+   auto fail = [&](int error) {
       ::unlink(temporary.c_str());
-      throw Use_Error();
+      throw Use_Error(Error_Message(name, error));
+   };
+   if (existed) {
+      // Owner and group first: changing them may clear the set-id bits
+      // that the mode then sets again. Only a privileged process may give
+      // the file away; otherwise it stays the writer's.
+      if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+          ::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+         if (errno != EPERM) fail(errno);
+         // A member of the old group may still give the file that group.
+         if (::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+            fail(errno);
+      }
+      if (::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
    }
+   int error = Hook(Rewrite_Step::Write, temporary);
+   if (error == 0) error = Write_Fully(file.Get(), content);
+   if (error != 0) fail(error);
+   error = Hook(Rewrite_Step::Sync, temporary);
+   if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+   if (error != 0) fail(error);
+   error = file.Close();
+   if (error != 0) fail(error);
+   error = Hook(Rewrite_Step::Rename, temporary);
+   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+   if (error != 0) fail(error);
+   Sync_Directory(target);
 }
 
 void Append(const std::string& name, std::string_view content) {
-   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-   if (fd < 0) throw Use_Error();
-   bool written = Write_Fully(fd, content);
-   if (::close(fd) != 0 || !written) throw Use_Error();
+   struct stat info;
+   if (Stat(name, info) && !S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
+   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                   0666);
+   if (fd < 0) throw Use_Error(Error_Message(name, errno));
+   Descriptor file(fd);
+   if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
+   if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
+   int error = Write_Fully(fd, content);
+   if (error == 0) error = file.Close();
+   if (error != 0) throw Use_Error(Error_Message(name, error));
 }
 
 }  // namespace Runtime::Files

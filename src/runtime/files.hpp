@@ -1,7 +1,10 @@
 #pragma once
 // Small file services over POSIX: tests on names, whole-file reads, line
 // reading, and the rewrite-by-rename that keeps a file whole across a crash.
+// Every error raised here names the file and the system's reason, as
+// "Projects.lst: Is a directory".
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,18 +15,54 @@ bool Is_Regular_File(const std::string& name);
 bool Is_Directory(const std::string& name);
 bool Exists(const std::string& name);
 
-// The whole content; Name_Error when the file cannot be opened.
+// "name: reason" for an error number, the form of every file error's message.
+std::string Error_Message(const std::string& name, int error_number);
+// The message for a file that is there but no regular file: "Is a
+// directory" for a directory, "Not a regular file" for anything else.
+std::string Not_Regular_Message(const std::string& name, bool is_directory);
+
+// The whole content of a data file. Only a regular file (or a link to one)
+// is read, and it is opened so that nothing else (a FIFO, a device) can
+// block the caller: Name_Error when it is missing, cannot be opened or is
+// no regular file; Use_Error when reading it fails.
 std::string Read_All(const std::string& name);
+
+// The whole content of a file the user names, whatever its kind: a pipe or
+// a terminal is read to its end, waiting for it. Errors as for Read_All.
+std::string Read_Stream(const std::string& name);
 
 // The lines of a text, each without its line feed: "a\nb" and "a\nb\n" both
 // give two lines, "" gives none and "\n" one empty line.
 std::vector<std::string> Split_Lines(std::string_view text);
 
-// Writes the content to a temporary file beside `name`, then renames it over
-// `name`. Use_Error when that fails; the old file then stays as it was.
+// Replaces the file's content whole, so that after a crash or a kill at any
+// point the file holds either its old content or the new one:
+// - the content goes to a new temporary file in the target's directory,
+//   made exclusively under an unpredictable name (never through a link
+//   found at that name), then is synced and renamed over the target;
+// - the new file keeps the old one's permission bits, and its owner and
+//   group where the process may give them;
+// - a target that is a symbolic link has the file it leads to rewritten;
+//   the link stays;
+// - a new file gets the mode a plain create gives (0666 less the umask).
+// Use_Error when that fails (a target that is a directory or another
+// non-regular file included); the old file then stays as it was and no
+// temporary file is left. Hard links to the old file keep the old content.
 void Write_Whole(const std::string& name, std::string_view content);
 
-// Appends to the file, creating it when missing.
+// Appends to the file, creating it when missing. Only a regular file is
+// appended to; Use_Error otherwise or when the write fails.
 void Append(const std::string& name, std::string_view content);
+
+namespace Testing {
+// The steps of a whole-file rewrite, in order.
+enum class Rewrite_Step { Create, Write, Sync, Rename };
+
+// Called before each step with the temporary file's name. A test stands in
+// for an attacker (plants a link at the name before Create) or for a failing
+// disk (returns an error number: the step then fails with it), or kills the
+// process there. Zero lets the step run. Not for use by the program.
+extern std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
+}  // namespace Testing
 
 }  // namespace Runtime::Files

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 
 namespace Runtime::Files {
 
@@ -14,30 +15,30 @@ void Append_Whole(const std::string& name, std::string_view content) {
    // Non-blocking, so that a pipe at the name fails at once instead of
    // waiting for a reader.
    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
-   if (fd < 0) throw Use_Error();
-   struct stat info;
+   if (fd < 0) throw Use_Error(Error_Message(name, errno));
+   struct stat info {};
    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
-      throw Use_Error();
+      throw Use_Error(Not_Regular_Message(name, S_ISDIR(info.st_mode)));
    }
    const off_t old_length = info.st_size;
-   bool written = true;
+   int error = 0;
    while (!content.empty()) {
       ssize_t n = ::write(fd, content.data(), content.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-         written = false;
+         error = n < 0 ? errno : EIO;
          break;
       }
       content.remove_prefix(static_cast<std::size_t>(n));
    }
-   if (!written) {
+   if (error != 0) {
       // Whatever part of the record reached the file goes again.
       int kept = ::ftruncate(fd, old_length);
       static_cast<void>(kept);
    }
-   if (::close(fd) != 0) written = false;
-   if (!written) throw Use_Error();
+   if (::close(fd) != 0 && error == 0) error = errno;
+   if (error != 0) throw Use_Error(Error_Message(name, error));
 }
 
 }  // namespace Runtime::Files

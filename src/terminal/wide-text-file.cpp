@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 
 namespace Terminal {
 
@@ -16,13 +17,17 @@ Wide_Text_File::~Wide_Text_File() {
 }
 
 Wide_Text_File::Wide_Text_File(Wide_Text_File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_), decoder_(other.decoder_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      owned_(other.owned_),
+      name_(std::move(other.name_)),
+      decoder_(other.decoder_) {}
 
 Wide_Text_File& Wide_Text_File::operator=(Wide_Text_File&& other) noexcept {
    if (this != &other) {
       if (fd_ >= 0 && owned_) ::close(fd_);
       fd_ = std::exchange(other.fd_, -1);
       owned_ = other.owned_;
+      name_ = std::move(other.name_);
       decoder_ = other.decoder_;
    }
    return *this;
@@ -43,9 +48,10 @@ void Wide_Text_File::Open(const std::string& name, Mode mode) {
          break;
    }
    int fd = ::open(name.c_str(), flags, 0644);
-   if (fd < 0) throw Runtime::Name_Error();
+   if (fd < 0) throw Runtime::Name_Error(Runtime::Files::Error_Message(name, errno));
    fd_ = fd;
    owned_ = true;
+   name_ = name;
    decoder_ = {};
 }
 
@@ -61,7 +67,7 @@ void Wide_Text_File::Write(std::string_view bytes) {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
          if (errno == EINTR) continue;
-         throw Runtime::Use_Error();
+         throw Runtime::Use_Error(Runtime::Files::Error_Message(name_, errno));
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
    }
@@ -70,13 +76,13 @@ void Wide_Text_File::Write(std::string_view bytes) {
 namespace {
 enum class Read_Result { Byte, Nothing, End };
 
-Read_Result Read_One(int fd, bool wait, unsigned char& byte) {
+Read_Result Read_One(int fd, const std::string& name, bool wait, unsigned char& byte) {
    for (;;) {
       if (!wait) {
          pollfd ready{fd, POLLIN, 0};
          int n = ::poll(&ready, 1, 0);
          if (n < 0 && errno == EINTR) continue;
-         if (n < 0) throw Runtime::Use_Error();
+         if (n < 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
          if (n == 0) return Read_Result::Nothing;
       }
       ssize_t got = ::read(fd, &byte, 1);
@@ -89,7 +95,7 @@ Read_Result Read_One(int fd, bool wait, unsigned char& byte) {
          ::poll(&ready, 1, -1);
          continue;
       }
-      throw Runtime::Use_Error();
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
    }
 }
 }  // namespace
@@ -103,7 +109,7 @@ std::optional<char16_t> Wide_Text_File::Read_Character(bool wait) {
    if (decoder_.Has_Pending_Byte() && decoder_.Feed_Pending(character)) return character;
    for (;;) {
       unsigned char byte;
-      switch (Read_One(fd_, wait, byte)) {
+      switch (Read_One(fd_, name_, wait, byte)) {
          case Read_Result::Byte:
             if (decoder_.Feed(byte, character)) return character;
             break;
@@ -129,7 +135,7 @@ std::optional<char16_t> Wide_Text_File::Get_Immediate() {
 }
 
 Wide_Text_File& Wide_Text_File::Standard_Input() {
-   static Wide_Text_File input(STDIN_FILENO, false);
+   static Wide_Text_File input(STDIN_FILENO, false, "standard input");
    return input;
 }
 

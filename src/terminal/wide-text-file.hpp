@@ -45,11 +45,13 @@ class Wide_Text_File final : public Runtime::Sink {
    static Wide_Text_File& Standard_Input();
 
  private:
-   Wide_Text_File(int fd, bool owned) : fd_(fd), owned_(owned) {}
+   Wide_Text_File(int fd, bool owned, std::string name)
+       : fd_(fd), owned_(owned), name_(std::move(name)) {}
    std::optional<char16_t> Read_Character(bool wait);
 
    int fd_ = -1;
    bool owned_ = true;
+   std::string name_;  // what its errors are told by
    // A byte that broke a UTF-8 sequence is kept for the next character.
    Runtime::UTF8_Decoder decoder_;
 };

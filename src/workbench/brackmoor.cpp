@@ -33,6 +33,7 @@
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "workbench/key-loop.hpp"
+#include "workbench/quit-saves.hpp"
 #include "workbench/workbench.hpp"
 
 namespace {
@@ -40,8 +41,8 @@ namespace {
 // The packages that keep state of their own, made ready in the program's
 // fixed order before anything else and finalised in reverse once the main
 // procedure is done. The ones between them in that order (the support
-// library's root, the Zem root, Zem.Stock, Kest.Classified, Kest.Results and
-// the Zem packages after them) have nothing to prepare.
+// library's root, the Zem root, Zem.Stock, Kest.Classified, Kest.Results,
+// Kest.Parameters and the Zem packages after them) have nothing to prepare.
 class Packages {
  public:
    Packages() {
@@ -210,18 +211,15 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    workbench.Console.Switch_Mode(Zem::Mode_Enum::NONE);
 }
 
-// What the workbench keeps only in memory is saved when the user quits.
+// What the workbench keeps only in memory is saved when the user quits. A
+// save that failed is raised after the others were made and the usage task
+// halted, and ends the program with the error report.
 void Quit_Sequence(Brackmoor::Workbench& workbench) {
-   auto& app = workbench.App;
    workbench.Console.Halt();
-   Zem::Projects_Manager::Save_Projects_List(app.Projects, "Projects.lst");
-   Zem::Projects_Manager::Save_Archives_List(app.Archives, "Archives/Projects.lst");
-   Zem::Stocks_Manager::Save_Stocks();
-   {
-      std::lock_guard lock(app.Logs_Lock);
-      Zem::Logs::Save_Statistics(app.Logs, "zem-logs.txt");
-   }
+   Runtime::First_Failure failure;
+   failure.Attempt([&] { Brackmoor::Save_Workbench_Data(workbench.App); });
    workbench.Cpu.Halt();
+   failure.Rethrow();
 }
 
 // Builds the workbench and runs it until the user quits. An end of input

@@ -101,18 +101,6 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path)
    }
 }
 
-std::string Quote_For_Shell(std::string_view text) {
-   std::string quoted = "'";
-   for (char c : text) {
-      if (c == '\'')
-         quoted += "'\\''";
-      else
-         quoted += c;
-   }
-   quoted += '\'';
-   return quoted;
-}
-
 bool Add_To_Running_Sum(std::string_view line) {
    using Zem::Shared::Total_Sum_First;
    using Zem::Shared::Total_Sum_Last;

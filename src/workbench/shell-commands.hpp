@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/zem-shell.hpp"
+#include "runtime/argument-list.hpp"
 
 namespace Brackmoor {
 
@@ -39,8 +40,7 @@ Program_Runner& System_Runner();
 // null). Only an executable regular file counts. The result is absolute.
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
 
-// Text in single quotes for the system shell, an embedded quote as '\''.
-std::string Quote_For_Shell(std::string_view text);
+using Runtime::Quote_For_Shell;
 
 // A line of at least two characters beginning with "+" or "-": the amount it
 // reads as (sign, digits, optional point and digits, blanks after) is added

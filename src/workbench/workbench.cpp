@@ -57,6 +57,8 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
       Cpu(Home_Directory),
       App(Windows),
       Console(App, clock, std::move(run_command)),
+      Kest_Projects(Kest::Parameters::Projects_Parameters_Type{}),
+      Akeste(Kest::Parameters::Keste_Parameters_Type{}),
       factory_(std::move(factory)),
       finalization_(Runtime::Place()) {
    // What must be finalised, in the order it was built.
@@ -90,6 +92,9 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
       });
       if (failed) throw Runtime::Program_Error(Runtime::Place(App_Record_Place));
    });
+   Add_Step("kest projects storage", [this] { Kest_Projects.Finalize(); });
+   Add_Step("akeste projects storage", [this] { Akeste.Akeste_Projects().Finalize(); });
+   Add_Step("objects storage", [this] { Akeste.Objects_Layer().Finalize(); });
    Kest::Results::Init_Spawn_Result(Specifications_Result);
    Add_Step("specifications result", [this] { Kest::Results::Finalize(Specifications_Result); });
    Kest::Results::Init_Spawn_Result(Implementations_Result);

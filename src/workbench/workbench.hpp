@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kest/kest-keste.hpp"
+#include "kest/kest-projects.hpp"
 #include "kest/kest-results.hpp"
 #include "organizer/zem-classes.hpp"
 #include "runtime/clock.hpp"
@@ -57,6 +59,10 @@ class Workbench {
    Cpu_Process Cpu;
    App_Record App;
    Console_Process Console;
+   // The Kest layers with their default parameters: a project layer of its
+   // own, then the whole chain of the deepest layer.
+   Kest::Projects::Instance Kest_Projects;
+   Kest::Keste::Instance Akeste;
    Kest::Results::Spawn_Result_Type Specifications_Result;
    Kest::Results::Spawn_Result_Type Implementations_Result;
 

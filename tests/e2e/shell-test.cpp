@@ -65,6 +65,19 @@ class Shell_E2E : public ::testing::Test {
    bool Wait_Shows(const std::string& command, const std::vector<std::string>& below) {
       return session.Wait_For([&](const std::string& s) { return Shows(s, command, below); });
    }
+   // Types the text, waits for Tab to turn the line into `Completed`, then
+   // runs it and waits for its output.
+   void Complete_And_Run(const std::string& typed, const std::string& completed,
+                         const std::vector<std::string>& output) {
+      session.Type(typed);
+      session.Send_Keys({"Tab"});
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         auto lines = Lines(s);
+         return !lines.empty() && Command_Of(lines.back()) == completed;
+      })) << session.Screen();
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(Wait_Shows(completed, output)) << session.Screen();
+   }
    void Quit() { Workbench_Fixture::Quit(session); }
 
    // With its own process group, as a shell with job control starts it, the
@@ -159,17 +172,22 @@ TEST_F(Shell_E2E, Cd_Moves_The_Workbench_And_The_Programs_It_Runs) {
 
 TEST_F(Shell_E2E, Tab_Completes_A_Unique_File_Name) {
    Write_File(fixture.Directory() / "unique-name.txt", "the contents\n");
-   session.Type("cat uniq");
-   session.Send_Keys({"Tab"});
    const std::string completed =
        "cat " + fs::canonical(fixture.Directory()).string() + "/unique-name.txt";
-   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
-      auto lines = Lines(s);
-      return !lines.empty() && Command_Of(lines.back()) == completed;
-   })) << session.Screen();
-   session.Send_Keys({"Enter"});
-   ASSERT_TRUE(Wait_Shows(completed, {"the contents"})) << session.Screen();
+   Complete_And_Run("cat uniq", completed, {"the contents"});
    Quit();
+}
+
+// The completed line goes to the system shell on Enter: a file name that
+// holds a command substitution must reach cat as a name, not run.
+TEST_F(Shell_E2E, Tab_Quotes_A_Name_The_System_Shell_Would_Otherwise_Run) {
+   Write_File(fixture.Directory() / "x$(touch PWNED)", "harmless\n");
+   const std::string completed =
+       "cat '" + fs::canonical(fixture.Directory()).string() + "/x$(touch PWNED)'";
+   Complete_And_Run("cat x", completed, {"harmless"});
+   Quit();
+   EXPECT_FALSE(fs::exists(fixture.Directory() / "PWNED"));
+   EXPECT_FALSE(fs::exists(fixture.Home() / "PWNED"));
 }
 
 // Enter pressed again and again while the prompt ticks: a tick that waits

@@ -67,6 +67,50 @@ TEST(Zem_Projects_Manager, A_List_Survives_A_Load_And_Save_Round_Trip) {
    EXPECT_EQ(Read_File("Projects.lst"), list_file);
 }
 
+// A "Versions.lst" damaged since the list was written reads as 0.0.0a; the
+// entry must still be written back under the directory it came from, or
+// the next start looks for a directory that does not exist.
+TEST(Zem_Projects_Manager, An_Entry_Is_Written_Back_Under_The_Directory_It_Was_Loaded_From) {
+   struct Case {
+      const char* What;
+      const char* List_File;
+      const char* Where;  // the project directories, relative to the test's
+      bool Archives;
+   } cases[] = {
+       {"the projects list", "Projects.lst", ".", false},
+       {"the archived list", "Archives/Projects.lst", "Archives", true},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      std::filesystem::create_directory("Archives");
+      Make_Project(c.Where, "tools", "1.4.12b");
+      Make_Project(c.Where, "kept", "0.2.0a");
+      Write_File(std::filesystem::path(c.Where) / "tools-1.4.12b" / "Versions.lst", "garbage\n");
+      const std::string list_file =
+          "tools-1.4.12b  3.60000000000000000E+03\n"
+          "kept-0.2.0a  7.20000000000000000E+03\n";
+      Write_File(c.List_File, list_file);
+
+      Test_Support::Recording_Sink out;
+      auto list = New_List();
+      if (c.Archives) {
+         Zem::Projects_Manager::Load_Archives_List(list, c.List_File);
+      } else {
+         Zem::Projects_Manager::Load_Projects_List(list, c.List_File);
+      }
+      ASSERT_EQ(list.Projects.size(), 2U);
+      EXPECT_EQ(list.Projects.front()->Version, Zem::Versions::Version_Record{});
+      std::filesystem::remove(c.List_File);
+      if (c.Archives) {
+         Zem::Projects_Manager::Save_Archives_List(list, c.List_File);
+      } else {
+         Zem::Projects_Manager::Save_Projects_List(list, c.List_File);
+      }
+      EXPECT_EQ(Read_File(c.List_File), list_file);
+   }
+}
+
 TEST(Zem_Projects_Manager, Seconds_Split_Into_Rounded_Days_And_A_Rest) {
    struct Case {
       const char* Seconds;

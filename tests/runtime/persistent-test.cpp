@@ -1,6 +1,7 @@
 #include "runtime/persistent.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp-dir.hpp"
 
@@ -56,6 +57,32 @@ TEST(Persistent, A_File_That_Cannot_Be_Written_Leaves_The_Value) {
    Runtime::Persistent<std::int32_t> sum("missing-directory/sum", 5);
    EXPECT_THROW(sum.Assign(6), Runtime::Use_Error);
    EXPECT_EQ(sum.Value(), 5);
+}
+
+// The balance files are private to their owner, and may be kept elsewhere
+// through a link: an assignment keeps both.
+TEST(Persistent, Assignment_Keeps_The_Mode_And_A_Link_To_The_File) {
+   Temp_Dir dir(true);
+   std::filesystem::create_directory("private");
+   auto sum = Sum();
+   Write_File("private/sum", std::string(4, '\0'));
+   ASSERT_EQ(::chmod("private/sum", 0600), 0);
+   std::filesystem::create_symlink("private/sum", "sum");
+   sum.Assign(12345);
+   EXPECT_TRUE(std::filesystem::is_symlink("sum"));
+   EXPECT_EQ(Read_File("private/sum"), std::string("\x39\x30\x00\x00", 4));
+   struct stat info {};
+   ASSERT_EQ(::stat("private/sum", &info), 0);
+   EXPECT_EQ(info.st_mode & 07777, 0600U);
+}
+
+TEST(Persistent, A_File_That_Is_A_FIFO_Is_An_Error_At_Once_And_Leaves_The_Value) {
+   Temp_Dir dir(true);
+   ASSERT_EQ(::mkfifo("sum", 0600), 0);
+   Runtime::Persistent<std::int32_t> sum("sum", 7);
+   EXPECT_THROW(sum.Read(), Runtime::Name_Error);
+   EXPECT_THROW(sum.Assign(8), Runtime::Use_Error);
+   EXPECT_EQ(sum.Value(), 7);
 }
 
 TEST(Persistent, Booleans_And_Records_Use_Their_Field_Images) {

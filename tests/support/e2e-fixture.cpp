@@ -83,10 +83,7 @@ void Workbench_Fixture::Wait_For_Shell(const Tmux_Session& session) {
 }
 
 void Workbench_Fixture::Quit(Tmux_Session& session) {
-   session.Send_Keys({"Escape", "Escape"});
-   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
-   session.Send_Keys({"Escape", "Escape"});
-   ASSERT_EQ(session.Wait_For_Exit(), 0) << session.Screen();
+   ASSERT_EQ(Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
    EXPECT_EQ(session.Mode_After(), session.Mode_Before());
 }
 
@@ -122,6 +119,13 @@ std::string Workbench_Fixture::Row(const std::string& screen, int line, int colu
    if (column < 1 || first >= text.size()) return "";
    std::string part = text.substr(first, width);
    return part.substr(0, part.find_last_not_of(' ') + 1);
+}
+
+std::optional<int> Confirm_Quit(Tmux_Session& session) {
+   session.Send_Keys({"Escape", "Escape"});
+   if (!session.Wait_For_Text("Realy quit ?")) return std::nullopt;
+   session.Send_Keys({"Escape", "Escape"});
+   return session.Wait_For_Exit();
 }
 
 }  // namespace Test_Support

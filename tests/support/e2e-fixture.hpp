@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,9 @@ class Workbench_Fixture {
    Temp_Dir home_;
    Temp_Dir reports_;
 };
+
+// Quits the running workbench from its shell: a double Escape asks, a
+// second one confirms. Returns the exit status (none when it did not end).
+std::optional<int> Confirm_Quit(Tmux_Session& session);
 
 }  // namespace Test_Support

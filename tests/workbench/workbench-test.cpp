@@ -85,6 +85,11 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
                                   [](const std::string&) {});
    workbench.Make_Modes();
+   // The Kest layers are there with their default sizes.
+   EXPECT_EQ(workbench.Kest_Projects.Name_Length(), 1024);
+   EXPECT_EQ(workbench.Akeste.Akeste_Projects().Unit_Max(), 1024);
+   EXPECT_EQ(workbench.Akeste.Objects_Layer().Objects_Max(), 65536);
+   EXPECT_NE(workbench.Akeste.Akeste_Projects().New_Project(true), nullptr);
    std::vector<std::string> steps;
    workbench.Finalization_Trace = [&](const std::string& step) {
       // Every task has ended before anything is finalised.
@@ -101,8 +106,13 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
       EXPECT_EQ(error.Message().rfind("workbench:", 0), 0u) << error.Message();
    }
    EXPECT_EQ(steps, (std::vector<std::string>{"implementations result", "specifications result",
-                                              "state", "organizer tree", "archives", "projects",
-                                              "mode records", "items"}));
+                                              "objects storage", "akeste projects storage",
+                                              "kest projects storage", "state", "organizer tree",
+                                              "archives", "projects", "mode records", "items"}));
+   // Ended, the layers make no more records.
+   EXPECT_THROW(workbench.Kest_Projects.New_Project(false), Runtime::Program_Error);
+   EXPECT_THROW(workbench.Akeste.Akeste_Projects().New_Project(false), Runtime::Program_Error);
+   EXPECT_TRUE(workbench.Akeste.Objects_Layer().Ended());
 }
 
 TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {

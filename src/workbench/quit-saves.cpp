@@ -1,0 +1,22 @@
+#include "workbench/quit-saves.hpp"
+
+#include "accounts/zem-stocks_manager.hpp"
+#include "runtime/errors.hpp"
+
+namespace Brackmoor {
+
+void Save_Workbench_Data(App_Record& App) {
+   Runtime::First_Failure failure;
+   failure.Attempt(
+       [&] { Zem::Projects_Manager::Save_Projects_List(App.Projects, "Projects.lst"); });
+   failure.Attempt(
+       [&] { Zem::Projects_Manager::Save_Archives_List(App.Archives, "Archives/Projects.lst"); });
+   failure.Attempt([] { Zem::Stocks_Manager::Save_Stocks(); });
+   failure.Attempt([&] {
+      std::lock_guard lock(App.Logs_Lock);
+      Zem::Logs::Save_Statistics(App.Logs, "zem-logs.txt");
+   });
+   failure.Rethrow();
+}
+
+}  // namespace Brackmoor

@@ -1,0 +1,15 @@
+#pragma once
+// What a confirmed quit writes of the data the workbench holds in memory.
+
+#include "workbench/workbench-state.hpp"
+
+namespace Brackmoor {
+
+// Saves, in this order, the projects list to "Projects.lst", the archived
+// list to "Archives/Projects.lst", the stock tables and the activity
+// statistics to "zem-logs.txt". Every save is attempted even when one
+// before it failed, so one file that cannot be written costs no other; the
+// first failure is raised once the last save has been attempted.
+void Save_Workbench_Data(App_Record& App);
+
+}  // namespace Brackmoor

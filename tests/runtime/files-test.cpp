@@ -1,0 +1,260 @@
+#include "runtime/files.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "runtime/errors.hpp"
+#include "support/run-program.hpp"
+#include "support/temp-dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Runtime::Files::Write_Whole;
+using Runtime::Files::Testing::Rewrite_Hook;
+using Runtime::Files::Testing::Rewrite_Step;
+using Test_Support::Entries;
+using Test_Support::Read_File;
+using Test_Support::Temp_Dir;
+using Test_Support::Write_File;
+
+struct stat Stat_Of(const fs::path& path) {
+   struct stat info {};
+   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+   return info;
+}
+
+unsigned Mode_Of(const fs::path& path) {
+   return Stat_Of(path).st_mode & 07777;
+}
+
+// Clears the test seam whatever the test did with it.
+struct Hook_Guard {
+   ~Hook_Guard() { Rewrite_Hook = nullptr; }
+};
+
+// The message an error carries.
+template <typename Error, typename Action>
+std::string Message_Of(Action&& action) {
+   try {
+      action();
+   } catch (const Error& error) {
+      return error.Message();
+   }
+   ADD_FAILURE() << "no error raised";
+   return "";
+}
+
+TEST(Files_Write_Whole, Keeps_The_Permission_Bits_Of_The_Old_File) {
+   for (unsigned mode : {0600U, 0444U, 0640U, 0755U, 02755U}) {
+      SCOPED_TRACE(mode);
+      Temp_Dir dir;
+      Write_File(dir / "data", "old content");
+      ASSERT_EQ(::chmod((dir / "data").c_str(), mode), 0);
+      Write_Whole((dir / "data").string(), "new");
+      EXPECT_EQ(Read_File(dir / "data"), "new");
+      EXPECT_EQ(Mode_Of(dir / "data"), mode);
+      EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"data"});
+   }
+}
+
+TEST(Files_Write_Whole, A_New_File_Gets_The_Mode_Of_A_Plain_Create) {
+   Temp_Dir dir;
+   mode_t old_mask = ::umask(027);
+   Write_Whole((dir / "fresh").string(), "x");
+   ::umask(old_mask);
+   EXPECT_EQ(Mode_Of(dir / "fresh"), 0640U);
+   EXPECT_EQ(Read_File(dir / "fresh"), "x");
+}
+
+TEST(Files_Write_Whole, Keeps_Owner_And_Group_Where_The_Process_May) {
+   if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file away";
+   Temp_Dir dir;
+   Write_File(dir / "data", "old");
+   ASSERT_EQ(::chown((dir / "data").c_str(), 1234, 5678), 0);
+   ASSERT_EQ(::chmod((dir / "data").c_str(), 0600), 0);
+   Write_Whole((dir / "data").string(), "new");
+   auto info = Stat_Of(dir / "data");
+   EXPECT_EQ(info.st_uid, 1234U);
+   EXPECT_EQ(info.st_gid, 5678U);
+   EXPECT_EQ(info.st_mode & 07777, 0600U);
+}
+
+TEST(Files_Write_Whole, Rewrites_The_Target_Of_A_Symbolic_Link_And_Keeps_The_Link) {
+   struct Case {
+      const char* What;
+      std::vector<std::pair<std::string, std::string>> Links;  // link name, what it holds
+      std::string Target;                                      // relative to the directory
+   } cases[] = {
+       {"a relative link into a subdirectory", {{"data", "real/target"}}, "real/target"},
+       {"a chain of two links", {{"data", "middle"}, {"middle", "real/target"}}, "real/target"},
+       {"an absolute link", {{"data", ""}}, "real/target"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir;
+      fs::create_directory(dir / "real");
+      Write_File(dir / c.Target, "old content");
+      ASSERT_EQ(::chmod((dir / c.Target).c_str(), 0600), 0);
+      for (const auto& [link, holds] : c.Links)
+         fs::create_symlink(holds.empty() ? dir / c.Target : fs::path(holds), dir / link);
+
+      Write_Whole((dir / "data").string(), "new");
+      EXPECT_TRUE(fs::is_symlink(dir / "data"));
+      EXPECT_EQ(Read_File(dir / "data"), "new");
+      EXPECT_EQ(Read_File(dir / c.Target), "new");
+      EXPECT_EQ(Mode_Of(dir / c.Target), 0600U);
+      // The temporary file was made beside the target and is gone.
+      EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"target"});
+   }
+}
+
+TEST(Files_Write_Whole, A_Dangling_Link_Has_Its_Target_Made) {
+   Temp_Dir dir;
+   fs::create_directory(dir / "real");
+   fs::create_symlink("real/target", dir / "data");
+   Write_Whole((dir / "data").string(), "new");
+   EXPECT_TRUE(fs::is_symlink(dir / "data"));
+   EXPECT_EQ(Read_File(dir / "real" / "target"), "new");
+}
+
+// An attacker who has guessed the temporary name plants a link there that
+// leads out of the directory: the rewrite must neither write through it nor
+// rename it over the data file.
+TEST(Files_Write_Whole, Never_Writes_Through_A_Link_Planted_At_A_Temporary_Name) {
+   struct Case {
+      const char* What;
+      int Planted;  // how many names in a row are taken
+      bool Fails;
+   } cases[] = {
+       {"the first name", 1, false},
+       {"several names in a row", 5, false},
+       {"every name", 1'000, true},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir;
+      Temp_Dir outside;
+      Write_File(dir / "data", "old content");
+      Write_File(outside / "victim", "the victim's own");
+      Hook_Guard guard;
+      int planted = 0;
+      std::vector<std::string> names;
+      Rewrite_Hook = [&](Rewrite_Step step, const std::string& temporary) {
+         if (step == Rewrite_Step::Create) {
+            names.push_back(temporary);
+            if (planted < c.Planted) {
+               ++planted;
+               // Half lead to an existing file, half to one not yet made.
+               fs::create_symlink(planted % 2 ? outside / "victim" : outside / "new", temporary);
+            }
+         }
+         return 0;
+      };
+      if (c.Fails) {
+         EXPECT_THROW(Write_Whole((dir / "data").string(), "new"), Runtime::Use_Error);
+         EXPECT_EQ(Read_File(dir / "data"), "old content");
+      } else {
+         Write_Whole((dir / "data").string(), "new");
+         EXPECT_EQ(Read_File(dir / "data"), "new");
+         EXPECT_EQ(planted, c.Planted);
+      }
+      EXPECT_FALSE(fs::is_symlink(dir / "data"));
+      EXPECT_EQ(Read_File(outside / "victim"), "the victim's own");
+      EXPECT_EQ(Entries(outside.Path()), std::vector<std::string>{"victim"});
+      // Every name tried was a fresh one in the data file's directory.
+      std::set<std::string> distinct(names.begin(), names.end());
+      EXPECT_EQ(distinct.size(), names.size());
+      for (const auto& name : names) EXPECT_EQ(fs::path(name).parent_path(), dir.Path()) << name;
+   }
+}
+
+TEST(Files_Write_Whole, A_Failed_Step_Leaves_The_Old_File_And_No_Temporary_File) {
+   struct Case {
+      Rewrite_Step Step;
+      int Error;
+      const char* Reason;
+   } cases[] = {
+       {Rewrite_Step::Create, EACCES, "Permission denied"},
+       {Rewrite_Step::Write, ENOSPC, "No space left on device"},
+       {Rewrite_Step::Sync, EIO, "Input/output error"},
+       {Rewrite_Step::Rename, EXDEV, "Invalid cross-device link"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Reason);
+      Temp_Dir dir;
+      Write_File(dir / "data", "old content");
+      ASSERT_EQ(::chmod((dir / "data").c_str(), 0600), 0);
+      Hook_Guard guard;
+      Rewrite_Hook = [&](Rewrite_Step step, const std::string&) {
+         return step == c.Step ? c.Error : 0;
+      };
+      std::string name = (dir / "data").string();
+      EXPECT_EQ(Message_Of<Runtime::Use_Error>([&] { Write_Whole(name, "new content"); }),
+                name + ": " + c.Reason);
+      EXPECT_EQ(Read_File(dir / "data"), "old content");
+      EXPECT_EQ(Mode_Of(dir / "data"), 0600U);
+      EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"data"});
+   }
+}
+
+TEST(Files_Write_Whole, A_Target_That_Is_No_Regular_File_Is_Refused_By_Name) {
+   Temp_Dir dir(true);
+   fs::create_directory("Projects.lst");
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Write_Whole("Projects.lst", "x"); }),
+             "Projects.lst: Is a directory");
+   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Write_Whole("fifo", "x"); }),
+             "fifo: Not a regular file");
+   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Write_Whole("no-such-dir/x", "x"); }),
+             "no-such-dir/x: No such file or directory");
+   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Projects.lst", "fifo"}));
+   EXPECT_TRUE(fs::is_empty("Projects.lst"));
+}
+
+// A FIFO or a directory where a data file is expected is an error at once:
+// opening a FIFO for reading would wait for a writer for ever.
+TEST(Files_Read, A_Data_File_That_Is_No_Regular_File_Is_An_Error_Not_A_Wait) {
+   Temp_Dir dir(true);
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   fs::create_directory("directory");
+   fs::create_symlink("fifo", "link-to-fifo");
+   struct Case {
+      const char* Name;
+      const char* Message;
+   } cases[] = {
+       {"fifo", "fifo: Not a regular file"},
+       {"link-to-fifo", "link-to-fifo: Not a regular file"},
+       {"directory", "directory: Is a directory"},
+       {"missing", "missing: No such file or directory"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      EXPECT_EQ(Message_Of<Runtime::Name_Error>([&] { Runtime::Files::Read_All(c.Name); }),
+                c.Message);
+   }
+   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Runtime::Files::Append("fifo", "x"); }),
+             "fifo: Not a regular file");
+}
+
+TEST(Files_Read, A_Stream_The_User_Names_Is_Read_To_Its_End) {
+   Temp_Dir dir(true);
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   std::thread writer([] {
+      int fd = ::open("fifo", O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, "g 20x80\n", 8), 8);
+      ::close(fd);
+   });
+   EXPECT_EQ(Runtime::Files::Read_Stream("fifo"), "g 20x80\n");
+   writer.join();
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "workbench/quit-saves.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "accounts/zem-stocks_manager.hpp"
+#include "support/run-program.hpp"
+#include "support/temp-dir.hpp"
+#include "support/test-workbench.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Test_Support::Temp_Dir;
+
+const std::vector<std::string> Saved_Files = {"Projects.lst", "Archives/Projects.lst",
+                                              "hardstock.txt", "softstock.txt", "zem-logs.txt"};
+
+std::shared_ptr<Zem::Project::Project_Record> Project(const std::string& name) {
+   auto project = std::make_shared<Zem::Project::Project_Record>();
+   project->Name = name;
+   return project;
+}
+
+// One file that cannot be written costs no other save, and the first
+// failure, named with its file, is what the caller hears of.
+TEST(Quit_Saves, Every_Save_Is_Attempted_And_The_First_Failure_Is_Raised) {
+   struct Case {
+      std::vector<std::string> Directories;  // made where these files go
+      std::string Message;
+   } cases[] = {
+       {{"Projects.lst"}, "Projects.lst: Is a directory"},
+       {{"Archives/Projects.lst"}, "Archives/Projects.lst: Is a directory"},
+       {{"hardstock.txt"}, "hardstock.txt: Is a directory"},
+       {{"zem-logs.txt"}, "zem-logs.txt: Is a directory"},
+       {{"softstock.txt", "Projects.lst", "zem-logs.txt"}, "Projects.lst: Is a directory"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Message);
+      Temp_Dir dir(true);
+      fs::create_directory("Archives");
+      for (const auto& name : c.Directories) fs::create_directory(name);
+      Test_Support::Test_Workbench workbench(24, 80);
+      workbench.app.Projects.Projects.push_back(Project("tools"));
+      workbench.app.Archives.Projects.push_back(Project("old"));
+      Zem::Stocks_Manager::Hardware_Stocks.Last = 1;
+      Zem::Stocks_Manager::Software_Stocks.Last = 1;
+
+      try {
+         Brackmoor::Save_Workbench_Data(workbench.app);
+         ADD_FAILURE() << "no error raised";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), c.Message);
+      }
+      for (const auto& name : Saved_Files) {
+         bool broken =
+             std::find(c.Directories.begin(), c.Directories.end(), name) != c.Directories.end();
+         EXPECT_EQ(fs::is_regular_file(name), !broken) << name;
+      }
+      Zem::Stocks_Manager::Hardware_Stocks.Last = 0;
+      Zem::Stocks_Manager::Software_Stocks.Last = 0;
+   }
+}
+
+// A kill at any point of the quit's saves leaves every data file whole:
+// its old content or its new one. The child kills itself just before each
+// step of the rewrites in turn (creating, writing, syncing, renaming), so
+// every point is reached without any timing.
+TEST(Quit_Saves, A_Kill_At_Any_Step_Leaves_Each_File_Old_Or_New_Never_Torn) {
+   std::map<std::string, std::string> old_contents;
+   for (const auto& name : Saved_Files) old_contents[name] = "old " + name + "\n";
+   auto prepare = [&](const Temp_Dir& dir) {
+      fs::create_directory(dir / "Archives");
+      for (const auto& [name, content] : old_contents)
+         Test_Support::Write_File(dir / name, content);
+   };
+
+   Temp_Dir finished;
+   prepare(finished);
+   auto run = Test_Support::Run_Program(QUIT_SAVES_CHILD, {finished.Path().string(), "-1"},
+                                        finished.Path());
+   ASSERT_EQ(run.Status, 0) << run.Err;
+   std::map<std::string, std::string> new_contents;
+   for (const auto& name : Saved_Files) {
+      new_contents[name] = Test_Support::Read_File(finished / name);
+      ASSERT_NE(new_contents[name], old_contents[name]) << name;
+   }
+
+   int kills = 0;
+   int mixed = 0;  // kills that left some files new and some old
+   for (int step = 0;; ++step) {
+      ASSERT_LT(step, 1000) << "the child never finished";
+      Temp_Dir dir;
+      prepare(dir);
+      run = Test_Support::Run_Program(QUIT_SAVES_CHILD, {dir.Path().string(), std::to_string(step)},
+                                      dir.Path());
+      SCOPED_TRACE("killed before step " + std::to_string(step));
+      int renewed = 0;
+      for (const auto& name : Saved_Files) {
+         std::string content = Test_Support::Read_File(dir / name);
+         bool is_new = content == new_contents[name];
+         EXPECT_TRUE(is_new || content == old_contents[name]) << name << " torn: " << content;
+         renewed += is_new;
+      }
+      // What a kill may leave besides: temporary files, never anything else.
+      for (const auto& directory : {dir.Path(), dir / "Archives"}) {
+         for (const auto& entry : fs::directory_iterator(directory)) {
+            std::string name = fs::relative(entry.path(), dir.Path()).string();
+            bool saved =
+                std::find(Saved_Files.begin(), Saved_Files.end(), name) != Saved_Files.end();
+            EXPECT_TRUE(saved || name == "Archives" || name.find(".new-") != std::string::npos)
+                << name;
+         }
+      }
+      if (run.Status == 0) {
+         EXPECT_EQ(renewed, static_cast<int>(Saved_Files.size()));
+         break;
+      }
+      ASSERT_EQ(run.Status, 128 + SIGKILL) << run.Err;
+      ++kills;
+      if (renewed > 0 && renewed < static_cast<int>(Saved_Files.size())) ++mixed;
+   }
+   // Four steps for each of the five files at the least.
+   EXPECT_GE(kills, 20);
+   EXPECT_GT(mixed, 0);
+}
+
+}  // namespace
