@@ -11,10 +11,6 @@ constexpr char16_t Ctrl_D = 4;
 Editor_Process::Editor_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true) {}
 
-Editor_Process::~Editor_Process() {
-   Finish();
-}
-
 void Editor_Process::On_Handle_Key(char16_t key) {
    if (key != Ctrl_D) return;
    using Zem::Mode_Enum;

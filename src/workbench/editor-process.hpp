@@ -10,7 +10,6 @@ namespace Brackmoor {
 class Editor_Process final : public Mode_Task {
  public:
    Editor_Process(All_Mode& owner, App_Record& state);
-   ~Editor_Process() override;
 
  private:
    void On_Handle_Key(char16_t key) override;

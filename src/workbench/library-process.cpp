@@ -11,10 +11,6 @@ namespace Brackmoor {
 Library_Process::Library_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true) {}
 
-Library_Process::~Library_Process() {
-   Finish();
-}
-
 void Library_Process::On_Wake_Up(int /*column*/, bool was_active) {
    Runtime::Put_Line(u"Library");
    if (was_active) return;

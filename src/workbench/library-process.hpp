@@ -10,7 +10,6 @@ namespace Brackmoor {
 class Library_Process final : public Mode_Task {
  public:
    Library_Process(All_Mode& owner, App_Record& state);
-   ~Library_Process() override;
 
  private:
    void On_Wake_Up(int column, bool was_active) override;

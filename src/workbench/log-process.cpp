@@ -48,15 +48,11 @@ namespace Brackmoor {
 Log_Process::Log_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true), window_(state.Windows) {}
 
-Log_Process::~Log_Process() {
-   Finish();
-}
-
 void Log_Process::On_Wake_Up(int column, bool /*was_active*/) {
    using Zem::ANSI::Console::Color_Enum;
-   if (column < 0 || column > 339) throw Runtime::Constraint_Error();
+   const int first = Screen_Column(column);
    try {
-      window_.Initialize(1, column + 1, State.Lines, State.Columns / 2, Color_Enum::BLUE,
+      window_.Initialize(1, first, State.Lines, State.Columns / 2, Color_Enum::BLUE,
                          Color_Enum::WHITE);
    } catch (const Runtime::Constraint_Error&) {
       return;  // a terminal too small for any window (under 2 lines or 10 columns)

@@ -25,7 +25,6 @@ namespace Brackmoor {
 class Log_Process final : public Mode_Task {
  public:
    Log_Process(All_Mode& owner, App_Record& state);
-   ~Log_Process() override;
 
  private:
    // Places the window at the column (0 .. 339, else Constraint_Error) and

@@ -116,10 +116,6 @@ Menu_Process::Menu_Process(All_Mode& owner, App_Record& state, Menu_Platform pla
    }
 }
 
-Menu_Process::~Menu_Process() {
-   Finish();
-}
-
 void Menu_Process::Draw_Page() const {
    if (!window_ready_) return;
    if (showing_projects_) {

@@ -60,7 +60,6 @@ class Menu_Process final : public Mode_Task {
  public:
    // Empty members of the platform take the real terminal and runner.
    Menu_Process(All_Mode& owner, App_Record& state, Menu_Platform platform = {});
-   ~Menu_Process() override;
 
  private:
    void On_Handle_Key(char16_t key) override;

@@ -8,8 +8,8 @@
 
 namespace Brackmoor {
 
-using Mode_Factory = std::function<std::unique_ptr<Mode_Task>(All_Mode&, App_Record&)>;
+using Mode_Factory = std::function<Mode_Pointer<>(All_Mode&, App_Record&)>;
 
-std::unique_ptr<Mode_Task> Make_Mode_Task(All_Mode& record, App_Record& state);
+Mode_Pointer<> Make_Mode_Task(All_Mode& record, App_Record& state);
 
 }  // namespace Brackmoor

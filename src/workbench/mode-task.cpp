@@ -1,6 +1,7 @@
 #include "workbench/mode-task.hpp"
 
 #include "runtime/errors.hpp"
+#include "terminal/zem-ansi-console.hpp"
 
 namespace Brackmoor {
 
@@ -14,7 +15,8 @@ Mode_Task::~Mode_Task() {
 void Mode_Task::Body() {
    while (!halted_) {
       Accept([this](Entry entry) {
-         return entry == HALT || entry == SUSPEND || entry == WAKE_UP || active_.load();
+         return entry == HALT || entry == SUSPEND || entry == WAKE_UP ||
+                (active_.load() && Is_Open(entry));
       });
    }
 }
@@ -27,6 +29,20 @@ bool Mode_Task::Survives(const std::exception_ptr& error) const {
 
 void Mode_Task::Request_Call(Request request, std::function<void()> body) {
    Call(request, std::move(body));
+}
+
+void Mode_Task::Own_Call(Entry request, std::function<void()> body) {
+   if (request < First_Own_Request) throw Runtime::Program_Error();
+   Call(request, std::move(body));
+}
+
+int Mode_Task::Screen_Column(int column) {
+   if (column < 0 || column > 339) throw Runtime::Constraint_Error();
+   return column + 1;
+}
+
+void Mode_Task::Draw_Title(int screen_column, std::u16string_view title) {
+   Zem::ANSI::Console::Put(1, screen_column, title);
 }
 
 void Mode_Task::Handle_Key(char16_t key) {
@@ -73,6 +89,11 @@ void Mode_Task::Halt() {
       halted_ = true;
       On_Halt();
    });
+}
+
+void Finish_Then_Delete::operator()(Mode_Task* mode) const {
+   mode->Finish();
+   delete mode;
 }
 
 }  // namespace Brackmoor

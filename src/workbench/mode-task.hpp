@@ -4,22 +4,32 @@
 // active (shown) it accepts them all. Callers choose no task type: every
 // mode derives from Mode_Task and overrides what it does with a request.
 //
-// The entry positions of the five layouts the modes were first declared
-// with do not matter here; for reference:
-//   request     14-entry 16-entry 17-entry manager shell
-//   Handle_Key      1        1        1        1      1
-//   Wake_Up         2        2        2        2      4
-//   Suspend         3        3        3        3      3
-//   Page_Down       4        5        5        5      7
-//   Page_Up         5        6        6        6      6
-//   Line_Up         6        7        7        7      8
-//   Line_Down       7        8        8        8      9
-//   Move_Home      10       11       11       13     14
-//   Move_End       11       12       12       14     15
-//   Halt           14       16       17       17      2
+// How a mode is laid out:
+// - Each mode is one room: `<mode>-process.hpp/.cpp` in its subsystem's
+//   folder holds its task (namespace Brackmoor), its keys and its drawing.
+//   Only these files of a subsystem include workbench headers; the data code
+//   beside them includes none.
+// - The drawing functions of the modes form one package, Zem::Rovane. A
+//   drawing function of one mode is declared in Zem::Rovane in that mode's
+//   header, above its task, and defined in its .cpp; a drawing function that
+//   several modes share has its own `zem-rovane-<name>.hpp/.cpp` pair in
+//   src/workbench. What Zem::Rovane holds that draws nothing (the organizer's
+//   item tree and its loading) is data code and stays in src/organizer.
+// - A mode that needs a request of its own (a redraw, say) numbers it from
+//   First_Own_Request and calls it through Own_Call; it is open while the
+//   mode is active, as the other requests are. A mode whose requests open
+//   and close with its own state says so in Is_Open.
+// - A mode task is owned through a Mode_Pointer, made by Make_Mode: it ends
+//   the task's thread before the mode's own members go, so no derived class
+//   repeats that in its destructor. (The base's own destructor comes too
+//   late for that: by then the derived members are gone.)
 
 #include <atomic>
+#include <concepts>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "runtime/rendezvous.hpp"
 
@@ -41,7 +51,7 @@ class Mode_Task : public Runtime::Task {
       MOVE_HOME,
       MOVE_END,
       HALT,
-      SPARE
+      First_Own_Request
    };
 
    ~Mode_Task() override;
@@ -78,8 +88,23 @@ class Mode_Task : public Runtime::Task {
    virtual void On_Move_End() {}
    virtual void On_Halt() {}
 
+   // In the task's thread, while it waits for a request: whether an active
+   // mode takes this request now (one of Request, or one of its own). Halt,
+   // Suspend and Wake_Up are always taken; by default so is every other.
+   virtual bool Is_Open(Entry /*request*/) const { return true; }
+
+   // Calls a request of the mode's own, numbered from First_Own_Request.
+   void Own_Call(Entry request, std::function<void()> body);
+
    // A mode that hands the keyboard to another mode goes dormant itself.
    void Go_Dormant() { active_ = false; }
+
+   // The screen column of the first column of a mode woken at Column (0 ..
+   // 339, the widest terminal's right half; else Constraint_Error).
+   static int Screen_Column(int column);
+   // Writes the title at the top of the mode's half: line 1, from the screen
+   // column given.
+   static void Draw_Title(int screen_column, std::u16string_view title);
 
    All_Mode& Owner;
    App_Record& State;
@@ -92,5 +117,18 @@ class Mode_Task : public Runtime::Task {
    std::atomic<bool> active_;
    bool halted_ = false;
 };
+
+// Ends a mode's task, then deletes the mode: the task's thread stops while
+// the whole mode, its own members included, is still there.
+struct Finish_Then_Delete {
+   void operator()(Mode_Task* mode) const;
+};
+template <std::derived_from<Mode_Task> Mode = Mode_Task>
+using Mode_Pointer = std::unique_ptr<Mode, Finish_Then_Delete>;
+
+template <std::derived_from<Mode_Task> Mode, typename... Args>
+Mode_Pointer<Mode> Make_Mode(Args&&... args) {
+   return Mode_Pointer<Mode>(std::make_unique<Mode>(std::forward<Args>(args)...).release());
+}
 
 }  // namespace Brackmoor

@@ -48,7 +48,6 @@ None_Process::None_Process(All_Mode& owner, App_Record& state, Shell_Services se
 }
 
 None_Process::~None_Process() {
-   Finish();
    // A shell destroyed without its Halt still ends its inner tasks.
    try {
       if (!deamon_.Ended()) deamon_.Halt();

@@ -12,7 +12,6 @@ namespace Brackmoor {
 class Title_Mode : public Mode_Task {
  public:
    Title_Mode(All_Mode& owner, App_Record& state, bool starts_active, std::u16string title);
-   ~Title_Mode() override;
 
  protected:
    void On_Wake_Up(int column, bool was_active) override;

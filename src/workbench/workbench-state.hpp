@@ -35,7 +35,7 @@ struct All_Mode : Abstract_Mode {
    const Zem::Mode_Enum Kind;
    App_Record* const State;
    // The record's mode task; every kind has its own task type.
-   std::unique_ptr<Mode_Task> Proc;
+   Mode_Pointer<> Proc;
 };
 
 // One record type per mode, in the order they are declared.

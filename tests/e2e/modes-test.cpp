@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/e2e-fixture.hpp"
 
@@ -14,29 +15,14 @@ using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
+using Fixture = Workbench_Fixture;
+using Geometry = Workbench_Fixture::Geometry;
+
 bool Has(const std::string& screen, const std::string& text) {
-   return screen.find(text) != std::string::npos;
+   return Fixture::Has(screen, text);
 }
-
-// The shell is up once it has greeted the user (or shown its title).
-void Wait_For_Shell(const Tmux_Session& session) {
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return Has(s, "Greetings tester!") || Has(s, "SHELL");
-   })) << session.Screen();
-}
-
-// The screen's lines, blanks at their ends dropped.
 std::vector<std::string> Lines(const std::string& screen) {
-   std::vector<std::string> lines;
-   std::size_t start = 0;
-   while (start < screen.size()) {
-      std::size_t end = screen.find('\n', start);
-      if (end == std::string::npos) end = screen.size();
-      std::string line = screen.substr(start, end - start);
-      lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-      start = end + 1;
-   }
-   return lines;
+   return Fixture::Lines(screen);
 }
 
 // Every percentage the log view shows, by the name before it, in hundredths.
@@ -59,8 +45,8 @@ TEST(Modes, F9_Shows_The_Time_Shares_With_The_Shell_Time_Folded_In) {
    std::string logs = " 1.00000000000000000E+00\n 12.34\n 1.00000000000000000E+00\n 56.78\n";
    for (int kind = 2; kind < 14; ++kind) logs += " 0.00000000000000000E+00\n 0.00\n";
    Write_File(fixture.Directory() / "zem-logs.txt", logs);
-   Tmux_Session session(fixture.Session());
-   Wait_For_Shell(session);
+   Tmux_Session session(fixture.Session({}, Geometry{50, 160}));
+   Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F9"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
@@ -86,12 +72,14 @@ TEST(Modes, F9_Shows_The_Time_Shares_With_The_Shell_Time_Folded_In) {
    const auto lines = Lines(session.Screen());
    EXPECT_EQ(lines.at(0), "+" + std::string(75, '-') + "[X]+");
    EXPECT_EQ(lines.at(49), "+" + std::string(78, '-') + "+");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
 }
 
 TEST(Modes, F10_Down_And_Enter_Make_The_Chosen_Mode_Current) {
    Workbench_Fixture fixture;
-   Tmux_Session session(fixture.Session());
-   Wait_For_Shell(session);
+   Tmux_Session session(fixture.Session({}, Geometry{50, 160}));
+   Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F10"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
@@ -116,12 +104,14 @@ TEST(Modes, F10_Down_And_Enter_Make_The_Chosen_Mode_Current) {
       }
       return false;
    })) << session.Screen();
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
 }
 
 TEST(Modes, F12_Twice_Greets_Once_And_Writes_Library_At_Every_Wake_Up) {
    Workbench_Fixture fixture;
    Tmux_Session session(fixture.Session());
-   Wait_For_Shell(session);
+   Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F12"});
    const std::vector<std::string> first{"Library", "Greetings tester!", "Library"};
@@ -136,6 +126,8 @@ TEST(Modes, F12_Twice_Greets_Once_And_Writes_Library_At_Every_Wake_Up) {
    const auto lines = Lines(session.Screen());
    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
              (std::vector<std::string>{"Library", "Greetings tester!", "Library", "Library", ""}));
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
 }
 
 }  // namespace

@@ -17,11 +17,9 @@ using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
+// The screen's lines down to the last one written.
 std::vector<std::string> Lines(const std::string& screen) {
-   std::vector<std::string> lines;
-   std::istringstream in(screen);
-   for (std::string line; std::getline(in, line);)
-      lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+   auto lines = Workbench_Fixture::Lines(screen);
    while (!lines.empty() && lines.back().empty()) lines.pop_back();
    return lines;
 }
@@ -80,13 +78,7 @@ class Shell_E2E : public ::testing::Test {
       session.Send_Keys({"Enter"});
       ASSERT_TRUE(Wait_Shows(completed, output)) << session.Screen();
    }
-   void Quit() {
-      session.Send_Keys({"Escape", "Escape"});
-      ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
-      session.Send_Keys({"Escape", "Escape"});
-      ASSERT_EQ(session.Wait_For_Exit(), 0) << session.Screen();
-      EXPECT_EQ(session.Mode_After(), session.Mode_Before());
-   }
+   void Quit() { Workbench_Fixture::Quit(session); }
 
    // With its own process group, as a shell with job control starts it, the
    // workbench alone gets the terminal's Ctrl-C: the session's own shell

@@ -11,7 +11,6 @@ namespace {
 
 using Test_Support::Entries;
 using Test_Support::Read_File;
-using Test_Support::Run_Program;
 using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
@@ -22,19 +21,14 @@ void Double_Escape(Tmux_Session& session) {
 
 // The first screen line, blanks at its end dropped.
 std::string First_Line(const std::string& screen) {
-   std::string line = screen.substr(0, screen.find('\n'));
-   return line.substr(0, line.find_last_not_of(' ') + 1);
+   return Workbench_Fixture::Row(screen, 1, 1);
 }
 
 TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
    Workbench_Fixture fixture;
    Tmux_Session session(fixture.Session());
-   ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
-   Double_Escape(session);
-   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
-   Double_Escape(session);
-   ASSERT_EQ(session.Wait_For_Exit(), 0);
-   EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+   Workbench_Fixture::Wait_For_Shell(session);
+   Workbench_Fixture::Quit(session);
 
    EXPECT_EQ(Entries(fixture.Directory()),
              (std::vector<std::string>{"Archives", "Projects.lst", "zem-logs.txt"}));
@@ -48,8 +42,9 @@ TEST(Startup, Immediate_Quit_Leaves_Archives_Projects_And_Logs_Only) {
 
 TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
    Workbench_Fixture fixture;
-   Tmux_Session session(fixture.Session());
-   ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
+   // The halves of a 50 x 160 terminal.
+   Tmux_Session session(fixture.Session({}, Workbench_Fixture::Geometry{50, 160}));
+   Workbench_Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F1"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "ORGANIZER"; }))
@@ -119,7 +114,7 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
       Workbench_Fixture fixture;
       Write_File(fixture.Directory() / c.file, c.content);
       auto before = Entries(fixture.Directory());
-      auto result = Run_Program(BRACKMOOR_BINARY, {}, fixture.Directory());
+      auto result = fixture.Run({});
       EXPECT_EQ(result.Status, c.status);
       EXPECT_TRUE(std::regex_match(result.Err, std::regex(c.err))) << result.Err;
       EXPECT_EQ(Read_File(fixture.Directory() / c.file), c.content);
@@ -161,7 +156,7 @@ TEST(Startup, The_Organizer_File_Is_Loaded_Before_The_Key_Loop) {
       auto before = Entries(fixture.Directory());
       before.push_back("Archives");
       std::sort(before.begin(), before.end());
-      auto result = Run_Program(BRACKMOOR_BINARY, {}, fixture.Directory());
+      auto result = fixture.Run({});
       EXPECT_EQ(result.Status, c.Status);
       if (c.Status == 0) {
          EXPECT_EQ(result.Err, "");

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/run-program.hpp"
-#include "support/temp-dir.hpp"
+#include "support/e2e-fixture.hpp"
 
 namespace {
 
 using Test_Support::Entries;
 using Test_Support::Read_File;
-using Test_Support::Run_Program;
-using Test_Support::Temp_Dir;
+using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
 const std::string Help =
@@ -124,13 +122,14 @@ TEST(Switches, Each_Switch_Does_Its_Job_And_Ends_The_Program) {
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      Temp_Dir dir;
+      Workbench_Fixture fixture;
+      const auto& dir = fixture.Directory();
       Write_File(dir / "Archives", "");
       if (!c.config.empty()) Write_File(dir / ".config_file", c.config);
       if (!c.sum_before.empty()) Write_File(dir / "zem.shared.total_sum", c.sum_before);
-      auto before = Entries(dir.Path());
+      auto before = Entries(dir);
 
-      auto result = Run_Program(BRACKMOOR_BINARY, c.args, dir.Path());
+      auto result = fixture.Run(c.args);
 
       EXPECT_EQ(result.Out, c.out);
       if (c.err_prefix.empty()) {
@@ -142,7 +141,7 @@ TEST(Switches, Each_Switch_Does_Its_Job_And_Ends_The_Program) {
       EXPECT_EQ(result.Status, c.status);
       if (c.sum_after.empty()) {
          EXPECT_FALSE(std::filesystem::exists(dir / "zem.shared.total_sum"));
-         EXPECT_EQ(Entries(dir.Path()), before);
+         EXPECT_EQ(Entries(dir), before);
       } else {
          EXPECT_EQ(Read_File(dir / "zem.shared.total_sum"), c.sum_after);
       }
@@ -150,9 +149,9 @@ TEST(Switches, Each_Switch_Does_Its_Job_And_Ends_The_Program) {
 }
 
 TEST(Switches, Initialised_Sum_Is_Printed_By_The_Next_Run) {
-   Temp_Dir dir;
-   ASSERT_EQ(Run_Program(BRACKMOOR_BINARY, {"-i", "-12.05"}, dir.Path()).Status, 0);
-   auto result = Run_Program(BRACKMOOR_BINARY, {"-t"}, dir.Path());
+   Workbench_Fixture fixture;
+   ASSERT_EQ(fixture.Run({"-i", "-12.05"}).Status, 0);
+   auto result = fixture.Run({"-t"});
    EXPECT_EQ(result.Out, "-12.05\n");
    EXPECT_EQ(result.Status, 0);
 }

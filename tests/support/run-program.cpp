@@ -11,7 +11,8 @@
 namespace Test_Support {
 
 Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& directory) {
+                           const std::filesystem::path& directory,
+                           const std::map<std::string, std::string>& environment) {
    int out[2], err[2];
    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe failed");
@@ -22,6 +23,16 @@ Program_Result Run_Program(const std::string& program, const std::vector<std::st
    for (auto& w : words) argv.push_back(w.data());
    argv.push_back(nullptr);
    std::string dir = directory.string();
+   // Built before the fork: the child of a threaded process only execs.
+   std::vector<std::string> variables;
+   for (char** entry = environ; *entry != nullptr; ++entry) {
+      std::string variable(*entry);
+      if (!environment.count(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+   }
+   for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+   std::vector<char*> envp;
+   for (auto& v : variables) envp.push_back(v.data());
+   envp.push_back(nullptr);
 
    pid_t pid = ::fork();
    if (pid < 0) throw std::runtime_error("fork failed");
@@ -31,7 +42,7 @@ Program_Result Run_Program(const std::string& program, const std::vector<std::st
       ::dup2(out[1], STDOUT_FILENO);
       ::dup2(err[1], STDERR_FILENO);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execv(program.c_str(), argv.data());
+      ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(127);
    }
    ::close(out[1]);

@@ -3,6 +3,7 @@
 // and collects what it wrote and how it ended.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@ struct Program_Result {
    int Status = -1;  // exit status, or 128 + signal
 };
 
+// The program inherits this process's environment, with the variables of
+// `Environment` set over it.
 Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& directory);
+                           const std::filesystem::path& directory,
+                           const std::map<std::string, std::string>& environment = {});
 
 // Names of the entries of a directory, sorted.
 std::vector<std::string> Entries(const std::filesystem::path& directory);

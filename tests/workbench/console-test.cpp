@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake-modes.hpp"
+#include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 
 namespace {
@@ -55,7 +55,7 @@ class Console_Test : public ::testing::Test {
    Brackmoor::App_Record app;
    Event_Log log;
    Test_Support::Fake_Modes modes;
-   Test_Support::Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    Test_Support::Recording_Sink screen;
    Console_Process console;
 };

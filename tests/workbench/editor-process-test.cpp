@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mode-fixture.hpp"
 #include "support/recording-sink.hpp"
+#include "support/test-workbench.hpp"
 
 namespace {
 

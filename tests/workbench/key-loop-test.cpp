@@ -10,6 +10,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "support/event-log.hpp"
 
 namespace {
 
@@ -87,17 +88,12 @@ class Recording_Console final : public Brackmoor::Console_Calls {
    Mode_Enum mode_;
 };
 
-class Recording_Clock final : public Runtime::Clock {
- public:
-   explicit Recording_Clock(Log& log) : log_(log) {}
-   void Sleep(Duration duration) override {
-      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
-      log_.push_back("sleep:" + std::to_string(ms));
-   }
-
- private:
-   Log& log_;
-};
+// Notes each pause the way the other calls are noted.
+Test_Support::Fake_Clock Recording_Clock(Log& log) {
+   return Test_Support::Fake_Clock([&log](std::chrono::milliseconds pause) {
+      log.push_back("sleep:" + std::to_string(pause.count()));
+   });
+}
 
 // Stands in for standard output while it lives.
 class Recording_Output final : public Runtime::Sink {
@@ -132,7 +128,7 @@ std::string Run_Script(Terminal_Enum term, Mode_Enum mode, const std::u16string&
    console.Rotation = setup.Rotation;
    console.Ends_Input = setup.Ends_Input;
    Scripted_Keys keys(script);
-   Recording_Clock clock(log);
+   auto clock = Recording_Clock(log);
    Recording_Output output(log);
    auto run_command = [&log](const std::string& command) { log.push_back("run:" + command); };
    try {
@@ -327,7 +323,7 @@ TEST(Key_Loop, Other_Errors_Leave_The_Loop) {
    Recording_Console console(log, Mode_Enum::NONE);
    console.Fails = {"key:a"};
    Scripted_Keys keys(u"ab");
-   Recording_Clock clock(log);
+   auto clock = Recording_Clock(log);
    Terminal_Enum term = Terminal_Enum::XTERM;
    EXPECT_THROW(Brackmoor::Run_Key_Loop(console, keys, term, clock, [](const std::string&) {}),
                 Runtime::Use_Error);

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "mode-fixture.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
+#include "support/test-workbench.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "mode-fixture.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
+#include "support/test-workbench.hpp"
 
 namespace {
 

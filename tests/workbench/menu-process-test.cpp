@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "mode-fixture.hpp"
 #include "projects/zem-project.hpp"
 #include "support/recording-sink.hpp"
 #include "support/run-program.hpp"
 #include "support/screen-grid.hpp"
 #include "support/temp-dir.hpp"
+#include "support/test-workbench.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/zem-shared.hpp"
-#include "fake-modes.hpp"
+#include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
 #include "support/temp-dir.hpp"
@@ -88,7 +88,7 @@ class None_Process_Test : public ::testing::Test {
    // the shell: suspended, then woken.
    void Start_Shell() {
       if (shell && !shell->Ended()) shell->Halt();
-      shell = std::make_unique<None_Process>(
+      shell = Brackmoor::Make_Mode<None_Process>(
           record, app,
           Brackmoor::Shell_Services{
               &runner,
@@ -160,13 +160,13 @@ class None_Process_Test : public ::testing::Test {
    Test_Support::Temp_Dir dir{true};
    Test_Support::Recording_Sink sink;
    Test_Support::Event_Log log;
-   Test_Support::Noting_Clock clock{log};
+   Test_Support::Fake_Clock clock{log};
    Fake_Runner runner;
    Zem::ANSI::Windows::Instance ansi_windows{40, 120};
    Zem::Windows::Instance windows;
    Brackmoor::App_Record app;
    Brackmoor::None_Record record{Zem::Mode_Enum::NONE, app};
-   std::unique_ptr<None_Process> shell;
+   Brackmoor::Mode_Pointer<None_Process> shell;
    Brackmoor::Deamon::Duration tick;
    std::optional<std::string> saved_user;
    int bells = 0;
@@ -451,7 +451,7 @@ TEST_F(None_Process_Test, Halt_Ends_The_Shell_In_Either_State) {
    shell->Halt();
    shell->Join();
    EXPECT_TRUE(shell->Ended());
-   shell = std::make_unique<None_Process>(
+   shell = Brackmoor::Make_Mode<None_Process>(
        record, app, Brackmoor::Shell_Services{.Runner = &runner, .Clock = &clock});
    shell->Activate();
    shell->Suspend();
@@ -499,14 +499,15 @@ TEST(None_Process, Prompt_Shows_The_Usage_Measured_By_The_Cpu_Task) {
       app.Cpu = &cpu;
       Brackmoor::None_Record record(Zem::Mode_Enum::NONE, app);
       Test_Support::Event_Log log;
-      Test_Support::Noting_Clock clock(log);
-      None_Process shell(record, app, Brackmoor::Shell_Services{.Clock = &clock, .Tick = hours(1)});
-      shell.Activate();
-      shell.Suspend();
-      shell.Wake_Up(0);
-      shell.Handle_Key(u'x');
-      shell.Page_Up();
-      shell.Halt();
+      Test_Support::Fake_Clock clock(log);
+      auto shell = Brackmoor::Make_Mode<None_Process>(
+          record, app, Brackmoor::Shell_Services{.Clock = &clock, .Tick = hours(1)});
+      shell->Activate();
+      shell->Suspend();
+      shell->Wake_Up(0);
+      shell->Handle_Key(u'x');
+      shell->Page_Up();
+      shell->Halt();
       cpu.Halt();
       EXPECT_NE(sink.Text().find("\rLINUX:  3.2%: "), std::string::npos);
       EXPECT_FALSE(fs::exists(dir / "zem_usage.txt"));  // read and gone

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "accounts/zem-stocks_manager.hpp"
-#include "mode-fixture.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
+#include "support/test-workbench.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake-modes.hpp"
 #include "runtime/errors.hpp"
+#include "support/fake-modes.hpp"
 #include "workbench/finalization.hpp"
 
 namespace {
@@ -36,27 +36,22 @@ TEST(Finalization_List, Finalises_Last_First_And_Reports_One_Failure_After_All_R
    EXPECT_NO_THROW(clean.Finalize_All());
 }
 
-class Noting_Clock final : public Runtime::Clock {
- public:
-   void Sleep(Duration) override {}
-};
-
 // Makes every mode a fake recording into the log.
 Brackmoor::Mode_Factory Fake_Factory(Event_Log& log) {
    return [&log](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
-      return std::unique_ptr<Brackmoor::Mode_Task>(
-          std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+      return Brackmoor::Mode_Pointer<>(
+          Brackmoor::Make_Mode<Test_Support::Fake_Mode>(record, app, log));
    };
 }
 
 TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_State) {
    Event_Log log;
-   Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    std::vector<std::string> made;
    auto factory = [&](Brackmoor::All_Mode& record, Brackmoor::App_Record& app) {
       made.push_back(Zem::Image(record.Kind));
-      return std::unique_ptr<Brackmoor::Mode_Task>(
-          std::make_unique<Test_Support::Fake_Mode>(record, app, log));
+      return Brackmoor::Mode_Pointer<>(
+          Brackmoor::Make_Mode<Test_Support::Fake_Mode>(record, app, log));
    };
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
                                   [](const std::string&) {});
@@ -84,7 +79,7 @@ TEST(Workbench, Modes_Are_Made_In_Enumeration_Order_After_The_Defaults_Of_The_St
 }
 
 TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures) {
-   Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    Event_Log log;
    auto factory = Fake_Factory(log);
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, factory, clock,
@@ -121,7 +116,7 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
 }
 
 TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
-   Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    Event_Log log;
    auto factory = Fake_Factory(log);
    {
@@ -136,7 +131,7 @@ TEST(Workbench, Ending_Halts_Whatever_Still_Runs) {
 }
 
 TEST(Mode_Task, An_Error_Past_A_Running_Unhalted_Mode_Reaches_Its_Handler) {
-   Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    Event_Log log;
    Brackmoor::Workbench workbench(67, 240, Zem::Style_Enum::COLOR_AND_COLOR, Fake_Factory(log),
                                   clock, [](const std::string&) {});

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "fake-modes.hpp"
+#include "support/fake-modes.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/workbench-state.hpp"
@@ -32,7 +32,7 @@ class Installed_Mode {
    template <typename... Args>
    Installed_Mode(Brackmoor::App_Record& app, Zem::Mode_Enum kind, Args&&... args)
        : record_(kind, app) {
-      auto task = std::make_unique<Task>(record_, app, std::forward<Args>(args)...);
+      auto task = Brackmoor::Make_Mode<Task>(record_, app, std::forward<Args>(args)...);
       task_ = task.get();
       record_.Proc = std::move(task);
       record_.Proc->Activate();

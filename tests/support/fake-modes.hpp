@@ -4,37 +4,19 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "runtime/clock.hpp"
 #include "runtime/errors.hpp"
+#include "support/event-log.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Test_Support {
-
-class Event_Log {
- public:
-   void Add(std::string event) {
-      std::lock_guard lock(mutex_);
-      events_.push_back(std::move(event));
-   }
-   std::vector<std::string> Take() {
-      std::lock_guard lock(mutex_);
-      return std::exchange(events_, {});
-   }
-
- private:
-   std::mutex mutex_;
-   std::vector<std::string> events_;
-};
 
 class Fake_Mode final : public Brackmoor::Mode_Task {
  public:
    Fake_Mode(Brackmoor::All_Mode& owner, Brackmoor::App_Record& state, Event_Log& log)
        : Mode_Task(Zem::Image(owner.Kind), owner, state, true), log_(log) {}
-   ~Fake_Mode() override { Finish(); }
 
    std::atomic<bool> Fail_Next_Key_With_End{false};
 
@@ -60,20 +42,6 @@ class Fake_Mode final : public Brackmoor::Mode_Task {
    Event_Log& log_;
 };
 
-// A clock that only notes each pause.
-class Noting_Clock final : public Runtime::Clock {
- public:
-   explicit Noting_Clock(Event_Log& log) : log_(log) {}
-   void Sleep(Duration duration) override {
-      log_.Add(
-          "sleep " +
-          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
-   }
-
- private:
-   Event_Log& log_;
-};
-
 // The thirteen mode records of a workbench state, with fake tasks, started.
 class Fake_Modes {
  public:
@@ -82,7 +50,7 @@ class Fake_Modes {
          auto kind = Zem::Val<Zem::Mode_Enum>(i);
          records_.push_back(std::make_unique<Brackmoor::All_Mode>(kind, app));
          auto& record = *records_.back();
-         record.Proc = std::make_unique<Fake_Mode>(record, app, log);
+         record.Proc = Brackmoor::Make_Mode<Fake_Mode>(record, app, log);
          record.Proc->Activate();
          app.Modes[i] = &record;
       }
