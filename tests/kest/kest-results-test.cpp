@@ -1,10 +1,8 @@
 #include "kest/kest-results.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "runtime/errors.hpp"
 #include "runtime/wide-text.hpp"
+#include "support/environment-set.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -92,30 +91,7 @@ namespace fs = std::filesystem;
 using Kest::Results::Lines_Array;
 using Test_Support::Temp_Dir;
 
-// Sets an environment variable for the test's time, then puts back the old
-// value (or its absence).
-class Environment_Set {
- public:
-   Environment_Set(const char* name, const std::optional<std::string>& value) : name_(name) {
-      if (const char* old = std::getenv(name)) old_ = old;
-      if (value)
-         ::setenv(name, value->c_str(), 1);
-      else
-         ::unsetenv(name);
-   }
-   ~Environment_Set() {
-      if (old_)
-         ::setenv(name_, old_->c_str(), 1);
-      else
-         ::unsetenv(name_);
-   }
-   Environment_Set(const Environment_Set&) = delete;
-   Environment_Set& operator=(const Environment_Set&) = delete;
-
- private:
-   const char* name_;
-   std::optional<std::string> old_;
-};
+using Test_Support::Environment_Set;
 
 std::string Write_Script(const fs::path& path, const std::string& body) {
    Test_Support::Write_File(path, "#!/bin/sh\n" + body + "\n");
