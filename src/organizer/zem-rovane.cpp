@@ -1,116 +1,70 @@
 #include "organizer/zem-rovane.hpp"
 
-#include <cstdint>
-#include <limits>
-
-#include "runtime/errors.hpp"
-#include "runtime/integer-text.hpp"
-#include "runtime/output.hpp"
-#include "runtime/wide-text.hpp"
+#include <utility>
+#include <vector>
 
 namespace Zem::Rovane {
 
-namespace {
 using Classes::Abstract_Class;
 
-constexpr std::int64_t Integer_Last = std::numeric_limits<std::int32_t>::max();
-
-bool Is_Control(char16_t c) {
-   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-std::int32_t Integer_Line(Runtime::Wide_Line_Reader& file, std::int64_t first, std::int64_t last) {
-   std::int64_t value = Runtime::Integer_Value(Runtime::Narrow(file.Get_Line()));
-   if (value < first || value > last) throw Runtime::Constraint_Error();
-   return static_cast<std::int32_t>(value);
-}
-
-Class_Enum Class_Line(const std::u16string& line) {
-   auto last = line.find_last_not_of(u' ');
-   if (last == std::u16string::npos || Is_Control(line[last])) throw Runtime::Constraint_Error();
-   return Value<Class_Enum>(Runtime::Narrow(line));
-}
-
-// One item: its class line and, for the classes that have one, the rest of
-// its block; its children are not read here. No item when the file is at
-// its end, or ends with a NONE line. An item whose class line is the last
-// line of the file keeps its defaults.
-Abstract_Class* Read_Item(Runtime::Wide_Line_Reader& file, Classes::Heap_Area& heap) {
-   if (file.End_Of_File()) return nullptr;
-   Class_Enum kind = Class_Line(file.Get_Line());
-   if (kind == Class_Enum::NONE) {
-      if (file.End_Of_File()) return nullptr;
-      throw Runtime::Constraint_Error();
+bool Switch_To_Child(Organizer_Tree& Tree, int N) {
+   Abstract_Class* current = Tree.Current;
+   if (current == nullptr || N < 1 || static_cast<std::size_t>(N) > current->Children.size()) {
+      return false;
    }
-   Abstract_Class* item = heap.New_Item(kind);
-   if (!Classes::Has_Block(item->Class) || file.End_Of_File()) return item;
-
-   item->Index = Integer_Line(file, 1, Integer_Last);
-   item->Created_Line = file.Get_Line();
-   item->Name = file.Get_Line();
-   if (item->Class == Class_Enum::PLANNING) Runtime::Put_Line(u"Name :" + item->Name);
-   item->Child_Count = Integer_Line(file, 0, Integer_Last);
-   for (int i = 0; i < Classes::Class_Line_Count(item->Class); ++i) {
-      item->Class_Lines.push_back(file.Get_Line());
-   }
-   int attributes = Integer_Line(file, 0, Integer_Last);
-   for (int i = 0; i < attributes; ++i) {
-      std::u16string line = file.Get_Line();
-      if (i == Classes::Attributes_Max) throw Runtime::Constraint_Error();  // an eleventh
-      if (line.find(u'=') == std::u16string::npos) throw Runtime::Constraint_Error();
-      item->Attribute_Lines.push_back(std::move(line));
-   }
-   return item;
-}
-
-struct Pending {
-   Abstract_Class* Parent;
-   std::int32_t Children_Left;
-};
-
-// Reads the children of Top and, depth first, theirs: as many as each item
-// announces. Items whose children the file does not hold keep none. Returns
-// false once the file has ended where an item was due: every later read
-// would find the end too.
-bool Read_Children(Abstract_Class* top, Runtime::Wide_Line_Reader& file, Classes::Heap_Area& heap) {
-   // The items still waiting for children, innermost last: a stack of our
-   // own rather than recursion, so that a deep file cannot exhaust the
-   // program's stack.
-   std::vector<Pending> pending{{top, top->Child_Count}};
-   while (!pending.empty()) {
-      if (pending.back().Children_Left == 0) {
-         pending.pop_back();
-         continue;
-      }
-      --pending.back().Children_Left;
-      Abstract_Class* child = Read_Item(file, heap);
-      // The writer counts children whose classes write nothing: the file
-      // may end before all the announced children came. Nothing is added
-      // for them.
-      if (child == nullptr) return false;
-      pending.back().Parent->Children.push_back(child);
-      if (!file.End_Of_File() && child->Child_Count > 0) {
-         pending.push_back({child, child->Child_Count});
-      }
-   }
+   Tree.Path.push_back(current);
+   Tree.Current = current->Children[static_cast<std::size_t>(N) - 1];
+   if (Tree.Current == nullptr) throw Runtime::Program_Error();
    return true;
 }
 
-}  // namespace
+void Back_To_Parent(Organizer_Tree& Tree) {
+   if (Tree.Path.empty()) return;
+   Tree.Current = Tree.Path.back();
+   if (Tree.Path.size() > 1) Tree.Path.pop_back();
+}
 
-void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
-                         Classes::Heap_Area& Heap) {
-   if (Tree.Root != nullptr) throw Runtime::Program_Error();
-   Abstract_Class* root = Read_Item(File, Heap);
-   if (root == nullptr) throw Runtime::Constraint_Error();
-   // The root's children are read once per child it announces, as long as
-   // the file goes on: the first round reads a whole file the organizer
-   // wrote, and further rounds take what follows as more of its children.
-   for (std::int32_t round = 0; round < root->Child_Count && !File.End_Of_File(); ++round) {
-      if (!Read_Children(root, File, Heap)) break;
-   }
-   Tree.Root = root;
+void Go_To_Root(Organizer_Tree& Tree) {
+   Tree.Current = Tree.Root;
    Tree.Path.clear();
+   if (Tree.Root != nullptr) Tree.Path.push_back(Tree.Root);
+}
+
+int Current_Level(const Organizer_Tree& Tree) {
+   if (Tree.Current == nullptr) return 0;
+   if (Tree.Current == Tree.Root) return 1;
+   // Every element of Path is one level above the next, but for the root
+   // standing twice at the bottom.
+   bool root_twice = Tree.Path.size() >= 2 && Tree.Path[0] == Tree.Path[1];
+   return static_cast<int>(Tree.Path.size()) + 1 - (root_twice ? 1 : 0);
+}
+
+bool Search_Tree(Organizer_Tree& Tree, std::u16string_view Name) {
+   if (Tree.Current == nullptr) throw Runtime::Constraint_Error();
+   // The way from Current down to the node whose children are being
+   // searched, with the position of the next child to look at in each.
+   struct Step {
+      Abstract_Class* Node;
+      std::size_t Next;
+   };
+   std::vector<Step> way{{Tree.Current, 0}};
+   while (!way.empty()) {
+      Step& step = way.back();
+      if (step.Next == step.Node->Children.size()) {
+         way.pop_back();
+         continue;
+      }
+      Abstract_Class* child = step.Node->Children[step.Next++];
+      if (child == nullptr) throw Runtime::Program_Error();
+      if (!child->Header.Name) throw Runtime::Constraint_Error();
+      if (*child->Header.Name == Name) {
+         for (const Step& above : way) Tree.Path.push_back(above.Node);
+         Tree.Current = child;
+         return true;
+      }
+      way.push_back({child, 0});
+   }
+   return false;
 }
 
 void Finalize_Organizer_Tree(Organizer_Tree& Tree) {

@@ -12,16 +12,10 @@
 namespace Zem::Projects_Manager {
 
 namespace {
-struct Parsed_Line {
-   std::string Directory;
-   std::int32_t Days;
-   std::chrono::nanoseconds Elapsed;
-};
-
 // Splits the seconds into whole days, rounded to the nearest (halves away
 // from zero), and the rest, in the precision of Real.
 template <typename Real>
-Parsed_Line Parse_Line(std::string_view line) {
+List_Line_Record Split_Line(std::string_view line) {
    auto end = line.find_last_not_of(' ');
    if (end == std::string_view::npos) throw Runtime::Constraint_Error();
    line = line.substr(0, end + 1);
@@ -39,16 +33,15 @@ Parsed_Line Parse_Line(std::string_view line) {
            std::chrono::nanoseconds{std::llround(rest * Real{1'000'000'000})}};
 }
 
-template <typename Real>
 void Load_List(Projects_List_Record& list, const std::string& file_name,
-               const std::string& directory_prefix) {
-   if (!Runtime::Files::Is_Regular_File(file_name)) return;
+               const std::string& directory_prefix, Precision_Enum precision,
+               Runtime::Clock& clock) {
    auto file = Runtime::Open_Byte_Lines(file_name);
    list.Count = 0;
    while (!file.End_Of_File()) {
-      Parsed_Line line = Parse_Line<Real>(file.Get_Line());
-      auto project = Project::Load_Project(directory_prefix + line.Directory);
-      project->Directory = line.Directory;
+      List_Line_Record line = Read_List_Line(file.Get_Line(), precision);
+      auto project = Project::Load_Project(directory_prefix + line.Directory, clock);
+      project->Directory = std::move(line.Directory);
       project->Days = line.Days;
       project->Elapsed = line.Elapsed;
       if (list.Count == Count_Last) throw Runtime::Constraint_Error();
@@ -59,7 +52,7 @@ void Load_List(Projects_List_Record& list, const std::string& file_name,
 }
 
 void Save_List(const Projects_List_Record& list, const std::string& file_name) {
-   if (list.Projects.empty()) return;
+   if (list.Projects.empty() && !Runtime::Files::Is_Regular_File(file_name)) return;
    std::string text;
    for (const auto& project : list.Projects) Project::Put_Line(*project, text);
    Runtime::Files::Write_Whole(file_name, text);
@@ -76,16 +69,24 @@ void Finalize_Projects_List(Projects_List_Record& List) {
    List.Projects.clear();
 }
 
-void Load_Projects_List(Projects_List_Record& List, const std::string& File_Name) {
+List_Line_Record Read_List_Line(std::string_view Line, Precision_Enum Precision) {
+   return Precision == Precision_Enum::EXTENDED ? Split_Line<long double>(Line)
+                                                : Split_Line<double>(Line);
+}
+
+void Load_Projects_List(Projects_List_Record& List, const std::string& File_Name,
+                        Runtime::Clock& Clock) {
    if (!Runtime::Files::Is_Regular_File(File_Name)) return;
-   Load_List<long double>(List, File_Name, "");
+   Load_List(List, File_Name, "", Precision_Enum::EXTENDED, Clock);
    Runtime::Put("\n");
 }
 
-void Load_Archives_List(Projects_List_Record& List, const std::string& File_Name) {
+void Load_Archives_List(Projects_List_Record& List, const std::string& File_Name,
+                        Runtime::Clock& Clock) {
+   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
    auto slash = File_Name.rfind('/');
    std::string prefix = slash == std::string::npos ? "./" : File_Name.substr(0, slash + 1);
-   Load_List<double>(List, File_Name, prefix);
+   Load_List(List, File_Name, prefix, Precision_Enum::DOUBLE, Clock);
 }
 
 void Save_Projects_List(const Projects_List_Record& List, const std::string& File_Name) {

@@ -66,10 +66,14 @@ long double Seconds_Between(Time from, Time to) {
 }
 
 std::string Image(Time when, bool include_fraction) {
+   std::string out;
+   Append_Image(out, when, include_fraction);
+   return out;
+}
+
+void Append_Image(std::string& out, Time when, bool include_fraction) {
    year_month_day date{Day_Of(when)};
    hh_mm_ss<nanoseconds> clock{Since_Midnight(when)};
-   std::string out;
-   out.reserve(22);
    int y = static_cast<int>(date.year());
    Put_2(out, y / 100);
    Put_2(out, y % 100);
@@ -87,7 +91,6 @@ std::string Image(Time when, bool include_fraction) {
       out += '.';
       Put_2(out, static_cast<long>(clock.subseconds().count() / 10'000'000));
    }
-   return out;
 }
 
 std::optional<Time> Try_Value(std::string_view text) {

@@ -59,6 +59,8 @@ long double Seconds_Between(Time from, Time to);
 // "YYYY-MM-DD HH:MM:SS", or with Include_Fraction followed by "." and two
 // digits of hundredths (cut, not rounded).
 std::string Image(Time when, bool include_fraction = false);
+// The same, appended to Out.
+void Append_Image(std::string& out, Time when, bool include_fraction = false);
 
 // Reads exactly "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM:SS.hh": no blanks
 // around, a year First_Year .. Last_Year, a day that exists in its month,

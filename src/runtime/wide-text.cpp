@@ -85,14 +85,31 @@ std::string Encode_UTF8(char16_t character) {
 std::string Encode_UTF8(std::u16string_view text) {
    std::string bytes;
    bytes.reserve(text.size());
+   Append_UTF8(bytes, text);
+   return bytes;
+}
+
+void Append_UTF8(std::string& bytes, std::u16string_view text) {
+   // Sized first and written in place: the organizer file is written this
+   // way a character at a time, and pushing each byte costs several times
+   // more.
+   std::size_t size = 0;
+   for (char16_t c : text) size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+   std::size_t at = bytes.size();
+   bytes.resize(at + size);
+   char* out = bytes.data() + at;
    for (char16_t c : text) {
       if (c < 0x80) {
-         bytes.push_back(static_cast<char>(c));
+         *out++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+         *out++ = static_cast<char>(0xC0 | (c >> 6));
+         *out++ = static_cast<char>(0x80 | (c & 0x3F));
       } else {
-         bytes += Encode_UTF8(c);
+         *out++ = static_cast<char>(0xE0 | (c >> 12));
+         *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+         *out++ = static_cast<char>(0x80 | (c & 0x3F));
       }
    }
-   return bytes;
 }
 
 std::string Latin1_To_UTF8(std::string_view text) {

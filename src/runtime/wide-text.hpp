@@ -20,6 +20,8 @@ std::string Decode_UTF8_To_Latin1(std::string_view bytes);
 
 std::string Encode_UTF8(std::u16string_view text);
 std::string Encode_UTF8(char16_t character);
+// The same, appended to Bytes.
+void Append_UTF8(std::string& bytes, std::u16string_view text);
 
 // 8-bit text as UTF-8 (each byte is the character of that code).
 std::string Latin1_To_UTF8(std::string_view text);

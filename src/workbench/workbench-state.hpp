@@ -90,8 +90,7 @@ struct App_Record {
    bool Balance_Known = false;
    std::array<Zem::Windows::Window_Record, 5> Stocks_Windows;
    std::array<Zem::Windows::Window_Record, 8> Moneybox_Windows;
-   Zem::Rovane::Organizer_Tree Organizer;
-   Zem::Classes::Abstract_Class* Current_Item = nullptr;
+   Zem::Rovane::Organizer_Tree Organizer;  // its Current is the organizer's current item
 
    // The activity timers and statistics, folded by the console and the
    // projects manager and read by the log view: always under Logs_Lock.

@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "support/e2e-fixture.hpp"
+#include "support/project-fixture.hpp"
 #include "support/run-program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Project_Fixture::Make_Project;
 using Test_Support::Confirm_Quit;
 using Test_Support::Read_File;
 using Test_Support::Tmux_Session;
@@ -23,13 +25,6 @@ ino_t Inode_Of(const fs::path& path) {
    struct stat info {};
    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
    return info.st_ino;
-}
-
-// A project directory as the manager makes it.
-void Make_Project(const fs::path& directory, const std::string& name, const std::string& version) {
-   fs::create_directories(directory);
-   Write_File(directory / "Versions.lst", version + "\n");
-   Write_File(directory / "Project.lst", name + "\n" + name + "\n");
 }
 
 bool Shows_Shell(const Tmux_Session& session) {
@@ -55,7 +50,7 @@ TEST(Data_Files, A_Save_That_Fails_At_Quit_Is_Reported_After_The_Other_Saves) {
       Workbench_Fixture fixture;
       const fs::path dir = fixture.Directory();
       fs::create_directory(dir / "Archives");
-      Make_Project(dir / "Archives" / "old-1.0.0a", "old", "1.0.0a");
+      Make_Project(dir / "Archives", "old", "1.0.0a");
       const std::string archives_list = "old-1.0.0a  6.00000000000000000E+01\n";
       Write_File(dir / "Archives" / "Projects.lst", archives_list);
       const std::string stock(88, '\0');  // one record
@@ -107,7 +102,7 @@ TEST(Data_Files, A_FIFO_Data_File_Never_Holds_Up_The_Start_Up) {
       SCOPED_TRACE(c.Fifo);
       Workbench_Fixture fixture;
       const fs::path dir = fixture.Directory();
-      Make_Project(dir / "tools-1.0.0a", "tools", "1.0.0a");
+      Make_Project(dir, "tools", "1.0.0a");
       Write_File(dir / "Projects.lst", "tools-1.0.0a  0.00000000000000000E+00\n");
       fs::remove(dir / c.Fifo);
       ASSERT_EQ(::mkfifo((dir / c.Fifo).c_str(), 0600), 0);
@@ -143,8 +138,8 @@ TEST(Data_Files, A_FIFO_Data_File_Never_Holds_Up_The_Start_Up) {
 TEST(Data_Files, A_Broken_Versions_File_Leaves_The_Projects_List_As_It_Was) {
    Workbench_Fixture fixture;
    const fs::path dir = fixture.Directory();
-   Make_Project(dir / "tools-1.4.12b", "tools", "1.4.12b");
-   Make_Project(dir / "kept-0.2.0a", "kept", "0.2.0a");
+   Make_Project(dir, "tools", "1.4.12b");
+   Make_Project(dir, "kept", "0.2.0a");
    Write_File(dir / "tools-1.4.12b" / "Versions.lst", "no version here\n");
    const std::string list =
        "tools-1.4.12b  3.60000000000000000E+03\n"

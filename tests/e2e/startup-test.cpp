@@ -132,4 +132,48 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
    }
 }
 
+TEST(Startup, The_Organizer_File_Is_Loaded_Before_The_Key_Loop) {
+   const std::string planning =
+       "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+       "PLANNING\n 1\n2024-03-03 08:00:00\nPlan\n 1\n"
+       "2024-03-04 00:00:00\n2024-03-10 00:00:00\n 0\n";
+   std::string too_deep;
+   for (int level = 1; level <= 1001; ++level) {
+      too_deep += "UNIVERSE\n 1\n2024-03-01 09:15:00\nL\n";
+      too_deep += level < 1001 ? " 1\n 0\n" : " 0\n 0\n";
+   }
+   const std::regex constraint_report("raised CONSTRAINT_ERROR : zem[a-z-]*:[0-9]+\n");
+   struct Case {
+      const char* Name;
+      std::string Content;
+      int Status;
+   } cases[] = {
+       // Cut inside the block after the planning item: the program ends
+       // quietly and writes nothing.
+       {"cut short", planning + "EVENT\n 1\n", 0},
+       {"malformed", "FOO\n", 1},
+       {"nested too deep", too_deep, 1},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Workbench_Fixture fixture;
+      Write_File(fixture.Directory() / "zem-organizer.txt", c.Content);
+      auto before = Entries(fixture.Directory());
+      before.push_back("Archives");
+      std::sort(before.begin(), before.end());
+      auto result = Run_Program(BRACKMOOR_BINARY, {}, fixture.Directory());
+      EXPECT_EQ(result.Status, c.Status);
+      if (c.Status == 0) {
+         EXPECT_EQ(result.Err, "");
+         auto first = result.Out.find("Name :Plan");
+         EXPECT_NE(first, std::string::npos) << result.Out;
+         EXPECT_EQ(result.Out.find("Name :Plan", first + 1), std::string::npos) << result.Out;
+      } else {
+         EXPECT_TRUE(std::regex_match(result.Err, constraint_report)) << result.Err;
+      }
+      EXPECT_EQ(Read_File(fixture.Directory() / "zem-organizer.txt"), c.Content);
+      EXPECT_EQ(Entries(fixture.Directory()), before);
+   }
+}
+
 }  // namespace

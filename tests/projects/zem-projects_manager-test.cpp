@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/errors.hpp"
+#include "support/project-fixture.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
@@ -18,14 +19,8 @@ using Test_Support::Write_File;
 using Zem::Project::Project_Record;
 using Zem::Projects_Manager::Projects_List_Record;
 
-// A project directory as the manager makes it: Versions.lst, Project.lst.
-void Make_Project(const std::filesystem::path& where, const std::string& name,
-                  const std::string& version, const std::string& components = "") {
-   auto dir = where / (name + "-" + version);
-   std::filesystem::create_directories(dir);
-   Write_File(dir / "Versions.lst", version + "\n");
-   Write_File(dir / "Project.lst", name + "\n" + name + "\n" + components);
-}
+using Project_Fixture::Make_Project;
+using Project_Fixture::No_Wait;
 
 Projects_List_Record New_List() {
    Projects_List_Record list;
@@ -33,38 +28,111 @@ Projects_List_Record New_List() {
    return list;
 }
 
+// Four projects whose seconds cover a plain hour, the exact half day (which
+// rounds up to a day and keeps a negative rest), more than half a day and
+// nothing, loaded by each loader and saved back byte for byte.
 TEST(Zem_Projects_Manager, A_List_Survives_A_Load_And_Save_Round_Trip) {
-   Temp_Dir dir(true);
-   Make_Project(".", "tools", "1.4.12b", "Tools.Files\nTools.Text\n");
-   Make_Project(".", "my tool", "0.1.0a");
-   Make_Project(".", "half", "2.0.0z");
+   struct Case {
+      const char* What;
+      const char* List_File;
+      const char* Where;  // the project directories
+      bool Archives;
+   } cases[] = {
+       {"the projects list", "Projects.lst", ".", false},
+       {"the archived list", "Archives/Projects.lst", "Archives", true},
+   };
    const std::string list_file =
        "tools-1.4.12b  3.60000000000000000E+03\n"
-       "my tool-0.1.0a  1.23456789012345678E+09\n"
-       "half-2.0.0z  4.32000000000000000E+04\n";
-   Write_File("Projects.lst", list_file);
+       "half-2.0.0z  4.32000000000000000E+04\n"
+       "more-0.1.0a  5.00000000000000000E+04\n"
+       "idle-10.255.1023a  0.00000000000000000E+00\n";
+   struct Expected {
+      const char* Name;
+      Zem::Versions::Version_Record Version;
+      std::int32_t Days;
+      std::chrono::nanoseconds Elapsed;
+   } expected[] = {
+       {"tools", {1, 4, 12, 'b'}, 0, 3600s},
+       {"half", {2, 0, 0, 'z'}, 1, -43200s},
+       {"more", {0, 1, 0, 'a'}, 1, -36400s},
+       {"idle", {10, 255, 1023, 'a'}, 0, 0s},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      std::filesystem::create_directory("Archives");
+      Make_Project(c.Where, "tools", "1.4.12b", "Tools.Files\nTools.Text\n");
+      Make_Project(c.Where, "half", "2.0.0z");
+      Make_Project(c.Where, "more", "0.1.0a");
+      Make_Project(c.Where, "idle", "10.255.1023a");
+      Write_File(c.List_File, list_file);
 
-   Test_Support::Recording_Sink out;
-   auto list = New_List();
-   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
-   EXPECT_EQ(out.Text(), "\n");
-   EXPECT_EQ(list.Count, 3);
-   ASSERT_EQ(list.Projects.size(), 3U);
-   const Project_Record& tools = *list.Projects.front();
-   EXPECT_EQ(tools.Name, "tools");
-   EXPECT_EQ(tools.Version, (Zem::Versions::Version_Record{1, 4, 12, 'b'}));
-   EXPECT_EQ(tools.Number, 1);
-   EXPECT_EQ(tools.Days, 0);
-   EXPECT_EQ(tools.Elapsed, 3600s);
-   const Project_Record& half = *list.Projects.back();
-   EXPECT_EQ(half.Number, 3);
-   EXPECT_EQ(half.Days, 1);  // half a day rounds away from zero
-   EXPECT_EQ(half.Elapsed, -43200s);
+      Test_Support::Recording_Sink out;
+      Project_Fixture::Noting_Clock clock;
+      auto list = New_List();
+      if (c.Archives) {
+         Zem::Projects_Manager::Load_Archives_List(list, c.List_File, clock);
+      } else {
+         Zem::Projects_Manager::Load_Projects_List(list, c.List_File, clock);
+      }
+      EXPECT_EQ(out.Text(), c.Archives ? "" : "\n");
+      EXPECT_EQ(clock.Pauses.size(), 4U);
+      EXPECT_EQ(list.Count, 4);
+      ASSERT_EQ(list.Projects.size(), 4U);
+      int number = 0;
+      auto project = list.Projects.begin();
+      for (const auto& e : expected) {
+         SCOPED_TRACE(e.Name);
+         ++number;
+         EXPECT_EQ((*project)->Name, e.Name);
+         EXPECT_EQ((*project)->Version, e.Version);
+         EXPECT_EQ((*project)->Number, number);
+         EXPECT_EQ((*project)->Days, e.Days);
+         EXPECT_EQ((*project)->Elapsed, e.Elapsed);
+         EXPECT_EQ((*project)->Directory, Zem::Project::Formed_Directory_Name(e.Name, e.Version));
+         ++project;
+      }
+      EXPECT_EQ(list.Projects.front()->Last, 2);
 
-   list.Projects.push_back(std::make_shared<Project_Record>(Zem::Project::Default_Project));
-   std::filesystem::remove("Projects.lst");
-   Zem::Projects_Manager::Save_Projects_List(list, "Projects.lst");
-   EXPECT_EQ(Read_File("Projects.lst"), list_file);
+      list.Projects.push_back(std::make_shared<Project_Record>(Zem::Project::Default_Project));
+      std::filesystem::remove(c.List_File);
+      if (c.Archives) {
+         Zem::Projects_Manager::Save_Archives_List(list, c.List_File);
+      } else {
+         Zem::Projects_Manager::Save_Projects_List(list, c.List_File);
+      }
+      EXPECT_EQ(Read_File(c.List_File), list_file);
+   }
+}
+
+// A name or "Versions.lst" changed by hand since the list was written must
+// not move the entry to a directory that does not exist: it is written back
+// under the directory it came from, its bare name for an archive too.
+TEST(Zem_Projects_Manager, An_Entry_Keeps_The_Directory_It_Was_Loaded_From) {
+   struct Case {
+      const char* What;
+      const char* Versions;
+      const char* Project;
+   } cases[] = {
+       {"a version that no longer reads", "1.4.12b\r\n", "tools\ntools\n"},
+       {"another version", "2.0.0a\n", "tools\ntools\n"},
+       {"another name", "1.4.12b\n", "gear\ngear\n"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      Make_Project("Archives", "tools", "1.4.12b");
+      Write_File("Archives/tools-1.4.12b/Versions.lst", c.Versions);
+      Write_File("Archives/tools-1.4.12b/Project.lst", c.Project);
+      const std::string line = "tools-1.4.12b  7.20000000000000000E+03\n";
+      Write_File("Archives/Projects.lst", line);
+      auto list = New_List();
+      Zem::Projects_Manager::Load_Archives_List(list, "Archives/Projects.lst", No_Wait());
+      ASSERT_EQ(list.Projects.size(), 1U);
+      EXPECT_EQ(Zem::Project::Directory_Name(*list.Projects.front()), "tools-1.4.12b");
+      Zem::Projects_Manager::Save_Archives_List(list, "Archives/Projects.lst");
+      EXPECT_EQ(Read_File("Archives/Projects.lst"), line);
+   }
 }
 
 // A "Versions.lst" damaged since the list was written reads as 0.0.0a; the
@@ -130,7 +198,7 @@ TEST(Zem_Projects_Manager, Seconds_Split_Into_Rounded_Days_And_A_Rest) {
       Write_File("Projects.lst", std::string("p-1.0.0a ") + c.Seconds + "\n");
       Test_Support::Recording_Sink out;
       auto list = New_List();
-      Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+      Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
       ASSERT_EQ(list.Projects.size(), 1U);
       EXPECT_EQ(list.Projects.front()->Days, c.Days);
       EXPECT_EQ(list.Projects.front()->Elapsed, c.Elapsed);
@@ -145,6 +213,7 @@ TEST(Zem_Projects_Manager, The_First_Line_That_Fails_Ends_The_Load) {
       bool Name_Error;
    } cases[] = {
        {"half a day below zero", "p-1.0.0a -4.32000000000000000E+04", false, false},
+       {"a day below zero", "p-1.0.0a -5.00000000000000000E+04", false, false},
        {"too many days", "p-1.0.0a  1.85542587144E+14", false, false},
        {"no blank", "p-1.0.0a", false, false},
        {"no number", "p-1.0.0a  soon", false, false},
@@ -166,7 +235,9 @@ TEST(Zem_Projects_Manager, The_First_Line_That_Fails_Ends_The_Load) {
       Write_File("Projects.lst", "p-1.0.0a  0.0\n" + c.Bad_Line + "\np-1.0.0a  0.0\n");
       Test_Support::Recording_Sink out;
       auto list = New_List();
-      auto load = [&] { Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst"); };
+      auto load = [&] {
+         Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
+      };
       if (c.End_Error) {
          EXPECT_THROW(load(), Runtime::End_Error);
       } else if (c.Name_Error) {
@@ -187,7 +258,7 @@ TEST(Zem_Projects_Manager, A_Version_Line_That_Is_No_Version_Gives_The_Default) 
    Write_File("Projects.lst", "w-1.0.0a  0.0\n");
    Test_Support::Recording_Sink out;
    auto list = New_List();
-   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
    ASSERT_EQ(list.Projects.size(), 1U);
    EXPECT_EQ(list.Projects.front()->Version, Zem::Versions::Version_Record{});
 }
@@ -199,8 +270,8 @@ TEST(Zem_Projects_Manager, Loading_Appends_And_Numbers_From_One_Again) {
    Write_File("Projects.lst", "a-1.0.0a  0.0\nb-1.0.0a  0.0\n\n");
    Test_Support::Recording_Sink out;
    auto list = New_List();
-   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
-   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
    EXPECT_EQ(list.Count, 2);
    ASSERT_EQ(list.Projects.size(), 4U);
    std::vector<int> numbers;
@@ -215,8 +286,8 @@ TEST(Zem_Projects_Manager, A_Name_That_Is_No_Regular_File_Changes_Nothing) {
    Test_Support::Recording_Sink out;
    auto list = New_List();
    list.Count = 7;
-   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst");
-   Zem::Projects_Manager::Load_Archives_List(list, "Archives/Projects.lst");
+   Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", No_Wait());
+   Zem::Projects_Manager::Load_Archives_List(list, "Archives/Projects.lst", No_Wait());
    EXPECT_EQ(list.Count, 7);
    EXPECT_TRUE(list.Projects.empty());
    EXPECT_EQ(out.Text(), "");
@@ -229,7 +300,7 @@ TEST(Zem_Projects_Manager, Archived_Projects_Are_Looked_Up_Beside_Their_List) {
    Write_File("Archives/Projects.lst", "tools-1.4.12b  3.60000000000000000E+03\n");
    Test_Support::Recording_Sink out;
    auto archives = New_List();
-   Zem::Projects_Manager::Load_Archives_List(archives, "Archives/Projects.lst");
+   Zem::Projects_Manager::Load_Archives_List(archives, "Archives/Projects.lst", No_Wait());
    ASSERT_EQ(archives.Projects.size(), 1U);
    EXPECT_EQ(archives.Projects.front()->Version, (Zem::Versions::Version_Record{1, 4, 12, 'b'}));
    EXPECT_EQ(archives.Projects.front()->Elapsed, 3600s);
@@ -242,26 +313,34 @@ TEST(Zem_Projects_Manager, Archived_Projects_Are_Looked_Up_Beside_Their_List) {
    // Without a directory part the list's own directory is the current one.
    std::filesystem::current_path("Archives");
    auto again = New_List();
-   Zem::Projects_Manager::Load_Archives_List(again, "Projects.lst");
+   Zem::Projects_Manager::Load_Archives_List(again, "Projects.lst", No_Wait());
    ASSERT_EQ(again.Projects.size(), 1U);
    EXPECT_EQ(again.Projects.front()->Name, "tools");
 }
 
-TEST(Zem_Projects_Manager, Only_The_Default_Project_Saves_An_Empty_File_And_No_Project_Saves_None) {
+// An empty list leaves no stale entry behind (the last archive taken out
+// must not be found in "Archives/Projects.lst" at the next start) and
+// creates no file; the new-project entry alone writes nothing.
+TEST(Zem_Projects_Manager, An_Empty_List_Empties_An_Existing_File_And_Creates_None) {
    Temp_Dir dir(true);
-   Write_File("Projects.lst", "old-1.0.0a  0.0\n");
-   Write_File("Archives.lst", "kept-1.0.0a  0.0\n");
+   Write_File("Archives.lst", "gone-1.0.0a  0.0\n");
    auto list = New_List();
    Zem::Projects_Manager::Save_Archives_List(list, "Archives.lst");
    Zem::Projects_Manager::Save_Projects_List(list, "Fresh.lst");
-   EXPECT_EQ(Read_File("Archives.lst"), "kept-1.0.0a  0.0\n");
+   EXPECT_EQ(Read_File("Archives.lst"), "");
    EXPECT_FALSE(std::filesystem::exists("Fresh.lst"));
+   std::filesystem::create_directory("Directory.lst");
+   EXPECT_NO_THROW(Zem::Projects_Manager::Save_Projects_List(list, "Directory.lst"));
+   EXPECT_TRUE(std::filesystem::is_directory("Directory.lst"));
 
+   Write_File("Projects.lst", "old-1.0.0a  0.0\n");
    list.Projects.push_back(std::make_shared<Project_Record>(Zem::Project::Default_Project));
    EXPECT_EQ(list.Count, 0);
    Zem::Projects_Manager::Save_Projects_List(list, "Projects.lst");
-   EXPECT_TRUE(std::filesystem::is_regular_file("Projects.lst"));
+   Zem::Projects_Manager::Save_Projects_List(list, "New.lst");
    EXPECT_EQ(Read_File("Projects.lst"), "");
+   EXPECT_TRUE(std::filesystem::is_regular_file("New.lst"));
+   EXPECT_EQ(std::filesystem::file_size("New.lst"), 0U);
 }
 
 TEST(Zem_Projects_Manager, Init_And_Finalize_Empty_The_List_Without_Freeing_Shared_Records) {
@@ -298,6 +377,28 @@ TEST(Zem_Project, Default_Project_Writes_No_Line_And_Names_Its_Directory) {
    late.Days = 0;
    Zem::Project::Put_Line(late, text);
    EXPECT_EQ(text, "late-0.0.0a  8.28000000000000000E+04\nlate-0.0.0a -9.00000000000000000E+04\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Zem_Projects_Manager, A_4097th_Project_Fails_After_Its_Load_With_The_List_Kept) {
+   Temp_Dir dir(true);
+   Make_Project(".", "p", "1.0.0a");
+   std::string lines;
+   for (int i = 0; i < 4097; ++i) lines += "p-1.0.0a  1.0\n";
+   Write_File("Projects.lst", lines);
+   Project_Fixture::Noting_Clock clock;
+   Test_Support::Recording_Sink out;
+   auto list = New_List();
+   EXPECT_THROW(Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", clock),
+                Runtime::Constraint_Error);
+   EXPECT_EQ(list.Count, 4096);
+   EXPECT_EQ(list.Projects.size(), 4096U);
+   EXPECT_EQ(list.Projects.back()->Number, 4096);
+   EXPECT_EQ(clock.Pauses.size(), 4097U);  // the 4097th was loaded before it was refused
+   EXPECT_EQ(out.Text(), "");
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ TEST(Wide_Text, Encode_Round_Trips_The_Basic_Plane) {
    std::u16string text = u"a\u00e9\u07ff\u0800\u20ac\uffff";
    EXPECT_EQ(Runtime::Decode_UTF8(Runtime::Encode_UTF8(text)), text);
    EXPECT_EQ(Runtime::Encode_UTF8(u"\u00e9"), "\xc3\xa9");
+   // Appended after what is there, each width at its boundaries.
+   std::string bytes = "x";
+   Runtime::Append_UTF8(bytes, u"\u007f\u0080\u07ff\u0800\uffff");
+   EXPECT_EQ(bytes, "x\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf");
+   Runtime::Append_UTF8(bytes, u"");
+   EXPECT_EQ(bytes.size(), 12U);
 }
 
 TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {

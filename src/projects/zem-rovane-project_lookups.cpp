@@ -1,0 +1,38 @@
+#include "projects/zem-rovane-project_lookups.hpp"
+
+#include "runtime/errors.hpp"
+
+namespace Zem::Rovane {
+
+Manager_Command_Enum Command_Word(std::string_view Line) {
+   std::string_view word = Line.substr(0, Line.find(' '));
+   if (word.empty()) throw Runtime::Constraint_Error();
+   return Value<Manager_Command_Enum>(word);
+}
+
+std::shared_ptr<Project::Project_Record> Project_By_Number(
+    const Projects_Manager::Projects_List_Record& List, int Number) {
+   for (const auto& project : List.Projects) {
+      if (project->Number == Number) return project;
+   }
+   return nullptr;
+}
+
+Project::Project_Info_Record Project_Info_By_Number(
+    const Projects_Manager::Projects_List_Record& List, int Number) {
+   auto project = Project_By_Number(List, Number);
+   return project ? static_cast<const Project::Project_Info_Record&>(*project)
+                  : static_cast<const Project::Project_Info_Record&>(Project::Default_Project);
+}
+
+void Delete_Component(Project::Project_Record& Project, int Line) {
+   if (Project.Last == 0) throw Runtime::Constraint_Error();
+   for (int slot = Line; slot < Project.Last; ++slot) {
+      Project::Component_Record next = Project.Components.Item(slot + 1);
+      Project.Components.Change(slot) = std::move(next);
+   }
+   Project.Components.Reset(Project.Last);
+   --Project.Last;
+}
+
+}  // namespace Zem::Rovane
