@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -18,11 +20,31 @@ void Write_Error(const std::string& program, int error) {
    [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
+bool Is_Executable_File(const std::string& path) {
+   struct stat status {};
+   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Absolute(const std::string& path) {
+   std::error_code error;
+   auto absolute = std::filesystem::absolute(path, error);
+   return error ? path : absolute.lexically_normal().string();
+}
+
 // Starts the program and waits; the raw wait status, or nothing when it
 // could not be started.
 std::optional<int> Spawn_And_Wait(const std::string& program,
                                   const std::vector<std::string>& arguments,
                                   const Spawn_Options& options) {
+   auto pid = Start(program, arguments, options);
+   if (!pid) return std::nullopt;
+   return Wait_For(*pid);
+}
+}  // namespace
+
+std::optional<pid_t> Start(const std::string& program, const std::vector<std::string>& arguments,
+                           const Spawn_Options& options) {
    std::vector<std::string> words = arguments;
    if (words.empty()) words.push_back(program);
    std::vector<char*> argv;
@@ -34,8 +56,12 @@ std::optional<int> Spawn_And_Wait(const std::string& program,
    posix_spawn_file_actions_t actions;
    posix_spawn_file_actions_init(&actions);
    if (options.Output_File) {
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.Output_File->c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int flags = O_WRONLY | O_CREAT | O_TRUNC | (options.Output_No_Follow ? O_NOFOLLOW : 0);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.Output_File->c_str(), flags,
+                                       0644);
+      if (options.Errors_To_Output) {
+         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+      }
    }
    if (options.Directory) {
       posix_spawn_file_actions_addchdir_np(&actions, options.Directory->c_str());
@@ -64,15 +90,38 @@ std::optional<int> Spawn_And_Wait(const std::string& program,
    posix_spawnattr_destroy(&attributes);
    if (error != 0) {
       if (options.Report_Failure) Write_Error(program, error);
+      errno = error;
       return std::nullopt;
    }
+   return pid;
+}
+
+std::optional<int> Wait_For(pid_t pid) {
    int status = 0;
    while (::waitpid(pid, &status, 0) < 0) {
       if (errno != EINTR) return std::nullopt;
    }
    return status;
 }
-}  // namespace
+
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {
+   if (word.empty()) return std::nullopt;
+   std::string name(word);
+   if (name.find('/') != std::string::npos) {
+      if (Is_Executable_File(name)) return Absolute(name);
+      return std::nullopt;
+   }
+   std::string_view directories = path ? path : "/usr/bin:/bin";
+   while (true) {
+      auto colon = directories.find(':');
+      std::string directory(directories.substr(0, colon));
+      if (directory.empty()) directory = ".";
+      std::string candidate = directory + "/" + name;
+      if (Is_Executable_File(candidate)) return Absolute(candidate);
+      if (colon == std::string_view::npos) return std::nullopt;
+      directories.remove_prefix(colon + 1);
+   }
+}
 
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
                  const Spawn_Options& options) {

@@ -4,15 +4,19 @@
 // file.
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Runtime::Processes {
 
 struct Spawn_Options {
    std::optional<std::string> Output_File;  // standard output truncated onto this file
+   bool Errors_To_Output = false;           // standard error into that file too
+   bool Output_No_Follow = false;           // a symbolic link at its name fails the start
    std::optional<std::string> Directory;    // working directory of the child only
    bool Report_Failure = true;              // a line on standard error when it cannot start
 };
@@ -29,6 +33,22 @@ int Run_And_Wait(const std::string& program, const std::vector<std::string>& arg
 std::optional<int> Run_For_Exit_Status(const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        const Spawn_Options& options = {});
+
+// Starts `program` as Run_And_Wait does, without waiting: the child's
+// process id, or nothing (errno then holds the reason) when it could not be
+// started, an output file that cannot be made included.
+std::optional<pid_t> Start(const std::string& program, const std::vector<std::string>& arguments,
+                           const Spawn_Options& options = {});
+
+// Waits for that one child to end: its raw wait status, or nothing when the
+// wait failed (errno then holds the reason).
+std::optional<int> Wait_For(pid_t pid);
+
+// The program a command word names: a word with a "/" is taken as a path,
+// any other is looked for in each directory of Path (colon-separated, an
+// empty entry being the current directory; "/usr/bin:/bin" when Path is
+// null). Only an executable regular file counts. The result is absolute.
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
 
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
 int Run_Shell_Command(const std::string& command_line);

@@ -1,10 +1,8 @@
 #include "workbench/shell-commands.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "base/zem-attributes.hpp"
 #include "base/zem-shared.hpp"
@@ -17,18 +15,6 @@
 namespace Brackmoor {
 
 namespace {
-
-bool Is_Executable_File(const std::string& path) {
-   struct stat status {};
-   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-          ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string Absolute(const std::string& path) {
-   std::error_code error;
-   auto absolute = std::filesystem::absolute(path, error);
-   return error ? path : absolute.lexically_normal().string();
-}
 
 // Starts "/usr/bin/sh -c text" with the terminal as the workbench found it
 // and waits. The workbench ignores Ctrl-C meanwhile; the child gets the
@@ -80,25 +66,6 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
 Program_Runner& System_Runner() {
    static System_Program_Runner runner;
    return runner;
-}
-
-std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {
-   if (word.empty()) return std::nullopt;
-   std::string name(word);
-   if (name.find('/') != std::string::npos) {
-      if (Is_Executable_File(name)) return Absolute(name);
-      return std::nullopt;
-   }
-   std::string_view directories = path ? path : "/usr/bin:/bin";
-   while (true) {
-      auto colon = directories.find(':');
-      std::string directory(directories.substr(0, colon));
-      if (directory.empty()) directory = ".";
-      std::string candidate = directory + "/" + name;
-      if (Is_Executable_File(candidate)) return Absolute(candidate);
-      if (colon == std::string_view::npos) return std::nullopt;
-      directories.remove_prefix(colon + 1);
-   }
 }
 
 bool Add_To_Running_Sum(std::string_view line) {

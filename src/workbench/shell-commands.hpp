@@ -13,6 +13,7 @@
 
 #include "base/zem-shell.hpp"
 #include "runtime/argument-list.hpp"
+#include "runtime/processes.hpp"
 
 namespace Brackmoor {
 
@@ -34,11 +35,7 @@ class Program_Runner {
 // ignores Ctrl-C, which reaches the program.
 Program_Runner& System_Runner();
 
-// The program a command word names: a word with a "/" is taken as a path,
-// any other is looked for in each directory of Path (colon-separated, an
-// empty entry being the current directory; "/usr/bin:/bin" when Path is
-// null). Only an executable regular file counts. The result is absolute.
-std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
+using Runtime::Processes::Find_On_Path;
 
 using Runtime::Quote_For_Shell;
 

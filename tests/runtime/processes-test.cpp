@@ -2,7 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 
 #include "support/temp-dir.hpp"
 
@@ -11,6 +16,76 @@ namespace {
 using Runtime::Processes::Run_And_Wait;
 using Test_Support::Read_File;
 using Test_Support::Temp_Dir;
+
+namespace fs = std::filesystem;
+using Runtime::Processes::Find_On_Path;
+using Test_Support::Write_File;
+
+void Write_Script(const fs::path& path, const std::string& body) {
+   Write_File(path, "#!/usr/bin/sh\n" + body + "\n");
+   fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_Count_And_Paths_Come_Back_Absolute) {
+   Temp_Dir dir(true);
+   fs::create_directories(dir / "bin/tool.d");
+   fs::create_directories(dir / "other");
+   Write_Script(dir / "bin/tool", "exit 0");
+   Write_Script(dir / "other/tool", "exit 0");
+   Write_Script(dir / "other/late", "exit 0");
+   Write_File(dir / "bin/data", "not a program");
+   Write_Script(dir / "here", "exit 0");
+   const std::string bin = (dir / "bin").string(), other = (dir / "other").string();
+   const std::string path = bin + ":" + other;
+
+   struct Case {
+      const char* word;
+      std::string path;
+      std::optional<std::string> found;
+   } cases[] = {
+       {"tool", path, bin + "/tool"},  // the first directory wins
+       {"late", path, other + "/late"},
+       {"data", path, std::nullopt},    // not executable
+       {"tool.d", path, std::nullopt},  // a directory
+       {"nosuch", path, std::nullopt},
+       {"", path, std::nullopt},
+       {"here", path, std::nullopt},
+       {"here", bin + "::" + other, (dir / "here").string()},  // empty entry: here
+       {"bin/tool", "", bin + "/tool"},                        // a slash: a path, PATH unused
+       {"./bin/../here", "", (dir / "here").string()},
+       {"bin/data", path, std::nullopt},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.word) + " on " + c.path);
+      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str()), c.found);
+   }
+}
+
+TEST(Processes, Started_Child_Is_Waited_For_By_Its_Id_With_Errors_In_The_Output) {
+   Temp_Dir dir;
+   Runtime::Processes::Spawn_Options options;
+   options.Output_File = (dir / "out.txt").string();
+   options.Errors_To_Output = true;
+   options.Output_No_Follow = true;
+   options.Report_Failure = false;
+   auto pid = Runtime::Processes::Start(
+       "/bin/sh", {"sh", "-c", "echo 1; echo 2 >&2; echo 3; exit 4"}, options);
+   ASSERT_TRUE(pid);
+   auto status = Runtime::Processes::Wait_For(*pid);
+   ASSERT_TRUE(status);
+   EXPECT_TRUE(WIFEXITED(*status));
+   EXPECT_EQ(WEXITSTATUS(*status), 4);
+   EXPECT_EQ(Read_File(dir / "out.txt"), "1\n2\n3\n");
+
+   // A link planted at the output's name is refused, its target untouched.
+   Write_File(dir / "target", "kept");
+   fs::create_symlink(dir / "target", dir / "link");
+   options.Output_File = (dir / "link").string();
+   errno = 0;
+   EXPECT_FALSE(Runtime::Processes::Start("/bin/sh", {"sh", "-c", "echo no"}, options));
+   EXPECT_EQ(errno, ELOOP);
+   EXPECT_EQ(Read_File(dir / "target"), "kept");
+}
 
 TEST(Processes, Child_Gets_Its_Own_Directory_And_Output_File) {
    Temp_Dir dir;

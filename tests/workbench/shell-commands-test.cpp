@@ -21,41 +21,6 @@ void Write_Script(const fs::path& path, const std::string& body) {
    fs::permissions(path, fs::perms::owner_all);
 }
 
-TEST(Find_On_Path, Only_Executable_Files_Count_And_Paths_Come_Back_Absolute) {
-   Temp_Dir dir(true);
-   fs::create_directories(dir / "bin/tool.d");
-   fs::create_directories(dir / "other");
-   Write_Script(dir / "bin/tool", "exit 0");
-   Write_Script(dir / "other/tool", "exit 0");
-   Write_Script(dir / "other/late", "exit 0");
-   Write_File(dir / "bin/data", "not a program");
-   Write_Script(dir / "here", "exit 0");
-   const std::string bin = (dir / "bin").string(), other = (dir / "other").string();
-   const std::string path = bin + ":" + other;
-
-   struct Case {
-      const char* word;
-      std::string path;
-      std::optional<std::string> found;
-   } cases[] = {
-       {"tool", path, bin + "/tool"},  // the first directory wins
-       {"late", path, other + "/late"},
-       {"data", path, std::nullopt},    // not executable
-       {"tool.d", path, std::nullopt},  // a directory
-       {"nosuch", path, std::nullopt},
-       {"", path, std::nullopt},
-       {"here", path, std::nullopt},
-       {"here", bin + "::" + other, (dir / "here").string()},  // empty entry: here
-       {"bin/tool", "", bin + "/tool"},                        // a slash: a path, PATH unused
-       {"./bin/../here", "", (dir / "here").string()},
-       {"bin/data", path, std::nullopt},
-   };
-   for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.word) + " on " + c.path);
-      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str()), c.found);
-   }
-}
-
 TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    Temp_Dir dir(true);
    // A program whose path needs quoting, run the way the shell runs one.

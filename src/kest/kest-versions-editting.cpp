@@ -1,0 +1,190 @@
+#include "kest/kest-versions-editting.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "kest/kest-tools.hpp"
+#include "kest/kest-versions.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
+#include "runtime/output.hpp"
+
+namespace Kest::Versions::Editting {
+
+namespace {
+
+constexpr auto Pause = std::chrono::milliseconds(200);
+
+// Letters to lower case, the 8-bit ones with accents included.
+std::string Lower(std::string_view text) {
+   std::string lower(text);
+   for (char& c : lower) {
+      auto code = static_cast<unsigned char>(c);
+      if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7)) {
+         c = static_cast<char>(code + 0x20);
+      }
+   }
+   return lower;
+}
+
+// The file's lines with Key's first line given Value.
+std::string Edited(std::string_view content, std::string_view key, std::string_view value) {
+   std::string copy;
+   bool replaced = false;
+   for (const std::string& line : Runtime::Files::Split_Lines(content)) {
+      std::size_t equal = line.find('=');
+      if (!replaced && line.find(key) != std::string::npos) {
+         replaced = true;
+         if (equal != std::string::npos && equal + 1 < line.size()) {
+            copy.append(line, 0, equal + 2);
+            copy += value;
+            copy += " ; ";
+            copy += '\n';
+            continue;
+         }
+      }
+      copy += line;
+      copy += '\n';
+   }
+   return copy;
+}
+
+void Write_All(int fd, const std::string& name, std::string_view bytes) {
+   while (!bytes.empty()) {
+      ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+         int error = written < 0 ? errno : EIO;
+         ::close(fd);
+         throw Runtime::Use_Error(Runtime::Files::Error_Message(name, error));
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+   }
+}
+
+// The rewrite; Clock, when given, makes the three pauses.
+void Rewrite(const std::string& file_name, std::string_view key, std::string_view value,
+             Runtime::Clock* clock) {
+   struct stat status {};
+   if (::stat(file_name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+   const std::string temporary = file_name + ".tmp";
+   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+   if (fd < 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));
+   std::string content;
+   try {
+      content = Runtime::Files::Read_All(file_name);
+   } catch (...) {
+      ::close(fd);
+      throw;
+   }
+   Write_All(fd, temporary, Edited(content, key, value));
+   if (clock) clock->Sleep(Pause);
+   ::fchmod(fd, status.st_mode & 07777);
+   // On the disk before it takes the file's place, so a crash leaves one whole file.
+   if (::fsync(fd) != 0) {
+      int error = errno;
+      ::close(fd);
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, error));
+   }
+   if (::close(fd) != 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));
+   if (clock) clock->Sleep(Pause);
+   // The copy replaces the file in one step: no moment without it.
+   if (clock) clock->Sleep(Pause);
+   if (::rename(temporary.c_str(), file_name.c_str()) != 0) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, errno));
+   }
+}
+
+std::string Change_Line(std::string_view key, std::string_view value, std::string_view where) {
+   std::string line = "Change value of ";
+   line += key;
+   line += " to ";
+   line += value;
+   line += " in ";
+   line += where;
+   line += " ; ";
+   return line;
+}
+
+// Whether Base and Name can only make a path below the working directory.
+bool Is_Safe_Project(std::string_view base, std::string_view name) {
+   return !base.empty() && base != "." && base != ".." &&
+          base.find('/') == std::string_view::npos && name.find('/') == std::string_view::npos;
+}
+
+void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,
+                         std::string_view value, std::string_view where,
+                         const std::string& file_name) {
+   Runtime::Put_Line(Change_Line(key, value, where));
+   Runtime::Put_Line("with filename : " + file_name);
+   if (Is_Safe_Project(base, name)) Rewrite(file_name, key, value, nullptr);
+}
+
+void Change_Current(std::string_view base, std::string_view name, std::string_view key,
+                    std::int32_t Version_Type::*component) {
+   Change_Spec_Value(base, name, key, Kest::Tools::Image(Current(Version(), component)),
+                     "versions");
+}
+
+}  // namespace
+
+void Change_Value(const std::string& file_name, std::string_view key, std::string_view value,
+                  Runtime::Clock& clock) {
+   Runtime::Put(Change_Line(key, value, file_name));
+   Rewrite(file_name, key, value, &clock);
+}
+
+std::string Spec_File_Name(std::string_view base, std::string_view name, std::string_view unit) {
+   std::string file_name(base);
+   file_name += '/';
+   file_name += name;
+   file_name += '-';
+   file_name += unit;
+   file_name += "/src/lib/" + Lower(name) + "-" + Lower(unit) + ".ads";
+   return file_name;
+}
+
+std::string Body_File_Name(std::string_view base, std::string_view name, std::string_view suffix) {
+   std::string file_name(base);
+   file_name += '/';
+   file_name += name;
+   file_name += suffix;
+   file_name += "/src/";
+   file_name += base;
+   file_name += ".adb";
+   return file_name;
+}
+
+void Change_Spec_Value(std::string_view base, std::string_view name, std::string_view key,
+                       std::string_view value, std::string_view unit) {
+   Change_Project_File(base, name, key, value, unit, Spec_File_Name(base, name, unit));
+}
+
+void Change_Body_Value(std::string_view base, std::string_view name, std::string_view key,
+                       std::string_view value, std::string_view suffix) {
+   Change_Project_File(base, name, key, value, suffix, Body_File_Name(base, name, suffix));
+}
+
+void Change_Current_Major(std::string_view base, std::string_view name) {
+   Change_Current(base, name, "Current_Major", &Version_Type::Major);
+}
+
+void Change_Current_Minor(std::string_view base, std::string_view name) {
+   Change_Current(base, name, "Current_Minor", &Version_Type::Minor);
+}
+
+void Change_Current_Revision(std::string_view base, std::string_view name) {
+   Change_Current(base, name, "Current_Revision", &Version_Type::Revision);
+}
+
+void Change_Current_Release(std::string_view base, std::string_view name) {
+   const char release = Current(Version(), &Version_Type::Release);
+   Change_Spec_Value(base, name, "Current_Release", std::string{'\'', release, '\''}, "versions");
+}
+
+}  // namespace Kest::Versions::Editting

@@ -1,0 +1,212 @@
+#include "kest/kest-versions-environment.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kest/kest-versions-version_io.hpp"
+#include "kest/kest-versions.hpp"
+#include "runtime/errors.hpp"
+#include "support/environment-set.hpp"
+#include "support/recording-sink.hpp"
+#include "support/temp-dir.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::chrono;
+namespace fs = std::filesystem;
+namespace V = Kest::Versions;
+namespace Env = Kest::Versions::Environment;
+using Kest::Results::Lines_Array;
+using Test_Support::Environment_Set;
+using Test_Support::Write_File;
+
+// Each test starts the persistent variables from their defaults, in a
+// directory of its own, in a time zone two hours east of UTC.
+class Kest_Versions_Environment : public ::testing::Test {
+ protected:
+   Kest_Versions_Environment() {
+      V::Version().Assign({3, 6, 14, 'r'});
+      V::New_Action().Assign(false);
+      V::New_Description().Assign(false);
+      V::New_Version().Assign(true);
+      V::Start_Date().Assign(V::Init_Date());
+   }
+
+   Test_Support::Temp_Dir dir_{true};
+   Environment_Set zone_{"TZ", "EET-2"};
+};
+
+TEST_F(Kest_Versions_Environment, Update_Version_Steps_By_Flags_And_Year) {
+   struct Case {
+      const char* Name;
+      V::Version_Type Before;
+      bool New_Version, New_Description, New_Action;
+      int Result;
+      V::Version_Type After;
+   } cases[] = {
+       {"defaults: Major one up, letter kept",
+        {3, 6, 14, 'r'},
+        true,
+        false,
+        false,
+        0,
+        {4, 0, 0, 'r'}},
+       {"no new version: nothing", {3, 6, 14, 'a'}, false, true, true, 0, {3, 6, 14, 'a'}},
+       {"year reached, a becomes b", {2025, 2, 3, 'a'}, true, false, false, 0, {2025, 2, 3, 'b'}},
+       {"year reached, b stays", {2025, 2, 3, 'b'}, true, false, false, 0, {2025, 2, 3, 'b'}},
+       {"both flags", {2025, 6, 14, 'b'}, true, true, true, 0, {2025, 7, 1, 'a'}},
+       {"action only", {2025, 6, 14, 'b'}, true, false, true, 0, {2025, 6, 15, 'a'}},
+       {"Minor at its limit", {2025, 365, 9, 'b'}, true, true, false, -1, {2025, 365, 9, 'a'}},
+       {"Revision at its limit",
+        {2025, 4, 86399, 'b'},
+        true,
+        false,
+        true,
+        -1,
+        {2025, 4, 86399, 'a'}},
+       {"Major at its limit", {2398, 1, 2, 'b'}, true, true, true, -1, {2398, 1, 2, 'b'}},
+       {"below the year, then Minor", {2020, 8, 8, 'b'}, true, true, false, 0, {2021, 1, 0, 'a'}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      V::Version().Assign(c.Before);
+      V::New_Version().Assign(c.New_Version);
+      V::New_Description().Assign(c.New_Description);
+      V::New_Action().Assign(c.New_Action);
+      const int year = c.Before.Major == 2398 ? 2399 : 2025;
+      EXPECT_EQ(Env::Update_Version(year), c.Result);
+      EXPECT_EQ(V::Current(V::Version()), c.After);  // as its file holds it
+      // The flags are only read.
+      EXPECT_EQ(V::Current(V::New_Version()), c.New_Version);
+      EXPECT_EQ(V::Current(V::New_Description()), c.New_Description);
+      EXPECT_EQ(V::Current(V::New_Action()), c.New_Action);
+   }
+}
+
+TEST_F(Kest_Versions_Environment, Major_Rises_One_Per_Call_Until_The_Year) {
+   std::vector<std::string> images;
+   // The third call's year is already reached.
+   for (int year : {2025, 2025, 5}) {
+      EXPECT_EQ(Env::Update_Version(year), 0);
+      images.push_back(V::Version_IO::Image(V::Current(V::Version()), '.'));
+   }
+   EXPECT_EQ(images, (std::vector<std::string>{"4.0.0r", "5.0.0r", "5.0.0r"}));
+}
+
+TEST_F(Kest_Versions_Environment, Start_Date_Is_The_Local_Day_And_Seconds) {
+   struct Case {
+      const char* Name;
+      Runtime::Calendar::Time Date;
+      V::Date_Type Stored;
+   } cases[] = {
+       {"same day",
+        Runtime::Calendar::Time_Of(sys_days{2026y / 3 / 4}, 10h + 20min + 30s + 500ms),
+        {2026, 3, 4, 12h + 20min + 30s + 500ms}},
+       {"next local day",
+        Runtime::Calendar::Time_Of(sys_days{2026y / 3 / 4}, 23h + 30min),
+        {2026, 3, 5, 1h + 30min}},
+       {"last second of the day",
+        Runtime::Calendar::Time_Of(sys_days{2026y / 3 / 4}, 21h + 59min + 59s + 750ms),
+        {2026, 3, 4, 86399s}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Env::Set_Start_Date(c.Date);
+      EXPECT_EQ(V::Current(V::Start_Date()), c.Stored);
+   }
+}
+
+// A project whose Units list the given paths, with the files' modification
+// times set to the nanosecond.
+class Kest_Versions_Environment_Files : public Kest_Versions_Environment {
+ protected:
+   Kest_Versions_Environment_Files() : context_(instance_) {
+      context_.Context_Project = instance_.New_Project(false);
+   }
+   void List(const std::vector<std::string>& paths) {
+      for (const auto& path : paths) {
+         Kest::Projects::Unit_Record_Type unit;
+         unit.Path.Set(path, instance_.Name_Length());
+         context_.Context_Project->Units.Append(unit);
+      }
+   }
+   // A file modified Offset after the stored start moment, 2026-01-01
+   // 12:00:00 local time (10:00:00 UTC).
+   static void Make(const std::string& path, nanoseconds offset) {
+      Write_File(path, "--\n");
+      const nanoseconds since_1970 = sys_days{2026y / 1 / 1}.time_since_epoch() + 10h + offset;
+      const auto whole = floor<seconds>(since_1970);
+      timespec times[2] = {{whole.count(), (since_1970 - whole).count()},
+                           {whole.count(), (since_1970 - whole).count()}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+   }
+   static void Start_At(V::Date_Type date) { V::Start_Date().Assign(date); }
+
+   Kest::Projects::Instance instance_{Kest::Parameters::Projects_Parameters_Type{}};
+   Kest::Projects::Projects_Context_Record context_;
+   Kest::Results::Spawn_Result_Type specifications_;
+   Kest::Results::Spawn_Result_Type implementations_;
+   Env::Instance environment_{specifications_, implementations_};
+};
+
+TEST_F(Kest_Versions_Environment_Files, Only_Files_Strictly_Later_Count_In_Units_Order) {
+   Start_At({2026, 1, 1, 12h});
+   Make("./same.ads", 0ns);
+   Make("./later.ads", 1ns);
+   Make("./X.ADS", 1h);
+   Make("./body.adb", 1s);
+   Make("./old.adb", -1s);
+   Make("./first.ads", 2h);
+   Make("./notes.txt", 3h);
+   List({"./same.ads", "./first.ads", "./X.ADS", "./body.adb", "./notes.txt", "./old.adb",
+         "./later.ads"});
+
+   Test_Support::Recording_Sink sink;
+   EXPECT_TRUE(environment_.New_Specifications(context_));
+   ASSERT_NE(specifications_.Lines, nullptr);
+   EXPECT_EQ(*specifications_.Lines, (Lines_Array{u"./first.ads", u"./later.ads"}));
+   EXPECT_EQ(sink.Text(), "");
+   EXPECT_TRUE(environment_.New_Implementations(context_));
+   ASSERT_NE(implementations_.Lines, nullptr);
+   EXPECT_EQ(*implementations_.Lines, Lines_Array{u"./body.adb"});
+   EXPECT_EQ(sink.Text(), "Modified filename : ./body.adb\n");
+
+   // Nothing new since: False, and the lines found before stay.
+   Start_At({2026, 1, 1, 15h});
+   EXPECT_FALSE(environment_.New_Specifications(context_));
+   EXPECT_FALSE(environment_.New_Implementations(context_));
+   EXPECT_EQ(*specifications_.Lines, (Lines_Array{u"./first.ads", u"./later.ads"}));
+   EXPECT_EQ(*implementations_.Lines, Lines_Array{u"./body.adb"});
+}
+
+TEST_F(Kest_Versions_Environment_Files, A_Vanished_File_Is_A_Name_Error_After_The_Hits_Before) {
+   Start_At({2026, 1, 1, 12h});
+   Make("./one.ads", 1s);
+   Make("./gone.ads", 1s);
+   List({"./one.ads", "./gone.ads"});
+   fs::remove("./gone.ads");
+   EXPECT_THROW(environment_.New_Specifications(context_), Runtime::Name_Error);
+   ASSERT_NE(specifications_.Lines, nullptr);
+   EXPECT_EQ(*specifications_.Lines, Lines_Array{u"./one.ads"});
+}
+
+TEST_F(Kest_Versions_Environment_Files, A_Stored_Date_That_Is_No_Date_Is_A_Constraint_Error) {
+   Make("./one.ads", 1s);
+   List({"./one.ads"});
+   for (V::Date_Type date : {V::Date_Type{2026, 2, 30, 0s}, V::Date_Type{2026, 13, 1, 0s},
+                             V::Date_Type{1900, 1, 1, 0s}}) {
+      SCOPED_TRACE(std::to_string(date.Year) + "-" + std::to_string(date.Month) + "-" +
+                   std::to_string(date.Day));
+      Start_At(date);
+      EXPECT_THROW(environment_.New_Specifications(context_), Runtime::Constraint_Error);
+   }
+}
+
+}  // namespace
