@@ -20,6 +20,7 @@
 #include "runtime/calendar.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/line-reader.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Zem::Classes {
 
@@ -258,6 +259,55 @@ void Save(const Abstract_Class& Item, std::int32_t Index, std::string& File);
 // End_Error when the file ends inside the block. A PLANNING item writes
 // "Name :" and its name on standard output once its name is read.
 void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File);
+
+// ----- Showing an item in three windows -----
+// Each routine only places texts inside windows the caller has framed and
+// blanked: nothing is cleared, nothing is cut to fit, and the cursor stays
+// where the last text ended. A text that does not fit raises from the
+// window layer (Metric_Error past the interior, Constraint_Error off the
+// terminal); what was written before it stays and nothing is caught here.
+// Every text is WHITE but the "=" of an attribute line, which is RED.
+
+using ANSI::Windows::Metrics_Record;
+using Screen_Type = ANSI::Windows::Instance;
+
+// The four head lines at column 2: "Class : ", "Index : ", "Name : " and
+// "Created : ", each followed by its value.
+void Draw_Common(const Screen_Type& Screen, const Header_Record& Header,
+                 const Metrics_Record& Window);
+
+// The head in Head_Window, then the class's own fields in Fields_Window.
+// Nothing at all, not even the head, for NONE, BOOK, CDROM, DVD, CAR and
+// HOUSE; the head alone for UNIVERSE.
+void Draw(const Screen_Type& Screen, const Abstract_Class& Item, const Metrics_Record& Head_Window,
+          const Metrics_Record& Fields_Window);
+void Draw(const Screen_Type& Screen, const Universe_Class& Item, const Metrics_Record& Head_Window,
+          const Metrics_Record& Fields_Window);
+// Name, born, addr, phone, email on lines 1 .. 5; an absent text leaves its
+// line as it was.
+void Draw(const Screen_Type& Screen, const Profile_Class& Item, const Metrics_Record& Head_Window,
+          const Metrics_Record& Fields_Window);
+// Define (left out when absent), price.
+void Draw(const Screen_Type& Screen, const Content_Class& Item, const Metrics_Record& Head_Window,
+          const Metrics_Record& Fields_Window);
+// Date, period in whole minutes, locality, define; Constraint_Error when
+// the locality or the definition is absent.
+void Draw(const Screen_Type& Screen, const Appointment_Class& Item,
+          const Metrics_Record& Head_Window, const Metrics_Record& Fields_Window);
+// From, to.
+void Draw(const Screen_Type& Screen, const Planning_Class& Item, const Metrics_Record& Head_Window,
+          const Metrics_Record& Fields_Window);
+
+// One line per attribute in use: its name from column 1, a red "=" right
+// after it, then its value image. The "=" is checked as a text of width one
+// at that place would be, raising Metric_Error when it leaves the interior
+// or the terminal. Constraint_Error for an attribute without a name or a
+// value image.
+void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attributes,
+                     const Metrics_Record& Window);
+
+// A period as whole minutes, halves rounded away from zero.
+std::int64_t Period_Minutes(std::chrono::nanoseconds Period);
 
 // Owns every organizer item; Finalize (or destruction) frees them all.
 class Heap_Area {
