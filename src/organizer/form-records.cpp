@@ -1,0 +1,35 @@
+#include "organizer/form-records.hpp"
+
+namespace Zem::Forms {
+
+void Reset_Field(Form_Field_Record& Field, std::uint8_t Id, std::optional<Field_Place> Place) {
+   Field.Id = Id;
+   Field.Text.fill(u' ');
+   Field.Last = 0;
+   Field.Line = Place ? Place->Line : 1;
+   Field.Column = Place ? Place->Column : 1;
+}
+
+void Draw_Field(const Form_Field_Record& Field, const Windows::Window_Record& Window) {
+   if (Field.Last < 0 || Field.Last > Field_Capacity) throw Runtime::Constraint_Error();
+   Window.Put_Text_At(Field.Line, Field.Column, ANSI::Console::Color_Enum::WHITE, Field.Typed());
+}
+
+bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit) {
+   if (Limit < 0 || Limit > Field_Capacity || Field.Last < 0 || Field.Last > Field_Capacity) {
+      throw Runtime::Constraint_Error();
+   }
+   if (Field.Last >= Limit) return false;
+   Field.Text[static_cast<std::size_t>(Field.Last)] = Character;
+   ++Field.Last;
+   return true;
+}
+
+void Erase_Field(Form_Field_Record& Field) {
+   if (Field.Last <= 0) return;
+   if (Field.Last > Field_Capacity) throw Runtime::Constraint_Error();
+   --Field.Last;
+   Field.Text[static_cast<std::size_t>(Field.Last)] = u' ';
+}
+
+}  // namespace Zem::Forms

@@ -1,0 +1,102 @@
+#pragma once
+// The one-line text fields that the organizer's entry and attribute forms,
+// the money box form and the stocks form are made of: a form's reset to its
+// layout, the drawing of its typed texts, and typing and erasing in the
+// field being typed. Each form decides the keys itself, and how many
+// characters it lets be typed.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "runtime/errors.hpp"
+#include "terminal/windows.hpp"
+
+namespace Zem::Forms {
+
+// What any field holds at most, whatever the limit a form sets on typing.
+inline constexpr int Field_Capacity = 45;
+
+struct Form_Field_Record {
+   std::uint8_t Id = 0;  // the field's number in its form, 0 for a placeholder
+   std::array<char16_t, Field_Capacity> Text{};  // 1 .. Last typed, the rest blank
+   int Last = 0;
+   int Line = 1;  // place of the text in the form's window
+   int Column = 1;
+
+   std::u16string_view Typed() const { return {Text.data(), static_cast<std::size_t>(Last)}; }
+};
+
+// Fields 0 .. N and the number of the field being typed. Field 0 is always a
+// placeholder that nothing types into or shows.
+template <std::size_t N>
+struct Form_Record {
+   static_assert(N >= 1 && N < 256);
+   std::array<Form_Field_Record, N + 1> Fields{};
+   std::uint8_t Selected = 1;
+};
+
+// Where a field in use shows its text.
+struct Field_Place {
+   int Line;
+   int Column;
+};
+
+// The place of each field 0 .. N; an empty entry makes a placeholder. The
+// entry of field 0 is not read.
+template <std::size_t N>
+using Form_Layout = std::array<std::optional<Field_Place>, N + 1>;
+
+// A field emptied and placed: blanks, nothing typed, its number (0 for a
+// placeholder, which lies at line 1, column 1).
+void Reset_Field(Form_Field_Record& Field, std::uint8_t Id, std::optional<Field_Place> Place);
+
+// The field's typed text at its place in the window, in WHITE; an empty text
+// only places the cursor. The window layer's checks apply.
+void Draw_Field(const Form_Field_Record& Field, const Windows::Window_Record& Window);
+
+// Every field emptied and placed by the layout, then field 1 selected.
+template <std::size_t N>
+void Reset(Form_Record<N>& Form, const Form_Layout<N>& Layout) {
+   for (std::size_t k = 0; k <= N; ++k) {
+      const std::optional<Field_Place> place = k == 0 ? std::nullopt : Layout[k];
+      Reset_Field(Form.Fields[k], place ? static_cast<std::uint8_t>(k) : 0, place);
+   }
+   Form.Selected = 1;
+}
+
+// The texts of the fields in use in increasing order, then the selected
+// field's text once more, so that the cursor rests right after it.
+template <std::size_t N>
+void Draw_Texts(const Form_Record<N>& Form, const Windows::Window_Record& Window) {
+   for (const Form_Field_Record& field : Form.Fields) {
+      if (field.Id != 0) Draw_Field(field, Window);
+   }
+   if (Form.Selected > N) throw Runtime::Constraint_Error();
+   Draw_Field(Form.Fields[Form.Selected], Window);
+}
+
+// Appends the character to the selected field unless it already holds Limit
+// characters (a form's limit, at most Field_Capacity); false, with nothing
+// changed, when it is full. Constraint_Error for a limit outside
+// 0 .. Field_Capacity or a selected number beyond N.
+bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit);
+
+template <std::size_t N>
+bool Type(Form_Record<N>& Form, char16_t Character, int Limit) {
+   if (Form.Selected > N) throw Runtime::Constraint_Error();
+   return Type_Field(Form.Fields[Form.Selected], Character, Limit);
+}
+
+// Blanks the selected field's last character; nothing in an empty field.
+void Erase_Field(Form_Field_Record& Field);
+
+template <std::size_t N>
+void Erase(Form_Record<N>& Form) {
+   if (Form.Selected > N) throw Runtime::Constraint_Error();
+   Erase_Field(Form.Fields[Form.Selected]);
+}
+
+}  // namespace Zem::Forms
