@@ -165,6 +165,25 @@ void Place_Manager_Windows(Manager_Windows_Record& W, int Column) {
    place(W.Output_Window, half + 7, half, WHITE, Color_Enum::MAGENTA);
 }
 
+void Set_Missing_Cursors(Manager_Selection_Record& Selection,
+                         Projects_Manager::Projects_List_Record& Projects,
+                         Projects_Manager::Projects_List_Record& Archives) {
+   if (!Selection.Projects_Cursor) {
+      Selection.Selected_Number = 0;
+      if (!Projects.Projects.empty()) {
+         Selection.Projects_Cursor = Projects.Projects.begin();
+         const auto& first = Projects.Projects.front();
+         Selection.Selected_Number = first ? first->Number : 0;
+         Selection.Current_Project = Project_By_Number(Projects, Selection.Selected_Number);
+      }
+   }
+   if (!Selection.Archives_Cursor && !Archives.Projects.empty()) {
+      Selection.Archives_Cursor = Archives.Projects.begin();
+      const auto& first = Archives.Projects.front();
+      Selection.Selected_Archive = first ? first->Number : 0;
+   }
+}
+
 std::int64_t Elapsed_Hours(const Project::Project_Info_Record& Project) {
    constexpr std::int64_t Second = 1'000'000'000;
    const std::int64_t nanoseconds = Project.Elapsed.count();

@@ -10,6 +10,9 @@
 // terminal below 17 lines or 10 columns gets no drawing at all.
 
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "projects/zem-project.hpp"
@@ -52,6 +55,27 @@ bool Too_Small(int Lines, int Columns);
 // Constraint_Error for a Column outside 0 .. 339. On a terminal that is
 // Too_Small the windows are left as they were.
 void Place_Manager_Windows(Manager_Windows_Record& Windows, int Column);
+
+using List_Cursor = std::list<std::shared_ptr<Project::Project_Record>>::iterator;
+
+// What the manager has selected in its two lists. A cursor without a value
+// designates no entry.
+struct Manager_Selection_Record {
+   std::optional<List_Cursor> Projects_Cursor;
+   int Selected_Number = 0;
+   std::shared_ptr<Project::Project_Record> Current_Project;
+   std::optional<List_Cursor> Archives_Cursor;
+   int Selected_Archive = 0;
+};
+
+// Sets only the cursors that designate no entry. The projects cursor goes to
+// the first project, which becomes the selected and current one (number 0
+// and no current project for an empty list). The archives cursor goes to the
+// first archive when there is one, and the archive drawn bold follows it, so
+// that the bold box is always the archive the cursor stands on.
+void Set_Missing_Cursors(Manager_Selection_Record& Selection,
+                         Projects_Manager::Projects_List_Record& Projects,
+                         Projects_Manager::Projects_List_Record& Archives);
 
 // (Days * 86400 + Elapsed rounded to whole seconds, halves away from zero)
 // / 3600, truncated toward zero.

@@ -120,6 +120,46 @@ TEST(Manager_Panels, Placement_Puts_The_Sixteen_Windows_At_Their_Lines_And_Colum
    }
 }
 
+TEST(Manager_Panels, Missing_Cursors_Go_To_The_First_Entries_And_Set_Ones_Stay) {
+   auto projects = List_Of(3);
+   auto archives = List_Of(2);
+   archives.Projects.front()->Number = 7;
+   Zem::Rovane::Manager_Selection_Record selection;
+   Zem::Rovane::Set_Missing_Cursors(selection, projects, archives);
+   ASSERT_TRUE(selection.Projects_Cursor && selection.Archives_Cursor);
+   EXPECT_EQ(*selection.Projects_Cursor, projects.Projects.begin());
+   EXPECT_EQ(selection.Selected_Number, 1);
+   EXPECT_EQ(selection.Current_Project, projects.Projects.front());
+   EXPECT_EQ(*selection.Archives_Cursor, archives.Projects.begin());
+   EXPECT_EQ(selection.Selected_Archive, 7) << "the bold archive is the one under the cursor";
+
+   // A second wake keeps what is selected.
+   selection.Projects_Cursor = std::next(projects.Projects.begin(), 2);
+   selection.Selected_Number = 3;
+   selection.Current_Project = projects.Projects.back();
+   selection.Archives_Cursor = std::next(archives.Projects.begin());
+   selection.Selected_Archive = 2;
+   const auto kept = selection;
+   Zem::Rovane::Set_Missing_Cursors(selection, projects, archives);
+   EXPECT_EQ(selection.Projects_Cursor, kept.Projects_Cursor);
+   EXPECT_EQ(selection.Selected_Number, 3);
+   EXPECT_EQ(selection.Current_Project, kept.Current_Project);
+   EXPECT_EQ(selection.Archives_Cursor, kept.Archives_Cursor);
+   EXPECT_EQ(selection.Selected_Archive, 2);
+
+   // Empty lists leave the cursors designating nothing and no project selected.
+   Projects_List_Record none = List_Of(0);
+   Projects_List_Record no_archives = List_Of(0);
+   Zem::Rovane::Manager_Selection_Record fresh;
+   fresh.Selected_Number = 5;
+   fresh.Selected_Archive = 4;
+   Zem::Rovane::Set_Missing_Cursors(fresh, none, no_archives);
+   EXPECT_FALSE(fresh.Projects_Cursor || fresh.Archives_Cursor);
+   EXPECT_EQ(fresh.Selected_Number, 0);
+   EXPECT_EQ(fresh.Current_Project, nullptr);
+   EXPECT_EQ(fresh.Selected_Archive, 4);
+}
+
 TEST(Manager_Panels, Elapsed_Hours_Rounds_The_Seconds_Then_Truncates) {
    struct Case {
       std::int32_t days;
