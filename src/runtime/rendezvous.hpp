@@ -12,10 +12,11 @@
 // Derived classes implement Body() — typically a loop of Accept() — and
 // their owner calls Activate() once the object is fully built. A task ends
 // when its Body returns (after a halting entry, say); its owner then calls
-// Join(). Each derived destructor calls Finish() before its own members go:
-// a task that is still waiting to accept when its owner goes away ends
-// there, so an error that unwinds past a running task reaches its handler
-// instead of waiting for ever on the thread.
+// Join(). Finish() is called before the derived members go (in the
+// derived destructor, or by the owning pointer, as the mode tasks do): a
+// task that is still waiting to accept when its owner goes away ends there,
+// so an error that unwinds past a running task reaches its handler instead
+// of waiting for ever on the thread.
 
 #include <chrono>
 #include <condition_variable>

@@ -148,13 +148,13 @@ TEST(Data_Files, A_Broken_Versions_File_Leaves_The_Projects_List_As_It_Was) {
 
    Tmux_Session session(fixture.Session());
    ASSERT_TRUE(Shows_Shell(session)) << session.Screen();
-   EXPECT_EQ(Confirm_Quit(session), 0) << session.Screen();
+   Workbench_Fixture::Quit(session);
    EXPECT_EQ(Read_File(dir / "Projects.lst"), list);
 
    // And the next start finds every project again.
    Tmux_Session again(fixture.Session());
    ASSERT_TRUE(Shows_Shell(again)) << again.Screen();
-   EXPECT_EQ(Confirm_Quit(again), 0) << again.Screen();
+   Workbench_Fixture::Quit(again);
    EXPECT_EQ(Read_File(dir / "Projects.lst"), list);
 }
 

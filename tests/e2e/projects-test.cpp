@@ -36,10 +36,7 @@ TEST(Projects, Both_Lists_Come_Back_Byte_For_Byte_After_A_Quit) {
    Make_Lists(fixture.Directory());
    Tmux_Session session(fixture.Session());
    ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
-   session.Send_Keys({"Escape", "Escape"});
-   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
-   session.Send_Keys({"Escape", "Escape"});
-   ASSERT_EQ(session.Wait_For_Exit(), 0);
+   Workbench_Fixture::Quit(session);
    EXPECT_EQ(Read_File(fixture.Directory() / "Projects.lst"), Projects_List);
    EXPECT_EQ(Read_File(fixture.Directory() / "Archives" / "Projects.lst"), Archives_List);
 }

@@ -9,6 +9,7 @@
 
 #include "kest/kest-versions.hpp"
 #include "runtime/errors.hpp"
+#include "support/event-log.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
@@ -22,11 +23,7 @@ using Test_Support::Recording_Sink;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
 
-class Noting_Clock final : public Runtime::Clock {
- public:
-   void Sleep(Duration duration) override { Pauses.push_back(duration); }
-   std::vector<Duration> Pauses;
-};
+using Noting_Clock = Test_Support::Fake_Clock;
 
 TEST(Kest_Versions_Editting, Only_The_First_Key_Line_Is_Cut_After_The_Character_Past_Its_Equal) {
    struct Case {
@@ -86,7 +83,7 @@ TEST(Kest_Versions_Editting, Only_The_First_Key_Line_Is_Cut_After_The_Character_
       EXPECT_EQ(Read_File(file), c.After);
       EXPECT_EQ(sink.Text(),
                 std::string("Change value of ") + c.Key + " to " + c.Value + " in " + file + " ; ");
-      EXPECT_EQ(clock.Pauses, (std::vector<Runtime::Clock::Duration>(3, 200ms)));
+      EXPECT_EQ(clock.Pauses(), (std::vector<Runtime::Clock::Duration>(3, 200ms)));
       EXPECT_FALSE(fs::exists(file + ".tmp"));
    }
 }
@@ -115,7 +112,7 @@ TEST(Kest_Versions_Editting, No_Regular_File_Means_Messages_Only) {
       Recording_Sink sink;
       E::Change_Value(file, "K", "1", clock);
       EXPECT_EQ(sink.Text(), "Change value of K to 1 in " + file + " ; ");
-      EXPECT_TRUE(clock.Pauses.empty());
+      EXPECT_TRUE(clock.Pauses().empty());
       EXPECT_FALSE(fs::exists(file + ".tmp"));
    }
    EXPECT_TRUE(fs::is_directory(dir / "directory"));

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Project_Fixture::Noting_Clock;
+using Noting_Clock = Test_Support::Fake_Clock;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
 using Zem::Project::Project_Record;
@@ -116,7 +116,7 @@ TEST(Zem_Project, Load_Project_Reads_The_Three_Files_As_They_Are) {
       EXPECT_EQ(project->Days, 0);
       EXPECT_EQ(project->Elapsed, 0ns);
       EXPECT_EQ(project->Directory, "");
-      EXPECT_EQ(clock.Pauses, (std::vector<Runtime::Clock::Duration>{100ms}));
+      EXPECT_EQ(clock.Pauses(), (std::vector<Runtime::Clock::Duration>{100ms}));
       if (c.Last > 0) {
          EXPECT_TRUE(project->Components.Item(c.Last).Name.has_value());
       }

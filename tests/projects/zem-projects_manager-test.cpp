@@ -68,7 +68,7 @@ TEST(Zem_Projects_Manager, A_List_Survives_A_Load_And_Save_Round_Trip) {
       Write_File(c.List_File, list_file);
 
       Test_Support::Recording_Sink out;
-      Project_Fixture::Noting_Clock clock;
+      Test_Support::Fake_Clock clock;
       auto list = New_List();
       if (c.Archives) {
          Zem::Projects_Manager::Load_Archives_List(list, c.List_File, clock);
@@ -76,7 +76,7 @@ TEST(Zem_Projects_Manager, A_List_Survives_A_Load_And_Save_Round_Trip) {
          Zem::Projects_Manager::Load_Projects_List(list, c.List_File, clock);
       }
       EXPECT_EQ(out.Text(), c.Archives ? "" : "\n");
-      EXPECT_EQ(clock.Pauses.size(), 4U);
+      EXPECT_EQ(clock.Pauses().size(), 4U);
       EXPECT_EQ(list.Count, 4);
       ASSERT_EQ(list.Projects.size(), 4U);
       int number = 0;
@@ -389,7 +389,7 @@ TEST(Zem_Projects_Manager, A_4097th_Project_Fails_After_Its_Load_With_The_List_K
    std::string lines;
    for (int i = 0; i < 4097; ++i) lines += "p-1.0.0a  1.0\n";
    Write_File("Projects.lst", lines);
-   Project_Fixture::Noting_Clock clock;
+   Test_Support::Fake_Clock clock;
    Test_Support::Recording_Sink out;
    auto list = New_List();
    EXPECT_THROW(Zem::Projects_Manager::Load_Projects_List(list, "Projects.lst", clock),
@@ -397,7 +397,7 @@ TEST(Zem_Projects_Manager, A_4097th_Project_Fails_After_Its_Load_With_The_List_K
    EXPECT_EQ(list.Count, 4096);
    EXPECT_EQ(list.Projects.size(), 4096U);
    EXPECT_EQ(list.Projects.back()->Number, 4096);
-   EXPECT_EQ(clock.Pauses.size(), 4097U);  // the 4097th was loaded before it was refused
+   EXPECT_EQ(clock.Pauses().size(), 4097U);  // the 4097th was loaded before it was refused
    EXPECT_EQ(out.Text(), "");
 }
 

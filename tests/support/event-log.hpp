@@ -45,11 +45,22 @@ class Fake_Clock final : public Runtime::Clock {
    explicit Fake_Clock(Note note) : note_(std::move(note)) {}
 
    void Sleep(Duration duration) override {
+      {
+         std::lock_guard lock(mutex_);
+         pauses_.push_back(duration);
+      }
       if (note_) note_(std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+   }
+   // Every pause asked for so far, in order.
+   std::vector<Duration> Pauses() const {
+      std::lock_guard lock(mutex_);
+      return pauses_;
    }
 
  private:
    Note note_;
+   mutable std::mutex mutex_;
+   std::vector<Duration> pauses_;
 };
 
 }  // namespace Test_Support

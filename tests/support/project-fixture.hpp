@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/clock.hpp"
+#include "support/event-log.hpp"
 #include "support/temp-dir.hpp"
 
 namespace Project_Fixture {
@@ -24,18 +25,9 @@ inline void Make_Project(const std::filesystem::path& where, const std::string& 
    Test_Support::Write_File(dir / "Copyright", author + "\n");
 }
 
-class Noting_Clock final : public Runtime::Clock {
- public:
-   void Sleep(Duration duration) override { Pauses.push_back(duration); }
-   std::vector<Duration> Pauses;
-};
-
 // A clock whose pauses take no time.
 inline Runtime::Clock& No_Wait() {
-   struct Still_Clock final : Runtime::Clock {
-      void Sleep(Duration) override {}
-   };
-   static Still_Clock clock;
+   static Test_Support::Fake_Clock clock;
    return clock;
 }
 
