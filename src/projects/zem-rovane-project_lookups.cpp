@@ -35,4 +35,15 @@ void Delete_Component(Project::Project_Record& Project, int Line) {
    --Project.Last;
 }
 
+std::optional<Language_Enum> Language_Of(const char* Lang) {
+   if (Lang == nullptr) return std::nullopt;
+   const std::string_view text(Lang);
+   if (text.size() < 2) return std::nullopt;
+   try {
+      return Value<Language_Enum>(text.substr(0, 2));
+   } catch (const Runtime::Constraint_Error&) {
+      return std::nullopt;
+   }
+}
+
 }  // namespace Zem::Rovane

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/zem.hpp"
@@ -36,6 +37,12 @@ namespace Zem::Rovane {
 // when it has none), in any letter case. Constraint_Error for a word that
 // names no command, an empty one included (a line that starts with a blank).
 Manager_Command_Enum Command_Word(std::string_view Line);
+
+// The greeting language named by the first two characters of Lang (the
+// value of LANG), in any letter case, blanks around them ignored: "fr_FR"
+// gives FR, "C " gives C. Nothing for an unset (null) Lang, one shorter than
+// two characters, or two that name no language ("C.UTF-8").
+std::optional<Language_Enum> Language_Of(const char* Lang);
 
 // The first project of the list with that number; null when none has it.
 std::shared_ptr<Project::Project_Record> Project_By_Number(

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "projects/zem-rovane-project_lookups.hpp"
@@ -162,6 +163,34 @@ TEST(Zem_Rovane_Lookups, A_Project_Is_Found_By_Its_First_Number) {
    EXPECT_EQ(missing.Name, "");
    EXPECT_EQ(missing.Days, 0);
    EXPECT_EQ(missing.Version, Zem::Versions::Version_Record{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Zem_Rovane_Lookups, The_Greeting_Language_Comes_From_The_First_Two_Characters_Of_LANG) {
+   using Zem::Rovane::Language_Enum;
+   struct Case {
+      const char* lang;
+      std::optional<Language_Enum> language;
+   };
+   const Case cases[] = {
+       {"fr_FR.UTF-8", Language_Enum::FR},
+       {"FR", Language_Enum::FR},
+       {"en_US.UTF-8", Language_Enum::EN},
+       {"C ", Language_Enum::C},
+       {" c", Language_Enum::C},
+       {"C", std::nullopt},
+       {"C.UTF-8", std::nullopt},
+       {"de_DE", std::nullopt},
+       {"", std::nullopt},
+       {nullptr, std::nullopt},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.lang == nullptr ? "unset" : c.lang);
+      EXPECT_EQ(Zem::Rovane::Language_Of(c.lang), c.language);
+   }
 }
 
 }  // namespace
