@@ -39,7 +39,7 @@ struct Language_Context_Record : Projects::Projects_Context_Record {
 
    // Makes a new project record the context's project (with Ada_Specs when
    // Language_Parameters.With_Ada, With_Gtk as Language_Parameters says),
-   // reads the specification tables the flags ask for from their prefixes,
+   // reads the package-declaration (.ads) tables the flags ask for from their prefixes,
    // then the project's sources from Project_Directory. An error ends the
    // scan with the new record in the context, filled so far.
    virtual void Scan_Project(std::string_view ada_directory, std::string_view gtk_directory,

@@ -38,7 +38,7 @@ std::string Spec_File_Name(std::string_view base, std::string_view name, std::st
 std::string Body_File_Name(std::string_view base, std::string_view name, std::string_view suffix);
 
 // Prints "Change value of " & Key & " to " & Value & " in " & Unit & " ; "
-// and "with filename : " & the spec file's name as two lines, then rewrites
+// and "with filename : " & the declaration (.ads) file's name as two lines, then rewrites
 // that file. Base and Name come from a project's files: when Base is empty,
 // "." or "..", or either holds a "/", no file is touched.
 void Change_Spec_Value(std::string_view base, std::string_view name, std::string_view key,
@@ -49,7 +49,7 @@ void Change_Body_Value(std::string_view base, std::string_view name, std::string
                        std::string_view value, std::string_view suffix);
 
 // The persistent version's component, reloaded, written as the value of
-// "Current_Major" (and so on) into the "versions" spec of Base and Name:
+// "Current_Major" (and so on) into the "versions" package declaration of Base and Name:
 // numbers without blanks, the release letter between apostrophes ('b').
 void Change_Current_Major(std::string_view base, std::string_view name);
 void Change_Current_Minor(std::string_view base, std::string_view name);

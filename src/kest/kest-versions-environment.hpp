@@ -1,7 +1,7 @@
 #pragma once
 // The version environment of a Kest project: stepping the persistent
 // version by the change flags and the calendar year, recording the moment
-// from which source changes count, and finding the project's specification
+// from which source changes count, and finding the project's package declaration
 // and body files changed since. Every use of a persistent variable reloads
 // it and every assignment rewrites it (see kest-versions.hpp).
 
@@ -39,7 +39,7 @@ class Instance {
          implementations_result_(implementations_result) {}
 
    // Whether a ".ads" file of the context's project's Units was modified
-   // strictly after Start_Date (local time); the Lines of the specifications
+   // strictly after Start_Date (local time); the Lines of the declarations
    // result then hold exactly their paths, in table order. Without any, the
    // Lines stay as they were. A listed file that is not there is Name_Error
    // (the hits before it are kept); a Start_Date that is no date,

@@ -350,7 +350,7 @@ TEST_F(Kest_Source_Lists, The_Searches_Directly) {
    Touch({"x/a.ads", "x/b.ads", "x/c.adb", "lib/s.ads", "lib/t.adb"});
    auto project = small_.New_Project(true);
 
-   // The specification searches empty their table first.
+   // The declaration (.ads) searches empty their table first.
    Kest::Projects::Read_Ada_Specs(*project, "x/");
    Kest::Projects::Read_Ada_Specs(*project, "x/");
    EXPECT_EQ(Sorted(Paths(project->Ada_Specs())),
