@@ -40,9 +40,8 @@ class Organizer_Views : public ::testing::Test {
 
    // Waits until the text stands at the line and column.
    static bool Wait_For_At(Tmux_Session& session, int line, int column, const std::string& text) {
-      return session.Wait_For([&](const std::string& s) {
-         return Fixture::Row(s, line, column, text.size()) == text;
-      });
+      return session.Wait_For(
+          [&](const std::string& s) { return Fixture::Row(s, line, column, text.size()) == text; });
    }
 
    Workbench_Fixture fixture;
