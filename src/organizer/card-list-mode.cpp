@@ -1,7 +1,6 @@
 #include "organizer/card-list-mode.hpp"
 
 #include "base/zem.hpp"
-#include "runtime/output.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
 
@@ -21,8 +20,7 @@ void Draw_Card(const Zem::Windows::Instance& Windows, int Line, int Column, int 
    Zem::Windows::Window_Record card(Windows);
    card.Initialize(Line, Column, Height, Width, Color_Enum::BLUE, Color_Enum::WHITE);
    if (Bold) {
-      card.Draw_Bold();
-      Runtime::Put(Zem::Esc_Normal);
+      card.Draw_Bold_And_Reset();
    } else {
       card.Draw();
    }
@@ -43,8 +41,7 @@ Card_List_Mode::Card_List_Mode(All_Mode& owner, App_Record& state)
 
 void Card_List_Mode::Draw_Outer_Window() {
    if (!outer_fits_) return;
-   Outer_Window.Draw_Bold();
-   Runtime::Put(Zem::Esc_Normal);
+   Outer_Window.Draw_Bold_And_Reset();
 }
 
 void Card_List_Mode::On_Wake_Up(int column, bool was_active) {
