@@ -43,12 +43,11 @@ void Organizer_Process::Draw_Attribute_Form() const {
    Draw_Attribute_Fields();
 }
 
-// Per attribute of the current node: its name from column 1, a red "=" right
-// after it and its value image, each cut to the window.
-void Organizer_Process::Draw_Attribute_List() const {
-   const Zem::Classes::Abstract_Class* current = State.Organizer.Current;
-   if (current == nullptr) return;
-   const auto& table = current->Attributes;
+// Per attribute: its name from column 1, a red "=" right after it and its
+// value image, each cut to the window.
+void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* item) const {
+   if (item == nullptr) return;
+   const auto& table = item->Attributes;
    for (int i = 1; i <= table.Last && i <= static_cast<int>(table.Items.size()); ++i) {
       const auto& attribute = table.Items[static_cast<std::size_t>(i - 1)];
       const std::u16string name = Runtime::Widen(Zem::Attributes::Name(attribute));
@@ -111,7 +110,7 @@ void Organizer_Process::Attribute_Tail() {
    Step([&] { Describe_Current(); });
    Step([&] { Frame(Organizer.Form_Window); });
    Step([&] { Frame(Organizer.Attribute_Window); });
-   Step([&] { Draw_Attribute_List(); });
+   Step([&] { Draw_Attribute_List(State.Organizer.Current); });
    Step([&] { Draw_Prompt(true); });
    if (vars_.Attribute_Form.Selected != 0) Step([&] { Draw_Attribute_Form(); });
    Ring_If_Failed();

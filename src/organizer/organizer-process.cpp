@@ -238,52 +238,9 @@ void Organizer_Process::On_Handle_Key(char16_t key) {
    Ring_If_Failed();
 }
 
-// ------------------------------------------------------------ command line
-
-namespace {
-bool Is_Control(char16_t key) {
-   return key <= 31 || (key >= 127 && key <= 159);
-}
-constexpr char16_t Enter = 10;
-constexpr char16_t Delete = 127;
-}  // namespace
-
-void Organizer_Process::Command_Line_Key(char16_t key) {
-   if (!Is_Control(key)) {
-      if (Line_Is_Full()) {
-         failed_ = true;
-         return;
-      }
-      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = key;
-      ++vars_.Command_Last;
-   } else if (key == Delete) {
-      if (vars_.Command_Last == 0) {
-         failed_ = true;
-         return;
-      }
-      --vars_.Command_Last;
-      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = u' ';
-   } else if (key == Enter) {
-      if (vars_.Command_Last == 0) return;
-      vars_.Item_Shown = false;
-      // The command word: up to the first blank, in any case.
-      const std::u16string_view line(vars_.Command_Line.data(),
-                                     static_cast<std::size_t>(vars_.Command_Last));
-      const std::string word = Runtime::Narrow(line.substr(0, line.find(u' ')));
-      vars_.Command_Last = 0;
-      vars_.Last_Command = Organizer_Command_Enum::NULL_CMD;
-      try {
-         vars_.Last_Command = Zem::Value<Organizer_Command_Enum>(word);
-      } catch (const Runtime::Constraint_Error&) {
-         return;  // an empty or unknown word
-      }
-      if (vars_.Last_Command == Organizer_Command_Enum::ATTRIBUTE) {
-         Zem::Rovane::Reset_Attribute_Form(vars_.Attribute_Form);
-      }
-   }
-}
-
-void Organizer_Process::Command_Tail() {
+// The item window framed with the current node's counts, the command
+// window framed with the prompt and the typed text.
+void Organizer_Process::Redraw_Counts_And_Prompt() {
    Step([&] {
       Frame(Organizer.Item_Window);
       Describe_Current();
@@ -292,6 +249,10 @@ void Organizer_Process::Command_Tail() {
       Frame(Organizer.Command_Window);
       Draw_Prompt(true);
    });
+}
+
+void Organizer_Process::Command_Tail() {
+   Redraw_Counts_And_Prompt();
    if (vars_.Form_Class == Zem::Class_Enum::NONE &&
        vars_.Last_Command == Organizer_Command_Enum::ATTRIBUTE) {
       Step([&] {

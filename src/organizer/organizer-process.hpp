@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/zem-strings.hpp"
 #include "base/zem.hpp"
@@ -157,6 +158,18 @@ class Organizer_Process final : public Mode_Task {
 
    // Keys, by state.
    void Command_Line_Key(char16_t key);
+   // The command line's Enter and Ctrl-L, and its commands.
+   void Run_Line();
+   void Redraw_Screen();
+   void Run_Command(Zem::Rovane::Organizer_Command_Enum command, std::u16string_view argument,
+                    bool has_argument);
+   void List_Children();
+   void List_Tree();
+   void Refresh_Page();
+   void Display(const Zem::Classes::Abstract_Class* item);
+   void Print(std::u16string_view argument, bool has_argument);
+   void Search(std::u16string_view argument, bool has_argument);
+   void Remove(std::u16string_view argument, bool has_argument);
    void Attribute_Form_Key(char16_t key);
    // Redraws after the rendezvous.
    void Command_Tail();
@@ -165,12 +178,14 @@ class Organizer_Process final : public Mode_Task {
    // Drawing pieces.
    void Frame(const Zem::Windows::Window_Record& window) const;
    void Frame_All() const;
+   void Redraw_Counts_And_Prompt();
    void Describe_Current() const;
    std::u16string Prompt_Prefix() const;
    void Draw_Prompt(bool with_line) const;
    void Draw_Attribute_Form() const;
    void Draw_Attribute_Fields() const;
-   void Draw_Attribute_List() const;
+   // The item's attributes (the current node's when none is given).
+   void Draw_Attribute_List(const Zem::Classes::Abstract_Class* item) const;
    void Draw_Page() const;
    void Draw_Shown_Item() const;
    bool Line_Is_Full() const;

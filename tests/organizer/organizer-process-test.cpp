@@ -425,3 +425,171 @@ TEST_F(Organizer_Test, Page_Keys_Step_By_The_Text_Window_And_Ring_At_The_Ends) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ commands
+
+namespace {
+
+struct Organizer_Command_Test : Organizer_Test {
+   Organizer_Command_Test() {
+      home = trees.Item(u"Home");
+      a = trees.Item(u"A", home);
+      b = trees.Item(u"B", home);
+      c = trees.Item(u"5", home);
+      bob = trees.Item(u"Bob", a);
+      Set_Root(home);
+      organizer->Wake_Up(0);
+   }
+   void Line(std::u16string_view text) {
+      Type(text);
+      Key(Enter);
+   }
+   std::u16string Page_Line(int n) {
+      std::u16string line;
+      With_Variables([&](Organizer_Variables& v) {
+         if (const auto* text = v.Text_Page.Item(n)) line = *text;
+      });
+      return line;
+   }
+   Test_Support::Temp_Dir dir{true};
+   Zem::Classes::Abstract_Class *home, *a, *b, *c, *bob;
+};
+
+TEST_F(Organizer_Command_Test, Command_Words_Match_In_Any_Case_Up_To_The_First_Blank) {
+   struct Case {
+      std::u16string line;
+      Organizer_Command_Enum command;
+      int page_lines;
+   } cases[] = {
+       {u"LiSt", Organizer_Command_Enum::LIST, 3},
+       {u" list", Organizer_Command_Enum::NULL_CMD, 0},
+       {u"list x", Organizer_Command_Enum::LIST, 3},
+       {u"tree", Organizer_Command_Enum::TREE, 7},
+       {u"lists", Organizer_Command_Enum::NULL_CMD, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(Runtime::Narrow(c.line));
+      With_Variables([](Organizer_Variables& v) {
+         v.Page_Lines = 0;
+         v.Item_Shown = true;
+      });
+      Line(c.line);
+      With_Variables([&](Organizer_Variables& v) {
+         EXPECT_EQ(v.Last_Command, c.command);
+         EXPECT_EQ(v.Command_Last, 0);
+         EXPECT_FALSE(v.Item_Shown);
+         EXPECT_EQ(v.Page_Lines, c.page_lines);
+      });
+   }
+   // Enter on an empty line does nothing at all.
+   With_Variables([](Organizer_Variables& v) { v.Item_Shown = true; });
+   Key(Enter);
+   With_Variables([](Organizer_Variables& v) { EXPECT_TRUE(v.Item_Shown); });
+   EXPECT_EQ(Page_Line(1), u" +  1 UNIVERSE Home 2024-05-01 08:30:00");
+   EXPECT_EQ(grid.Text(31, 3, 40), " +  1 UNIVERSE Home 2024-05-01 08:30:00 ");
+   EXPECT_EQ(grid.Bells(), 0);
+}
+
+TEST_F(Organizer_Command_Test, Search_Takes_The_Raw_Argument_And_Parent_Retraces) {
+   auto* spaced = trees.Item(u" Bob", b);
+   Line(u"search  Bob");
+   EXPECT_EQ(bench.app.Organizer.Current, spaced);
+   EXPECT_EQ(grid.Text(8, 63, 11), "Name :  Bob");
+   Line(u"root");
+   Line(u"SEARCH Bob");
+   EXPECT_EQ(bench.app.Organizer.Current, bob);
+   Line(u"parent");
+   EXPECT_EQ(bench.app.Organizer.Current, a);
+   Line(u"parent");
+   EXPECT_EQ(bench.app.Organizer.Current, home);
+   Line(u"switch 2");
+   EXPECT_EQ(bench.app.Organizer.Current, b);
+   for (const char16_t* bad : {u"switch 0", u"switch -1", u"switch x", u"switch 9"}) {
+      Line(bad);
+      EXPECT_EQ(bench.app.Organizer.Current, b) << Runtime::Narrow(bad);
+   }
+   EXPECT_EQ(grid.Text(28, 3, 3), "B# ");
+}
+
+TEST_F(Organizer_Command_Test, Print_Shows_A_Number_Then_Tries_The_Argument_As_A_Name) {
+   struct Case {
+      std::u16string line;
+      const Zem::Classes::Abstract_Class* shown;
+      int index;
+      const char* head;
+   } cases[] = {
+       {u"print", nullptr, 0, "Name : Home"},
+       {u"print 0", home, 0, "Name : Home"},
+       {u"print 2", b, 2, "Name : B"},
+       {u"print 5", c, 5, "Name : 5"},  // no fifth child: the child named 5
+       {u"print Bob", nullptr, 5, ""},  // a grandchild is not found
+       {u"print -1", nullptr, 5, ""},
+   };
+   for (const Case& k : cases) {
+      SCOPED_TRACE(Runtime::Narrow(k.line));
+      Line(k.line);
+      With_Variables([&](Organizer_Variables& v) {
+         EXPECT_TRUE(v.Item_Shown);
+         EXPECT_EQ(v.Shown_Item, k.shown);
+         EXPECT_EQ(v.Shown_Index, k.index);
+      });
+      EXPECT_EQ(grid.Text(8, 63, 11).substr(0, std::string(k.head).size()), k.head);
+      if (*k.head == '\0') {
+         EXPECT_EQ(grid.Text(8, 62, 20), std::string(20, ' '));
+      }
+   }
+}
+
+TEST_F(Organizer_Command_Test, Remove_Renumbers_Rewrites_And_Rebuilds_The_Listing) {
+   const auto file = dir / "zem-organizer.txt";
+   Line(u"remove");  // only the page is drawn again
+   EXPECT_FALSE(std::filesystem::exists(file));
+   Line(u"list");
+   Line(u"remove 9");
+   EXPECT_EQ(home->Children.size(), 3u);
+   EXPECT_EQ(Test_Support::Read_File(file), Zem::Rovane::Organizer_Text(home));
+   std::filesystem::remove(file);
+   for (const char16_t* nothing : {u"remove x", u"remove 0"}) {
+      Line(nothing);
+      EXPECT_FALSE(std::filesystem::exists(file)) << Runtime::Narrow(nothing);
+   }
+
+   Line(u"remove 1");
+   ASSERT_EQ(home->Children.size(), 2u);
+   EXPECT_EQ(home->Child_Count, 2);
+   EXPECT_EQ(home->Children[0], b);
+   EXPECT_EQ(b->Header.Index, 1);
+   EXPECT_EQ(c->Header.Index, 2);
+   EXPECT_FALSE(bob->Header.Name.has_value());  // released with its parent
+   EXPECT_EQ(Test_Support::Read_File(file), Zem::Rovane::Organizer_Text(home));
+   EXPECT_EQ(Page_Line(1), Zem::Rovane::Item_Line(*b));
+   EXPECT_EQ(Page_Line(3), u"");
+   EXPECT_EQ(grid.Bells(), 0);
+}
+
+TEST_F(Organizer_Command_Test, A_Refused_Rewrite_Rings_And_Keeps_The_Removal_In_Memory) {
+   std::filesystem::create_directory(dir / "zem-organizer.txt");
+   Line(u"remove 2");
+   EXPECT_EQ(grid.Bells(), 1);
+   EXPECT_EQ(home->Children.size(), 2u);
+   EXPECT_TRUE(std::filesystem::is_directory(dir / "zem-organizer.txt"));
+}
+
+TEST_F(Organizer_Command_Test, Ctrl_L_Redraws_The_Screen_And_Leaves_The_Text_Window_Empty) {
+   Line(u"tree");
+   EXPECT_EQ(grid.Text(32, 3, 3), " | ");
+   Line(u"print");
+   Key(u'x');
+   Key(12);
+   With_Variables([](Organizer_Variables& v) {
+      EXPECT_EQ(v.Page_Lines, 0);
+      EXPECT_EQ(v.Text_Page.Last(), 7);
+      EXPECT_EQ(v.Shown_Item, nullptr);
+   });
+   EXPECT_EQ(grid.Text(31, 3, 20), std::string(20, ' '));
+   EXPECT_EQ(grid.Text(6, 63, 10), std::string(10, ' '));
+   EXPECT_EQ(grid.Text(6, 5, 20), "UNIVERSE         : T");
+   EXPECT_EQ(grid.Text(28, 3, 8), "Home# x ");
+}
+
+}  // namespace
