@@ -91,4 +91,54 @@ TEST(Organizer, A_Loaded_Tree_Shows_Its_Root_Prompt_And_Counts_Current_And_Side)
    Fixture::Quit(session);
 }
 
+TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   Write_File(file,
+              "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 0\n"
+              "UNIVERSE\n 1\n2024-03-01 09:16:00\nA\n 1\n 0\n"
+              "UNIVERSE\n 1\n2024-03-01 09:17:00\nA1\n 0\n 0\n"
+              "UNIVERSE\n 2\n2024-03-01 09:18:00\nB\n 0\n 0\n");
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   session.Send_Keys({"F1"});
+   ASSERT_TRUE(session.Wait_For_Text("Home#")) << session.Screen();
+   auto prompt_is = [&session](const std::string& prompt) {
+      return session.Wait_For(
+          [&](const std::string& s) { return Fixture::Row(s, 28, 3, 20) == prompt; });
+   };
+   auto command = [&session](const std::string& line) {
+      session.Type(line);
+      session.Send_Keys({"Enter"});
+   };
+
+   // The listing takes rows 31 to 36: the root, a bar, A, a bar, A1 and B.
+   command("TREE");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Has(Fixture::Row(s, 36, 3, 60), "UNIVERSE B 2024-03-01 09:18:00");
+   })) << session.Screen();
+   const std::string screen = session.Screen();
+   EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 31, 3, 60), "UNIVERSE Home")) << screen;
+   EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 33, 3, 60), "UNIVERSE A ")) << screen;
+   EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 35, 3, 60), "UNIVERSE A1 ")) << screen;
+   EXPECT_EQ(Fixture::Row(screen, 37, 3, 60), "") << screen;
+
+   command("SEARCH A1");
+   ASSERT_TRUE(prompt_is("A1#")) << session.Screen();
+   command("parent");
+   ASSERT_TRUE(prompt_is("A#")) << session.Screen();
+   command("Parent");
+   ASSERT_TRUE(prompt_is("Home#")) << session.Screen();
+   command("PARENT");
+   command("remove 1");
+   ASSERT_TRUE(session.Wait_For([&](const std::string&) {
+      return Test_Support::Read_File(file).find("A1") == std::string::npos;
+   })) << session.Screen();
+   EXPECT_EQ(Test_Support::Read_File(file),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+             "UNIVERSE\n 1\n2024-03-01 09:18:00\nB\n 0\n 0\n");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
 }  // namespace
