@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "organizer/zem-classes.hpp"
+#include "runtime/duration-text.hpp"
 #include "runtime/hundredths.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
@@ -68,20 +69,7 @@ class Block_Writer {
 
    // Whole seconds, a point and nine digits of nanoseconds: " 5400.000000000".
    void Put_Period(std::chrono::nanoseconds value) {
-      std::int64_t count = value.count();
-      // Negated as unsigned, so the most negative value has its magnitude too.
-      std::uint64_t magnitude =
-          count < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(count) : std::uint64_t(count);
-      char* out = Room(Integer_Image_Size + 11);
-      *out++ = count < 0 ? '-' : ' ';
-      out = std::to_chars(out, out + Integer_Image_Size, magnitude / 1'000'000'000).ptr;
-      *out++ = '.';
-      char* fraction = out;
-      out += 9;
-      for (auto rest = magnitude % 1'000'000'000; out != fraction; rest /= 10) {
-         *--out = static_cast<char>('0' + rest % 10);
-      }
-      out += 9;
+      char* out = Runtime::Put_Duration(Room(Runtime::Max_Duration_Image + 1), value);
       *out++ = '\n';
       Done(out);
    }
