@@ -74,6 +74,12 @@ void Moneybox_Process::On_Wake_Up(int column, bool /*was_active*/) {
    screen_.Draw_Screen(View());
 }
 
+void Moneybox_Process::Refresh() {
+   Own_Call(REFRESH, [this] {
+      if (!Is_Active()) screen_.Draw_Screen(View());
+   });
+}
+
 // Every failure of a key ends in the error pause, and the mode goes on.
 // Only the end of input goes to the key loop, which knows what to do.
 void Moneybox_Process::On_Handle_Key(char16_t key) {

@@ -61,6 +61,10 @@ class Moneybox_Process final : public Mode_Task {
  public:
    Moneybox_Process(All_Mode& owner, App_Record& state, Moneybox_Platform platform = {});
 
+   // Dormant, draws the screen where the windows were last placed; active,
+   // does nothing. Taken in either state.
+   void Refresh();
+
    // The variables as the last request left them; read only between
    // requests (tests).
    const Moneybox_Variables& Variables() const { return vars_; }
@@ -71,6 +75,9 @@ class Moneybox_Process final : public Mode_Task {
    void On_Page_Down() override;
    void On_Page_Up() override;
    void On_Move_Home() override;
+   bool Is_Open_While_Dormant(Entry request) const override { return request == REFRESH; }
+
+   static constexpr Entry REFRESH = First_Own_Request;
 
    void Form_Key(char16_t key);
    void Field_Step();

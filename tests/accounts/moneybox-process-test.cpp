@@ -170,6 +170,26 @@ TEST(Moneybox_Screen, A_Line_Fills_The_Eight_Columns_And_The_Totals) {
    EXPECT_EQ(box.Vars().Form.Selected, 1);
 }
 
+TEST(Moneybox_Screen, Refresh_Draws_A_Dormant_Mode_And_Leaves_An_Active_One) {
+   Moneybox box;
+   box.Mode().Refresh();
+   EXPECT_EQ(box.Grid().Text(2, 51, 15), "Moneybox DealIn") << "dormant since its start";
+
+   box.Wake();
+   box.Press(u"abc");
+   Test_Support::Screen_Grid blank(67, 240);
+   box.Mode().Refresh();
+   box.Mode().Line_Up();
+   box.Mode().Line_Down();
+   box.Mode().Move_End();
+   EXPECT_EQ(blank.Text(2, 51, 15), std::string(15, ' ')) << "active: nothing drawn";
+
+   box.Mode().Suspend();
+   box.Mode().Refresh();
+   EXPECT_EQ(blank.Text(2, 51, 15), "Moneybox DealIn");
+   EXPECT_EQ(blank.Text(4, 14, 3), "abc") << "the current field";
+}
+
 TEST(Moneybox_Screen, A_Small_Terminal_Clips_And_Nothing_Fails) {
    for (auto [lines, columns] : {std::pair{20, 60}, std::pair{3, 10}, std::pair{40, 100}}) {
       SCOPED_TRACE(std::to_string(lines) + "x" + std::to_string(columns));
