@@ -187,6 +187,34 @@ TEST(Moneybox_Booking, The_Opening_Outvoice_Fills_The_Software_Stock_And_Closes_
    EXPECT_EQ(box.Vars().Outvoice.Lines.at(0).Acc_N, 707) << "the next deal-out lines";
 }
 
+// Once the opening outvoice is in its file, nothing is taken back: a closed
+// balance that cannot then be written leaves the opening unfinished, says
+// so with the pause, and keeps the voice from being booked twice.
+TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_Unfinished) {
+   Moneybox box(67, 240, false);
+   box.Wake();
+   box.Press(u"\t");
+   box.Add_Line(u"soft", u"1000", u"1", u"20");
+   box.Keys().Type(u"k");
+   int rewrites = 0;
+   Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
+                                               const std::string&) {
+      if (step != Runtime::Files::Testing::Rewrite_Step::Create) return 0;
+      return ++rewrites == 3 ? EIO : 0;  // the balance, the counter, then the closed balance
+   };
+   box.Press(Book);
+   Runtime::Files::Testing::Rewrite_Hook = nullptr;
+
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_FALSE(box.App().Balance_Known);
+   EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(0, 120000, 20000, 0));
+   EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(1));
+   EXPECT_TRUE(std::filesystem::exists("charged.txt"));
+   EXPECT_EQ(Stocks::Software_Stocks.Last, 1);
+   EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 1);
+}
+
 // A booking that cannot be made whole: the error pause, every file as it
 // was, the voice still on screen, no table changed.
 TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_Nothing) {
