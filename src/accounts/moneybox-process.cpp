@@ -9,6 +9,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
@@ -30,7 +31,7 @@ bool Is_Control(char16_t key) {
 }
 
 void Ring_Bell() {
-   Runtime::Put(std::string_view("\x07", 1));
+   Zem::ANSI::Console::Bell();
 }
 
 }  // namespace
@@ -231,9 +232,12 @@ void Moneybox_Process::End_Line_Entry() {
 }
 
 void Moneybox_Process::Error_Pause() {
-   Runtime::Put(std::string_view("\x1b[;H\x1b[2J"));
-   Runtime::Put_Line(vars_.Deal == Deal_Enum::DEAL_IN ? "Invoice error" : "Outvoice error");
-   Runtime::Put_Line("Press any key to continue");
+   {
+      const Runtime::Output_Hold hold;  // the cleared screen and its two lines
+      Runtime::Put(std::string_view("\x1b[;H\x1b[2J"));
+      Runtime::Put_Line(vars_.Deal == Deal_Enum::DEAL_IN ? "Invoice error" : "Outvoice error");
+      Runtime::Put_Line("Press any key to continue");
+   }
    Runtime::Key_Source& keys = platform_.Keys ? *platform_.Keys : Runtime::Standard_Keyboard();
    static_cast<void>(keys.Get_Key());
    Zem::Rovane::Reset_Moneybox_Form(vars_.Form);
