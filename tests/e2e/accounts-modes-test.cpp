@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 
 namespace {
 
+using Test_Support::Read_File;
 using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
+using Test_Support::Write_File;
 
 using Fixture = Workbench_Fixture;
 using Geometry = Workbench_Fixture::Geometry;
@@ -47,6 +51,129 @@ TEST(Accounts_Modes, F8_Without_User_Greets_Nobody) {
    options.Environment.erase("USER");
    options.Arguments.insert(options.Arguments.begin(), {"env", "-u", "USER"});
    Expect_Bank_Greeting(options, "Greetings !");
+}
+
+void Put_32(std::string& bytes, std::uint32_t value) {
+   for (int k = 0; k < 4; ++k) bytes += static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+// One 88-byte stock record: the type word, N, the name as 32 UTF-16
+// characters, the quantity, Unit_HT and TVA_Rate, little-endian.
+std::string Stock_Record(char type, int n, const std::string& name, float quantity) {
+   std::string bytes(8, type);
+   Put_32(bytes, static_cast<std::uint32_t>(n));
+   for (std::size_t k = 0; k < 32; ++k) {
+      bytes += k < name.size() ? name[k] : ' ';
+      bytes += '\0';
+   }
+   std::uint32_t bits = 0;
+   std::memcpy(&bits, &quantity, sizeof bits);
+   Put_32(bytes, bits);
+   Put_32(bytes, 1250);
+   Put_32(bytes, 2000);
+   return bytes;
+}
+
+// The number, name and quantity on row R of the stocks list.
+std::string Stock_Row(const std::string& screen, int row) {
+   return Fixture::Row(screen, 14 + row, 3, 6) + "|" + Fixture::Row(screen, 14 + row, 11, 24) +
+          "|" + Fixture::Row(screen, 14 + row, 39, 12);
+}
+
+// Two software stocks as another program left them: type words not zero,
+// and 40 bytes after the last record.
+const std::string Two_Stocks =
+    Stock_Record('\x7f', 1, "editor", 3.0F) + Stock_Record('\x7f', 2, "disk", 12.5F);
+
+void Expect_Saved(const Fixture& fixture, const std::string& records) {
+   std::string expected = records;
+   for (std::size_t at = 0; at < expected.size(); at += 88) expected.replace(at, 8, 8, '\0');
+   EXPECT_EQ(Read_File(fixture.Directory() / "softstock.txt"), expected);
+}
+
+TEST(Accounts_Modes, F7_Lists_The_Software_Stocks_And_The_Quit_Saves_Them_Whole) {
+   Workbench_Fixture fixture;
+   Write_File(fixture.Directory() / "softstock.txt", Two_Stocks + std::string(40, 'x'));
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F7", "Software Stocks : Update stock");
+   const std::string screen = session.Screen();
+   EXPECT_EQ(Stock_Row(screen, 1), " 1|editor| 3.00000E+00");
+   EXPECT_EQ(Stock_Row(screen, 2), " 2|disk| 1.25000E+01");
+   EXPECT_EQ(Stock_Row(screen, 3), "||");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+   Expect_Saved(fixture, Two_Stocks);
+}
+
+TEST(Accounts_Modes, F7_Adds_A_Quantity_Pauses_On_A_Bad_One_And_Removes_A_Stock) {
+   Workbench_Fixture fixture;
+   Write_File(fixture.Directory() / "softstock.txt", Two_Stocks + std::string(40, 'x'));
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F7", "Software Stocks : Update stock");
+
+   session.Type("disk");
+   session.Send_Keys({"Enter"});
+   session.Type("2.5");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Stock_Row(s, 2) == " 2|disk| 1.50000E+01";
+   })) << session.Screen();
+
+   session.Type("disk");
+   session.Send_Keys({"Enter"});
+   session.Type("abc");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Lines(s).at(0) == "Stocks Error" && Lines(s).at(1) == "Press any key to continue";
+   })) << session.Screen();
+   session.Type("q");  // ends the pause only; the screen comes back below the message
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Stock_Row(s, 2) == " 2|disk| 1.50000E+01" && !Fixture::Has(s, "Press any key") &&
+             Fixture::Row(s, 4, 1, 20) == "|Name      :";  // the key typed nothing
+   })) << session.Screen();
+
+   session.Send_Keys({"C-e"});
+   session.Type("2");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return Stock_Row(s, 2) == "||"; }))
+       << session.Screen();
+   EXPECT_EQ(Stock_Row(session.Screen(), 1), " 1|editor| 3.00000E+00");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+   Expect_Saved(fixture, Two_Stocks.substr(0, 88));
+}
+
+TEST(Accounts_Modes, F7_Pages_Through_100_Hardware_Stocks) {
+   Workbench_Fixture fixture;
+   std::string hardware;
+   for (int n = 1; n <= 100; ++n) hardware += Stock_Record('\0', n, "part", 1.0F);
+   Write_File(fixture.Directory() / "hardstock.txt", hardware);
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F7", "Software Stocks : Update stock");
+   session.Send_Keys({"Tab"});
+   ASSERT_TRUE(session.Wait_For_Text("Hardware Stocks : Update stock")) << session.Screen();
+
+   // The number on the first row after each page key: 48 rows a page.
+   struct Step {
+      const char* Key;
+      const char* First;
+   };
+   const std::vector<Step> steps{{"NPage", " 49"}, {"NPage", " 97"}, {"NPage", ""},  {"NPage", ""},
+                                 {"PPage", " 53"}, {"PPage", " 5"},  {"PPage", " 1"}};
+   for (const Step& step : steps) {
+      session.Send_Keys({step.Key});
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         return Fixture::Row(s, 15, 3, 6) == step.First;
+      })) << step.Key
+          << " " << step.First << "\n"
+          << session.Screen();
+   }
+   EXPECT_EQ(Fixture::Row(session.Screen(), 62, 3, 6), " 48");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
 }
 
 }  // namespace
