@@ -176,4 +176,98 @@ TEST(Accounts_Modes, F7_Pages_Through_100_Hardware_Stocks) {
    Fixture::Quit(session);
 }
 
+// A voice header as the voice files hold it.
+std::string Header(const std::string& num, const std::string& account, const std::string& ht,
+                   const std::string& tva, const std::string& ttc, const std::string& date) {
+   return num + "\n" + account + "\n" + ht + "\n" + tva + "\n" + ttc + "\n" + "Peer" +
+          std::string(28, ' ') + "\n" + date + "\n";
+}
+
+// The seven columns of list row R (screen line 15 + R), joined by "|".
+std::string Activity_Row(const std::string& screen, int row) {
+   const std::vector<std::pair<int, int>> columns{{3, 8},   {13, 6},  {21, 14}, {37, 14},
+                                                  {53, 14}, {69, 20}, {91, 16}};
+   std::string text;
+   for (const auto& [column, width] : columns) {
+      text += (column == 3 ? "" : "|") + Fixture::Row(screen, 15 + row, column, width);
+   }
+   return text;
+}
+
+// Line N of the From box, or of the To box.
+std::string Box(const std::string& screen, int line, bool to = false) {
+   return Fixture::Row(screen, 3 + line, to ? 62 : 2, 34);
+}
+
+TEST(Accounts_Modes, F6_Lists_The_Voices_From_A_Typed_Date_And_Ctrl_T_Closes_The_Balance) {
+   Workbench_Fixture fixture;
+   Write_File(fixture.Directory() / "billed.txt",
+              Header(" 5", " 607", " 37.50", " 7.40", " 44.90", "2024-03-01 09:00:00"));
+   Write_File(fixture.Directory() / "charged.txt",
+              Header(" 1", " 707", " 80.00", " 16.00", " 96.00", "2024-03-02 10:00:00"));
+   std::string balance;
+   for (std::uint32_t amount : {10000U, 2000U, 500U, 300U}) Put_32(balance, amount);
+   Write_File(fixture.Directory() / "zem.balance.balance", balance);
+   auto options = fixture.Session();
+   options.Environment["TZ"] = "UTC";
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+
+   // Nothing since a day before now: the From box totals every voice.
+   Fixture::Switch(session, "F6", "Date : ");
+   std::string screen = session.Screen();
+   EXPECT_EQ(Box(screen, 1), "From         : 1970-01-01 00:00:00");
+   EXPECT_EQ(Box(screen, 8), "Result       :  42.50");
+   EXPECT_EQ(Box(screen, 1, true), "To           : 1970-01-01 00:00:00");
+   EXPECT_EQ(Box(screen, 8, true), "Result       :  0.00");
+   EXPECT_EQ(Activity_Row(screen, 1), "||||||");
+   EXPECT_EQ(Fixture::Row(screen, 14, 2, 9), "Voice Num");
+   EXPECT_EQ(Fixture::Row(screen, 63, 2, 118),
+             " Capital :  100.00, Material : 20.00, TVA In : 5.00, TVA Out : 3.00");
+
+   // A date alone is refused and stays on the line.
+   session.Type("2024-03-01");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 66, 2, 118) == "Date : 2024-03-01";
+   })) << session.Screen();
+   for (int k = 0; k < 10; ++k) session.Send_Keys({"BSpace"});
+   session.Type("2024-03-01 12:00:00");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 66, 2, 118) == "Date :" && Activity_Row(s, 2) != "||||||";
+   })) << session.Screen();
+   screen = session.Screen();
+   EXPECT_EQ(Activity_Row(screen, 1), " 5| 607| 37.50| 7.40| 44.90|2024-03-01 09:00:00|Peer");
+   EXPECT_EQ(Activity_Row(screen, 2), " 1| 707| 80.00| 16.00| 96.00|2024-03-02 10:00:00|Peer");
+   EXPECT_EQ(Activity_Row(screen, 3), "||||||");
+   const std::vector<std::string> from{"From         : 2024-03-01 09:00:00",
+                                       "Deal  in HT  :  37.50",
+                                       "Deal  in TTC :  44.90",
+                                       "TVA  out     :  7.40",
+                                       "Deal out HT  :  0.00",
+                                       "Deal out TTC :  0.00",
+                                       "TVA   in     :  0.00",
+                                       "Result       : -37.50"};
+   const std::vector<std::string> to{"To           : 2024-03-02 10:00:00",
+                                     "Deal  in HT  :  37.50",
+                                     "Deal  in TTC :  44.90",
+                                     "TVA  out     :  7.40",
+                                     "Deal out HT  :  80.00",
+                                     "Deal out TTC :  96.00",
+                                     "TVA   in     :  16.00",
+                                     "Result       :  42.50"};
+   for (int line = 1; line <= 8; ++line) {
+      EXPECT_EQ(Box(screen, line), from[static_cast<std::size_t>(line - 1)]);
+      EXPECT_EQ(Box(screen, line, true), to[static_cast<std::size_t>(line - 1)]);
+   }
+
+   session.Send_Keys({"C-t"});
+   ASSERT_TRUE(session.Wait_For_Text(" Capital :  118.00, Material : 0.00")) << session.Screen();
+   EXPECT_EQ(Read_File(fixture.Directory() / "zem.balance.balance"),
+             std::string("\x18\x2e", 2) + std::string(14, '\0'));
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
 }  // namespace
