@@ -233,9 +233,12 @@ void Stocks_Process::Book_Form() {
 }
 
 void Stocks_Process::Error_Pause() {
-   Runtime::Put("\x1b[;H\x1b[2J");
-   Runtime::Put_Line("Stocks Error");
-   Runtime::Put_Line("Press any key to continue");
+   {
+      const Runtime::Output_Hold hold;  // the message on the cleared screen
+      Runtime::Put("\x1b[;H\x1b[2J");
+      Runtime::Put_Line("Stocks Error");
+      Runtime::Put_Line("Press any key to continue");
+   }
    static_cast<void>(keys_.Get_Key());
 }
 
