@@ -38,6 +38,11 @@ std::string Latin1_To_UTF8(std::string_view text);
 
 // Wide to 8-bit: a character beyond 8 bits becomes a blank.
 std::string Narrow(std::u16string_view text);
+
+// A control character: C0 (0 .. 31), DEL (127) or C1 (128 .. 159).
+constexpr bool Is_Control(char16_t character) {
+   return character <= 31 || (character >= 127 && character <= 159);
+}
 std::u16string Widen(std::string_view text);
 
 // Incremental decoder for a byte stream (the keyboard): feed one byte at a

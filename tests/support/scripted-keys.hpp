@@ -1,12 +1,14 @@
 #pragma once
 // A key source that gives the keys a test typed, one at a time, and raises
-// the end of input once they are used up. A hook may look at the world at
+// the end of input once they are used up; typing again replaces what is
+// left unread. A hook may look at the world at
 // the moment each key is read (say, the screen of a mode that waits for it).
 
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "runtime/errors.hpp"
 #include "runtime/keyboard.hpp"
@@ -17,7 +19,8 @@ class Scripted_Keys final : public Runtime::Key_Source {
  public:
    void Type(std::u16string keys) {
       std::lock_guard lock(mutex_);
-      keys_ += keys;
+      keys_ = std::move(keys);
+      next_ = 0;
    }
    void On_Read(std::function<void()> hook) {
       std::lock_guard lock(mutex_);
