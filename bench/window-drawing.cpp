@@ -2,7 +2,10 @@
 // (82 x 340) and a screenful of placed texts, each written into a sink that
 // copies and counts the bytes, beside a baseline that hands the same bytes
 // to the same sink in the same writes, assembled beforehand. The ratio of the
-// two is the price of building the sequences and lines.
+// two is the price of building the sequences and lines. The screenful is
+// also placed with the output lock turned off: against the same placements
+// with it, that ratio is the lock's price (one thread draws, as nearly
+// always in the workbench, so the lock is free whenever it is taken).
 
 #include <benchmark/benchmark.h>
 
@@ -136,6 +139,14 @@ void BM_Put_Text_At_Screenful_Baseline(benchmark::State& state) {
    Baseline(state, [&] { Put_Screenful(ansi_windows, texts); });
 }
 
+void BM_Put_Text_At_Screenful_Without_Lock(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   const bool was = Runtime::Set_Output_Locking(false);
+   Assembled(state, [&] { Put_Screenful(ansi_windows, texts); });
+   Runtime::Set_Output_Locking(was);
+}
+
 // What a mode does when it wakes up: its window, then a page of text in it.
 void BM_Window_With_Screenful(benchmark::State& state) {
    const Instance ansi_windows(Lines, Columns);
@@ -161,5 +172,6 @@ BENCHMARK(BM_Draw_Window_Full_Screen);
 BENCHMARK(BM_Draw_Window_Full_Screen_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful);
 BENCHMARK(BM_Put_Text_At_Screenful_Baseline);
+BENCHMARK(BM_Put_Text_At_Screenful_Without_Lock);
 BENCHMARK(BM_Window_With_Screenful);
 BENCHMARK(BM_Window_With_Screenful_Baseline);

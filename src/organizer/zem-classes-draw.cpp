@@ -151,9 +151,12 @@ void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attribute
           i >= static_cast<long>(Window.Height) - 1) {
          throw ANSI::Windows::Metric_Error(Runtime::Place());
       }
-      ANSI::Console::Set_Foreground(Color_Enum::RED);
-      ANSI::Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
-      ANSI::Console::Put(u'=');
+      {
+         const Runtime::Output_Hold hold;  // colour, cursor and sign go together
+         ANSI::Console::Set_Foreground(Color_Enum::RED);
+         ANSI::Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
+         ANSI::Console::Put(u'=');
+      }
 
       Put(Screen, Window, i, static_cast<int>(length + 2), Runtime::Widen(*attribute.Value_Image));
    }

@@ -60,6 +60,13 @@ void Reset_After_Bold() {
    Runtime::Put(std::string_view("\x1b[u"));
 }
 
+// The frame and its reset are one placement.
+void Draw_Bold_Box(const Window_Record& box) {
+   const Runtime::Output_Hold hold;
+   box.Draw_Bold();
+   Reset_After_Bold();
+}
+
 std::string Hours_Image(const Project::Project_Info_Record& project) {
    return Runtime::Integer_Image(Elapsed_Hours(project));
 }
@@ -86,8 +93,7 @@ void Draw_List(const Windows::Instance& windows, const Projects_Manager::Project
       }
       const bool bold = project.Number == selected;
       if (bold) {
-         box.Draw_Bold();
-         Reset_After_Bold();
+         Draw_Bold_Box(box);
       } else {
          box.Draw();
       }
@@ -243,8 +249,7 @@ void Draw_Component_List(const Windows::Instance& Windows, const Project::Projec
       Window_Record box(Windows);
       box.Initialize(box_line, Left + 2, Box_Height, width, Color_Enum::CYAN, Color_Enum::YELLOW);
       if (Selected != 0 && Selected == i) {
-         box.Draw_Bold();
-         Reset_After_Bold();
+         Draw_Bold_Box(box);
       } else {
          box.Draw();
       }

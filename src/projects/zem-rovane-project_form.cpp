@@ -41,4 +41,10 @@ void Fill_Project_Form(Project_Form_Record& Form, const Project::Project_Record&
    Form.Current_Field = 5;
 }
 
+std::string Field_Text(const Form_Field_Record& Field) {
+   const auto length =
+       static_cast<std::size_t>(std::clamp(Field.Field_Length, 0, Field_Value_Last));
+   return Runtime::Narrow(std::u16string_view(Field.Field_Value).substr(0, length));
+}
+
 }  // namespace Zem::Rovane

@@ -46,4 +46,8 @@ Project_Form_Record Default_Project_Form(const Windows::Window_Record& W1,
 // characters; the current field becomes 5.
 void Fill_Project_Form(Project_Form_Record& Form, const Project::Project_Record& Project);
 
+// The field's typed text: the first Field_Length characters of its value,
+// narrowed to 8 bits (a character beyond them becomes a blank).
+std::string Field_Text(const Form_Field_Record& Field);
+
 }  // namespace Zem::Rovane

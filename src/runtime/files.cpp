@@ -261,18 +261,34 @@ void Write_Whole(const std::string& name, std::string_view content) {
    Sync_Directory(target);
 }
 
-void Append(const std::string& name, std::string_view content) {
+namespace {
+// Appends to a regular file, made first when Create allows; a missing one
+// is otherwise a Name_Error.
+void Append_To(const std::string& name, std::string_view content, bool create) {
    struct stat info;
    if (Stat(name, info) && !S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+   int fd = ::open(name.c_str(),
+                   O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
                    0666);
-   if (fd < 0) throw Use_Error(Error_Message(name, errno));
+   if (fd < 0) {
+      if (!create && errno == ENOENT) throw Name_Error(Error_Message(name, errno));
+      throw Use_Error(Error_Message(name, errno));
+   }
    Descriptor file(fd);
    if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
    if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
    int error = Write_Fully(fd, content);
    if (error == 0) error = file.Close();
    if (error != 0) throw Use_Error(Error_Message(name, error));
+}
+}  // namespace
+
+void Append(const std::string& name, std::string_view content) {
+   Append_To(name, content, true);
+}
+
+void Append_Existing(const std::string& name, std::string_view content) {
+   Append_To(name, content, false);
 }
 
 }  // namespace Runtime::Files

@@ -54,6 +54,10 @@ void Write_Whole(const std::string& name, std::string_view content);
 // appended to; Use_Error otherwise or when the write fails.
 void Append(const std::string& name, std::string_view content);
 
+// The same for a file that must be there already: Name_Error when it is
+// missing, and nothing is made.
+void Append_Existing(const std::string& name, std::string_view content);
+
 namespace Testing {
 // The steps of a whole-file rewrite, in order.
 enum class Rewrite_Step { Create, Write, Sync, Rename };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include "runtime/wide-text.hpp"
 
@@ -24,6 +25,23 @@ namespace {
 Fd_Sink standard_output_sink(STDOUT_FILENO);
 std::atomic<Sink*> current_output{&standard_output_sink};
 }  // namespace
+
+namespace {
+std::recursive_mutex output_lock;
+std::atomic<bool> output_locking{true};
+}  // namespace
+
+Output_Hold::Output_Hold() : held_(output_locking.load(std::memory_order_relaxed)) {
+   if (held_) output_lock.lock();
+}
+
+Output_Hold::~Output_Hold() {
+   if (held_) output_lock.unlock();
+}
+
+bool Set_Output_Locking(bool on) {
+   return output_locking.exchange(on);
+}
 
 Sink& Standard_Output() {
    return *current_output.load();

@@ -30,6 +30,28 @@ class Fd_Sink final : public Sink {
 Sink& Standard_Output();
 Sink* Set_Standard_Output(Sink* sink);
 
+// The one lock of the terminal output, for the whole process. Each logical
+// placement holds it while it writes: colour, cursor and text of one placed
+// text; a frame with the reset that follows a bold one; a bell; the
+// organizer clock's save, write and restore. Another task's output then
+// never falls inside it, nor changes its colour. It is reentrant, so a task
+// that holds it may place more under it. It is never held across an entry
+// call, a wait or a key read.
+class Output_Hold {
+ public:
+   Output_Hold();
+   ~Output_Hold();
+   Output_Hold(const Output_Hold&) = delete;
+   Output_Hold& operator=(const Output_Hold&) = delete;
+
+ private:
+   bool held_;
+};
+
+// Whether placements take the lock: they do unless it is turned off to
+// measure what it costs. Returns the former setting.
+bool Set_Output_Locking(bool on);
+
 // Shorthands on standard output: 8-bit text as its bytes, wide text as UTF-8.
 void Put(std::string_view bytes);
 void Put_Line(std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/console-output.hpp"
 #include "terminal/text-scan.hpp"
@@ -140,6 +141,7 @@ void Instance::Draw(const Metrics_Record& window, bool bold) const {
       bold ? Console::Set_Bold_Foreground(colour) : Console::Set_Foreground(colour);
    };
    Runtime::Sink& out = Runtime::Standard_Output();
+   const Runtime::Output_Hold hold;  // the whole frame is one placement
    auto write_line = [&](long at, const Frame_Line& text) {
       out.Write(Terminal::Cursor_Sequence(static_cast<int>(at), window.Column).View());
       out.Write(text.View());
@@ -202,6 +204,7 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
       throw Metric_Error(messages.Outside_Interior);
    }
    Check_Colour(colour);
+   const Runtime::Output_Hold hold;  // colour, cursor and text go together
    if (bold) {
       Console::Set_Bold_Foreground(colour);
    } else {

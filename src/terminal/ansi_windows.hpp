@@ -9,7 +9,9 @@
 // An instance never changes after it is built; any thread may draw through
 // it at any time. Each frame line is assembled in scratch space of the
 // drawing thread, so two threads drawing at once never spoil each other's
-// lines (their writes may still mix on the screen).
+// lines; a whole frame, and a placed text with its colour and cursor move,
+// are written under the output lock (Runtime::Output_Hold), so they never
+// mix on the screen either.
 
 #include <array>
 #include <cstdint>

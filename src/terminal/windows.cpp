@@ -1,6 +1,7 @@
 #include "terminal/windows.hpp"
 
 #include "runtime/errors.hpp"
+#include "runtime/output.hpp"
 
 namespace Zem::Windows {
 
@@ -89,6 +90,12 @@ void Window_Record::Draw() const {
 
 void Window_Record::Draw_Bold() const {
    windows_->ANSI_Windows().Draw_Bold_Window(Metrics);
+}
+
+void Window_Record::Draw_Bold_And_Reset() const {
+   const Runtime::Output_Hold hold;
+   Draw_Bold();
+   Runtime::Put(Esc_Normal);
 }
 
 void Window_Record::Put_Text_At(int line, int column, Color_Enum colour,

@@ -60,6 +60,9 @@ class Window_Record {
    virtual void Set_Frame_Colour(Color_Enum colour);
    virtual void Draw() const;
    virtual void Draw_Bold() const;
+   // Draw_Bold, then the reset of the text attributes ("\e[0m"), as one
+   // placement under the output lock.
+   void Draw_Bold_And_Reset() const;
    // Line in 1..Lines - 2 and Column in 1..Columns - 2, else Constraint_Error;
    // the colour is WHITE under BLACK_AND_WHITE; then the window layer's
    // placement with its own checks.

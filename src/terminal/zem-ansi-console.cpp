@@ -80,13 +80,17 @@ void Put(std::u16string_view text) {
 void Put(char16_t character) {
    To::Text(Out(), {&character, 1});
 }
+// On standard output the cursor move and the text are one placement.
 void Put(int line, int column, std::u16string_view text) {
+   const Runtime::Output_Hold hold;
    To::Text_At(Out(), line, column, text);
 }
 void Put(int line, int column, char16_t character) {
+   const Runtime::Output_Hold hold;
    To::Text_At(Out(), line, column, {&character, 1});
 }
 void Bell() {
+   const Runtime::Output_Hold hold;
    Out().Write(Bell_Character);
 }
 void Clear_Screen() {

@@ -6,8 +6,9 @@
 // lead 0 or 224 and a scan code, or a plain character) decoded into a named
 // key with its modifier, and the key-reassignment sequence with its code table.
 //
-// Nothing here keeps state or takes a lock: any thread may call any
-// operation at any time.
+// Nothing here keeps state: any thread may call any operation at any time.
+// A cursor move with its text, and the bell, hold the output lock
+// (Runtime::Output_Hold) on standard output.
 
 #include <array>
 #include <cstdint>

@@ -26,8 +26,7 @@ std::u16string Percent_Image(long hundredths) {
 void Draw_Log_View(const Logs::Statistics_Array& Statistics, const Windows::Window_Record& Window) {
    using ANSI::Console::Color_Enum;
    using Brackmoor::Put_Fitted_Text;
-   Window.Draw_Bold();
-   Runtime::Put(Esc_Normal);
+   Window.Draw_Bold_And_Reset();
    long total = 0;
    for (std::size_t n = 0; n < Logs::Log_Count; ++n) {
       const int line = static_cast<int>(n) + 3;

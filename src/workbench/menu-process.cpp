@@ -45,6 +45,7 @@ void Draw_Menu_Page(const Windows::Window_Record& window, std::u16string_view ti
       const int line = 5 + 2 * (k - first + 1);
       const std::u16string text = Padded(lines[static_cast<std::size_t>(k - 1)]);
       if (k == selected) {
+         const Runtime::Output_Hold hold;  // the bold text with its reset
          Brackmoor::Put_Fitted_Text(window, line, column, Color_Enum::WHITE, text, true);
          Runtime::Put(Esc_Normal);
       } else {

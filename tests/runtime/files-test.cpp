@@ -258,3 +258,25 @@ TEST(Files_Read, A_Stream_The_User_Names_Is_Read_To_Its_End) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Files_Append, Appending_To_An_Existing_File_Only_Never_Makes_One) {
+   Temp_Dir dir(true);
+   Write_File("there", "a\n");
+   Runtime::Files::Append_Existing("there", "b\n");
+   EXPECT_EQ(Read_File("there"), "a\nb\n");
+
+   EXPECT_EQ(Message_Of<Runtime::Name_Error>([] { Runtime::Files::Append_Existing("gone", "x"); }),
+             "gone: No such file or directory");
+   EXPECT_FALSE(fs::exists("gone"));
+   fs::create_directory("directory");
+   EXPECT_EQ(
+       Message_Of<Runtime::Use_Error>([] { Runtime::Files::Append_Existing("directory", "x"); }),
+       "directory: Is a directory");
+   // The creating form still makes the file.
+   Runtime::Files::Append("made", "c\n");
+   EXPECT_EQ(Read_File("made"), "c\n");
+}
+
+}  // namespace

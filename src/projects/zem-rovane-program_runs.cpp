@@ -1,0 +1,38 @@
+#include "projects/zem-rovane-program_runs.hpp"
+
+#include <cstdlib>
+
+#include "runtime/errors.hpp"
+#include "runtime/processes.hpp"
+#include "runtime/terminal-mode.hpp"
+
+namespace Zem::Rovane {
+
+std::optional<std::string> Terminal_Runner::Find_Program(const std::string& Word) {
+   return Runtime::Processes::Find_On_Path(Word, std::getenv("PATH"));
+}
+
+int Terminal_Runner::Run(const std::string& Program, const std::vector<std::string>& Arguments,
+                         const std::optional<std::string>& Directory) {
+   Runtime::Processes::Spawn_Options options;
+   options.Directory = Directory;
+   if (!hand_over_) return Runtime::Processes::Run_And_Wait(Program, Arguments, options);
+   Runtime::Terminal_Mode::Restore();
+   int status = 0;
+   {
+      Runtime::Processes::Interrupts_Ignored interrupts_ignored;
+      status = Runtime::Processes::Run_And_Wait(Program, Arguments, options);
+   }
+   Runtime::Terminal_Mode::Enter_Raw();
+   return status;
+}
+
+int Run_Found_Program(Program_Runner& Runner, const std::vector<std::string>& Arguments,
+                      const std::optional<std::string>& Directory) {
+   if (Arguments.empty()) throw Runtime::Constraint_Error();
+   auto program = Runner.Find_Program(Arguments.front());
+   if (!program) throw Runtime::Constraint_Error(Arguments.front() + ": not found on PATH");
+   return Runner.Run(*program, Arguments, Directory);
+}
+
+}  // namespace Zem::Rovane

@@ -1,0 +1,45 @@
+#pragma once
+// How the projects manager runs the programs it needs (gunzip, tar, gzip,
+// make, cp, the editor): each found on PATH and started with an argument
+// vector, never through a shell, on the terminal, and waited for.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Zem::Rovane {
+
+class Program_Runner {
+ public:
+   virtual ~Program_Runner() = default;
+   // The program a command word names on PATH, or nothing.
+   virtual std::optional<std::string> Find_Program(const std::string& Word) = 0;
+   // Runs Program with Arguments (the command word first), in Directory when
+   // one is given (the workbench's own stays as it is), and waits for it.
+   // The exit status, or 127 when it could not be started.
+   virtual int Run(const std::string& Program, const std::vector<std::string>& Arguments,
+                   const std::optional<std::string>& Directory) = 0;
+};
+
+// Runs the programs on the terminal: the terminal goes back to the mode the
+// workbench found it in while a program runs (the editor reads its own
+// keys), and Ctrl-C reaches only that program.
+class Terminal_Runner final : public Program_Runner {
+ public:
+   // Without Hand_Over the terminal's mode is left alone (for tests).
+   explicit Terminal_Runner(bool Hand_Over = true) : hand_over_(Hand_Over) {}
+   std::optional<std::string> Find_Program(const std::string& Word) override;
+   int Run(const std::string& Program, const std::vector<std::string>& Arguments,
+           const std::optional<std::string>& Directory) override;
+
+ private:
+   bool hand_over_;
+};
+
+// Finds Arguments[0] on PATH and runs it; its exit status, which the
+// manager's operations do not look at. Constraint_Error, nothing run, when
+// the program is not found.
+int Run_Found_Program(Program_Runner& Runner, const std::vector<std::string>& Arguments,
+                      const std::optional<std::string>& Directory = std::nullopt);
+
+}  // namespace Zem::Rovane
