@@ -23,10 +23,7 @@ namespace Brackmoor {
 
 namespace {
 
-constexpr char16_t Tab = 9;
-constexpr char16_t Enter = 10;
-constexpr char16_t Ctrl_R = 18;
-constexpr char16_t Backspace = 127;
+using namespace Manager_Keys;
 
 // Moves the directory From to To, which must not exist yet, without a
 // shell: a rename, or "mv" when From lies on another file system. The

@@ -31,8 +31,12 @@ Manager_Variables::Manager_Variables(const Zem::Windows::Instance& windows)
    Selection.Selected_Archive = 1;
 }
 
-Manager_Process::Manager_Process(All_Mode& owner, App_Record& state)
-    : Mode_Task(Zem::Image(owner.Kind), owner, state, false), vars_(state.Windows) {
+Manager_Process::Manager_Process(All_Mode& owner, App_Record& state,
+                                 Zem::Rovane::Program_Runner* runner)
+    : Mode_Task(Zem::Image(owner.Kind), owner, state, false),
+      vars_(state.Windows),
+      own_runner_(runner ? nullptr : std::make_unique<Zem::Rovane::Terminal_Runner>()),
+      runner_(runner ? runner : own_runner_.get()) {
    Zem::Rovane::Place_Manager_Windows(vars_.Windows, 0);
    const char* user = std::getenv("USER");
    vars_.User_Name = user ? user : "";
@@ -90,11 +94,14 @@ void Manager_Process::On_Handle_Key(char16_t key) {
             Archives_Key(key);
             break;
          case NEW_PROJECT_FORM:
+            New_Project_Form_Key(key);
+            break;
          case LINE_NUMBER_ENTRY:
+            Line_Number_Key(key);
+            break;
          case PROJECT_DETAILS:
          case PROJECT_CONSOLE:
-            // The keys of the form and of one project's views come with
-            // the making and the opening of projects.
+            // The keys of one project's views come with its opening.
             break;
       }
    });

@@ -7,7 +7,9 @@
 // Its work is spread over the files beside this one: the task, its start
 // and the dispatch of the requests here; the drawing of each view and the
 // list moves in manager-views.cpp; the archives view and the moving of a
-// project out of "Archives" in manager-archives.cpp.
+// project out of "Archives" in manager-archives.cpp; the keys of the
+// new-project form and its line-number entry, and the making of the
+// project, in manager-form_keys.cpp.
 //
 // A failure that no step handles ends only the request it happened in: the
 // bell rings, the working directory is what it was before, the variables
@@ -24,6 +26,7 @@
 #include "projects/zem-project.hpp"
 #include "projects/zem-rovane-manager_navigation.hpp"
 #include "projects/zem-rovane-manager_panels.hpp"
+#include "projects/zem-rovane-program_runs.hpp"
 #include "projects/zem-rovane-project_form.hpp"
 #include "projects/zem-rovane-project_lookups.hpp"
 #include "runtime/argument-list.hpp"
@@ -84,8 +87,10 @@ struct Manager_Variables {
 class Manager_Process final : public Mode_Task {
  public:
    // Reads USER, LANG and PATH, places the windows at column 1 and makes the
-   // two Kest contexts of the state's Kest layers (none without them).
-   Manager_Process(All_Mode& owner, App_Record& state);
+   // two Kest contexts of the state's Kest layers (none without them). The
+   // programs run on the terminal, or through Runner when one is given.
+   Manager_Process(All_Mode& owner, App_Record& state,
+                   Zem::Rovane::Program_Runner* runner = nullptr);
 
    // For tests, between two requests: what the manager keeps.
    const Manager_Variables& Variables() const { return vars_; }
@@ -116,7 +121,7 @@ class Manager_Process final : public Mode_Task {
    void Draw_Projects_View(bool header_always);
    void Draw_Archives_List();
    void Draw_Form_View(bool with_components);
-   void Draw_Line_Number_Prompt(std::u16string_view prompt);
+   void Draw_Line_Number_Prompt(std::u16string_view prompt, bool with_window);
    void Draw_Details_View();
    void Draw_Console_View(bool with_output);
    void Draw_Console_Components();
@@ -139,8 +144,29 @@ class Manager_Process final : public Mode_Task {
    void Back_To_Projects_View();
    void Fold_Project_Timer();
 
+   // manager-form_keys.cpp
+   void New_Project_Form_Key(char16_t key);
+   void Line_Number_Key(char16_t key);
+   void Add_Library(Zem::Rovane::Form_Field_Record& field);
+   Zem::Rovane::Project_Form_Record Default_Form() const;
+   void Reset_New_Project_Form();
+   void Create_Project();
+
    Manager_Variables vars_;
+   std::unique_ptr<Zem::Rovane::Program_Runner> own_runner_;
+   Zem::Rovane::Program_Runner* runner_;
 };
+
+// The keys the manager's views act on.
+namespace Manager_Keys {
+inline constexpr char16_t Ctrl_A = 1;
+inline constexpr char16_t Ctrl_E = 5;
+inline constexpr char16_t Tab = 9;
+inline constexpr char16_t Enter = 10;
+inline constexpr char16_t Ctrl_R = 18;
+inline constexpr char16_t Ctrl_T = 20;
+inline constexpr char16_t Backspace = 127;
+}  // namespace Manager_Keys
 
 // Characters of the control category: 0 .. 31 and 127 .. 159.
 constexpr bool Is_Control(char16_t key) {

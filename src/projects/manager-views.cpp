@@ -33,15 +33,6 @@ void Put_Zero_Byte() {
    Runtime::Put(std::string_view("\0", 1));
 }
 
-// The current field's value once more, so the cursor ends after it.
-void Put_Current_Field(const Zem::Rovane::Project_Form_Record& form) {
-   if (form.Current_Field < 1 || form.Current_Field >= form.Fields.size()) return;
-   const auto& field = form.Fields[form.Current_Field];
-   const auto length = static_cast<std::size_t>(std::clamp(field.Field_Length, 0, 78));
-   Put_Clipped(field.Field_Window, field.Field_Line, field.Field_Column,
-               std::u16string_view(field.Field_Value).substr(0, length));
-}
-
 }  // namespace
 
 bool Manager_Process::Too_Small() const {
@@ -64,7 +55,7 @@ void Manager_Process::Redraw(Redraw_Cause cause) {
          break;
       case LINE_NUMBER_ENTRY:
          Draw_Form_View(true);
-         Draw_Line_Number_Prompt(u"Line num : ");
+         Draw_Line_Number_Prompt(u"Line num : ", true);
          break;
       case PROJECT_DETAILS:
          Draw_Details_View();
@@ -114,12 +105,12 @@ void Manager_Process::Draw_Form_View(bool with_components) {
    Draw_Labelled(w.Form_Library_Window, u"Library   : ");
    const auto& form = vars_.New_Project_Form;
    Zem::Rovane::Draw_Form_Fields(form);
-   Put_Current_Field(form);
+   Zem::Rovane::Put_Current_Field(form);
 }
 
-void Manager_Process::Draw_Line_Number_Prompt(std::u16string_view prompt) {
+void Manager_Process::Draw_Line_Number_Prompt(std::u16string_view prompt, bool with_window) {
    const auto& window = vars_.Windows.Form_Library_Window;
-   window.Draw();
+   if (with_window) window.Draw();
    std::u16string text(prompt);
    text.append(vars_.Line_Digits, 0, static_cast<std::size_t>(vars_.Digit_Count));
    Put_Clipped(window, 1, 1, text);
@@ -145,7 +136,7 @@ void Manager_Process::Draw_Details_View() {
    }
    const auto& form = vars_.Details_Form;
    Zem::Rovane::Draw_Form_Fields(form);
-   Put_Current_Field(form);
+   Zem::Rovane::Put_Current_Field(form);
    Draw_Command_Window();
 }
 

@@ -121,6 +121,14 @@ void Put_Clipped(const Window_Record& Window, int Line, int Column, std::u16stri
    Window.Put_Text_At(Line, Column, Color_Enum::WHITE, Clipped(Text, room));
 }
 
+void Put_Current_Field(const Project_Form_Record& Form) {
+   if (Form.Current_Field < 1 || Form.Current_Field >= Form.Fields.size()) return;
+   const auto& field = Form.Fields[Form.Current_Field];
+   const auto length = static_cast<std::size_t>(std::clamp(field.Field_Length, 0, 78));
+   Put_Clipped(field.Field_Window, field.Field_Line, field.Field_Column,
+               std::u16string_view(field.Field_Value).substr(0, length));
+}
+
 Manager_Windows_Record::Manager_Windows_Record(const Windows::Instance& windows)
     : Form_Abstract_Window(windows),
       Form_Name_Window(windows),
