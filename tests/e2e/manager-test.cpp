@@ -4,6 +4,7 @@
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
+#include "support/run-program.hpp"
 
 namespace {
 
@@ -130,6 +131,69 @@ TEST(Manager, Lists_Moves_And_Archives_Through_A_Session) {
    Workbench_Fixture::Switch(again, "F4", "Project Name : gear");
    Workbench_Fixture::Back_To_Shell(again);
    Workbench_Fixture::Quit(again);
+}
+
+// The template in the workbench's ".Ada": a Makefile whose targets note
+// where they ran, and the four files a new project fills.
+void Make_Template(const fs::path& dir) {
+   const fs::path staging = dir / "staging";
+   fs::create_directories(staging);
+   fs::create_directories(dir / ".Ada");
+   Write_File(staging / "Makefile",
+              ".PHONY: pre tail head prepare project all\n"
+              "pre tail head prepare project all:\n"
+              "\t@echo \"$(notdir $(CURDIR)) $@\" >> make.log\n");
+   std::vector<std::string> tar{"-c", "-f", "../.Ada/Ada_Empty-6.4.0.tar", "Makefile"};
+   for (const char* file : {"Abstract.txt", "Project.lst", "Versions.lst", "Copyright"}) {
+      Write_File(staging / file, "");
+      tar.push_back(file);
+   }
+   ASSERT_EQ(Test_Support::Run_Program("/usr/bin/tar", tar, staging).Status, 0);
+   ASSERT_EQ(
+       Test_Support::Run_Program("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"}, staging).Status,
+       0);
+   fs::remove_all(staging);
+}
+
+TEST(Manager, A_New_Project_From_The_Template_Joins_The_List) {
+   Workbench_Fixture fixture;
+   const auto dir = fixture.Directory();
+   Make_Template(dir);
+   {
+      Tmux_Session session(Session_Of(fixture));
+      Wait_For_Shell(session);
+      Workbench_Fixture::Switch(session, "F4", "Version      : 0.0.0a");
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(session.Wait_For_Text("Abstract  : ")) << session.Screen();
+      for (const char* text : {"My abstract", "demo", "1.0.0a", "Ann", "lib1", "lib2"}) {
+         session.Type(text);
+         session.Send_Keys({"Enter"});
+      }
+      session.Send_Keys({"C-t"});
+      ASSERT_TRUE(session.Wait_For_Text("Project Name : demo")) << session.Screen();
+      const auto project = dir / "demo-1.0.0a";
+      EXPECT_EQ(Read_File(project / "Abstract.txt"), "My abstract\n");
+      EXPECT_EQ(Read_File(project / "Project.lst"), "demo\ndemo\nlib1\nlib2\n");
+      EXPECT_EQ(Read_File(project / "Versions.lst"), "1.0.0a\n");
+      EXPECT_EQ(Read_File(project / "Copyright"), "Ann\n");
+      EXPECT_EQ(Read_File(project / "make.log"),
+                "demo-1.0.0a pre\ndemo-1.0.0a tail\ndemo-1.0.0a head\n"
+                "demo-1.0.0a prepare\ndemo-1.0.0a project\ndemo-1.0.0a all\n");
+
+      // A name that leads out of the directory makes nothing; keys go on.
+      End(session);
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(session.Wait_For_Text("Abstract  : ")) << session.Screen();
+      session.Send_Keys({"Enter"});
+      session.Type("../x");
+      session.Send_Keys({"C-t", "C-r"});
+      ASSERT_TRUE(session.Wait_For_Text("Project Name : demo")) << session.Screen();
+      EXPECT_FALSE(fs::exists(dir.parent_path() / "x-0.0.0a"));
+      EXPECT_TRUE(session.Wait_For_Raw_Text("\a")) << session.Raw_Output();
+      Workbench_Fixture::Back_To_Shell(session);
+      Workbench_Fixture::Quit(session);
+   }
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), "demo-1.0.0a  0.00000000000000000E+00\n");
 }
 
 }  // namespace
