@@ -4,7 +4,6 @@
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
-#include "support/run-program.hpp"
 
 namespace {
 
@@ -133,32 +132,10 @@ TEST(Manager, Lists_Moves_And_Archives_Through_A_Session) {
    Workbench_Fixture::Quit(again);
 }
 
-// The template in the workbench's ".Ada": a Makefile whose targets note
-// where they ran, and the four files a new project fills.
-void Make_Template(const fs::path& dir) {
-   const fs::path staging = dir / "staging";
-   fs::create_directories(staging);
-   fs::create_directories(dir / ".Ada");
-   Write_File(staging / "Makefile",
-              ".PHONY: pre tail head prepare project all\n"
-              "pre tail head prepare project all:\n"
-              "\t@echo \"$(notdir $(CURDIR)) $@\" >> make.log\n");
-   std::vector<std::string> tar{"-c", "-f", "../.Ada/Ada_Empty-6.4.0.tar", "Makefile"};
-   for (const char* file : {"Abstract.txt", "Project.lst", "Versions.lst", "Copyright"}) {
-      Write_File(staging / file, "");
-      tar.push_back(file);
-   }
-   ASSERT_EQ(Test_Support::Run_Program("/usr/bin/tar", tar, staging).Status, 0);
-   ASSERT_EQ(
-       Test_Support::Run_Program("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"}, staging).Status,
-       0);
-   fs::remove_all(staging);
-}
-
 TEST(Manager, A_New_Project_From_The_Template_Joins_The_List) {
    Workbench_Fixture fixture;
    const auto dir = fixture.Directory();
-   Make_Template(dir);
+   Project_Fixture::Make_Template(dir);
    {
       Tmux_Session session(Session_Of(fixture));
       Wait_For_Shell(session);
