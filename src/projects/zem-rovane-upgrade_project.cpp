@@ -1,0 +1,94 @@
+#include "projects/zem-rovane-upgrade_project.hpp"
+
+#include <string>
+
+#include "base/zem-versions-version_io.hpp"
+#include "runtime/files.hpp"
+#include "runtime/output.hpp"
+
+namespace Zem::Rovane {
+
+namespace {
+
+using Logs::Log_Enum;
+
+void Start(Activity_Timers& timers, Log_Enum kind) {
+   std::lock_guard lock(timers.Lock);
+   auto& timer = timers.Times[Logs::Pos(kind)];
+   timer = Logs::Start_Timer(timer, timers.Now());
+}
+
+void Stop_And_Fold(Activity_Timers& timers, Log_Enum kind) {
+   std::lock_guard lock(timers.Lock);
+   auto& timer = timers.Times[Logs::Pos(kind)];
+   timer = Logs::Stop_Timer(timer, timers.Now());
+   Logs::Update_Statistics(timers.Times, timers.Statistics);
+}
+
+// Major, minor, revision and letter, each after a blank: " 1 4 12 b".
+std::string Four_Parts(const Versions::Version_Record& version) {
+   return ' ' + std::to_string(version.Major) + ' ' + std::to_string(version.Minor) + ' ' +
+          std::to_string(version.Revision) + ' ' + version.Release;
+}
+
+// The editor takes a path that starts with "-" for a switch.
+void Edit(Program_Runner& runner, const std::string& path) {
+   Run_Found_Program(runner, {"emacs", path.starts_with('-') ? "./" + path : path});
+}
+
+}  // namespace
+
+int Upgrade_Project(const Project::Project_Info_Record& Project,
+                    const Versions::Version_Record& New_Version, Activity_Timers& Timers,
+                    Program_Runner& Runner) {
+   const std::string& name = Project.Name;
+   const std::string old_image = Versions::Version_IO::Image(Project.Version, '.');
+   const std::string new_image = Versions::Version_IO::Image(New_Version, '.');
+   const std::string old_directory = Project::Directory_Name(Project);
+   const std::string new_directory = Project::Formed_Directory_Name(name, New_Version);
+
+   Runtime::Put_Line("version" + Four_Parts(Project.Version));
+   Runtime::Put_Line("Upgrade" + Four_Parts(New_Version));
+
+   Runtime::Put_Line("cp -r " + old_directory + " " + new_directory);
+   Run_Found_Program(Runner, {"cp", "-r", "--", old_directory, new_directory});
+
+   const std::string old_todo = old_directory + "/log/Todo.lst-" + old_image;
+   const std::string new_todo = new_directory + "/log/Todo.lst-" + new_image;
+   Runtime::Put_Line("cp " + old_todo + " " + new_todo);
+   Run_Found_Program(Runner, {"cp", "--", old_todo, new_todo});
+
+   Runtime::Put_Line("emacs " + new_todo);
+   Edit(Runner, new_todo);
+
+   Runtime::Files::Write_Whole(new_directory + "/Versions.lst", new_image + '\n');
+
+   Start(Timers, Log_Enum::PROJECT);
+   Edit(Runner, new_directory + "/" + name + "/" + name + "/src/" + name + ".adb");
+   Stop_And_Fold(Timers, Log_Enum::PROJECT);
+
+   Start(Timers, Log_Enum::HOWTO);
+   Edit(Runner, new_directory + "/HOWTO");
+   Stop_And_Fold(Timers, Log_Enum::HOWTO);
+
+   Start(Timers, Log_Enum::HISTORY);
+   Edit(Runner, new_directory + "/HISTORY");
+   Stop_And_Fold(Timers, Log_Enum::HISTORY);
+
+   const std::string manual_page = new_directory + "/doc/man/man1/" + name + ".1";
+   Run_Found_Program(Runner, {"gunzip", "--", manual_page + ".gz"});
+   Start(Timers, Log_Enum::MANPAGE);
+   Edit(Runner, manual_page);
+   Run_Found_Program(Runner, {"gzip", "--", manual_page});
+   Stop_And_Fold(Timers, Log_Enum::MANPAGE);
+
+   Start(Timers, Log_Enum::MAKEFILE);
+   Edit(Runner, new_directory + "/Makefile");
+   Stop_And_Fold(Timers, Log_Enum::MAKEFILE);
+
+   Run_Found_Program(Runner, {"make", "-C", new_directory, "head", "tail", "msg", "all",
+                              "enlight-sources", "clean"});
+   return 0;
+}
+
+}  // namespace Zem::Rovane
