@@ -67,15 +67,22 @@ void Reset(Form_Record<N>& Form, const Form_Layout<N>& Layout) {
    Form.Selected = 1;
 }
 
+// The fields in use in increasing order, then the selected field once
+// more, each handed to Draw: the order in which a form's texts are drawn.
+template <std::size_t N, typename F>
+void For_Each_Drawn(const Form_Record<N>& Form, F&& Draw) {
+   for (const Form_Field_Record& field : Form.Fields) {
+      if (field.Id != 0) Draw(field);
+   }
+   if (Form.Selected > N) throw Runtime::Constraint_Error();
+   Draw(Form.Fields[Form.Selected]);
+}
+
 // The texts of the fields in use in increasing order, then the selected
 // field's text once more, so that the cursor rests right after it.
 template <std::size_t N>
 void Draw_Texts(const Form_Record<N>& Form, const Windows::Window_Record& Window) {
-   for (const Form_Field_Record& field : Form.Fields) {
-      if (field.Id != 0) Draw_Field(field, Window);
-   }
-   if (Form.Selected > N) throw Runtime::Constraint_Error();
-   Draw_Field(Form.Fields[Form.Selected], Window);
+   For_Each_Drawn(Form, [&Window](const Form_Field_Record& field) { Draw_Field(field, Window); });
 }
 
 // Appends the character to the selected field unless it already holds Limit

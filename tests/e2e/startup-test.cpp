@@ -46,14 +46,17 @@ TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
    Tmux_Session session(fixture.Session({}, Workbench_Fixture::Geometry{50, 160}));
    Workbench_Fixture::Wait_For_Shell(session);
 
+   // The organizer's outer frame takes the left half.
+   const std::string organizer_top = "+" + std::string(75, '-') + "[X]+";
    session.Send_Keys({"F1"});
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "ORGANIZER"; }))
-       << session.Screen();
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return First_Line(s) == organizer_top;
+   })) << session.Screen();
    // The old current mode moves beside the new one; the editor itself
    // draws nothing.
    session.Send_Keys({"F2"});
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return First_Line(s) == std::string(80, ' ') + "ORGANIZER";
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return First_Line(s) == std::string(80, ' ') + organizer_top;
    })) << session.Screen();
    session.Send_Keys({"F8"});
    ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "BANK"; }))
