@@ -210,7 +210,8 @@ TEST_F(Organizer_Clock_Test, Ticks_Once_Current_With_One_Clock_And_Stops_At_Susp
 
    organizer->Wake_Up(0);
    organizer->Wake_Up(0);
-   ASSERT_TRUE(ticks.Wait_For(before + 5));
+   // The second wake framed the clock's window afresh: wait for ticks after it.
+   ASSERT_TRUE(ticks.Wait_For(ticks.Count() + 5));
    organizer->Suspend();
    EXPECT_EQ(ticks.Threads(), 1u);
    const int stopped = ticks.Count();
