@@ -3,6 +3,6 @@
 namespace Brackmoor {
 
 Bank_Process::Bank_Process(All_Mode& owner, App_Record& state)
-    : Title_Mode(owner, state, true, u"BANK") {}
+    : Greeting_Mode(owner, state, u"Bank") {}
 
 }  // namespace Brackmoor

@@ -34,6 +34,21 @@ struct Keste_Context_Record : Neural::Neural_Context_Record {
        : Neural_Context_Record(instance.Neural), Keste_Parameters(instance.Parameters()) {}
 
    Parameters::Keste_Parameters_Type Keste_Parameters;
+
+   // P becomes the parameter part of this level and of every level above
+   // it, the deepest first and Parameters last.
+   using Neural_Context_Record::Set_Parameters;
+   void Set_Parameters(const Parameters::Keste_Parameters_Type& p);
+
+   // The check of this level ("Keste Context :", and on a difference a line
+   // end, the Human_Lang line and Program_Error), then the neural level's
+   // check with the same P, whose result it returns.
+   using Neural_Context_Record::Check_Parameters;
+   bool Check_Parameters(const Parameters::Keste_Parameters_Type& p) const;
+
+   // Thirteen lines, "Human_Lang : EN" .. "With_Aws : FALSE", each field
+   // taken from the part of its own level.
+   void Put_Parameters() const;
 };
 
 }  // namespace Kest::Keste

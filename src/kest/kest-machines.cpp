@@ -2,6 +2,11 @@
 
 namespace Kest::Machines {
 
+void Language_Context_Record::Set_Parameters(const Parameters::Language_Parameters_Type& p) {
+   Parameters::Assign(Language_Parameters, p);
+   Parameters::Assign(this->Parameters, p);
+}
+
 void Language_Context_Record::Scan_Project(std::string_view ada_directory,
                                            std::string_view gtk_directory,
                                            std::string_view aws_directory,

@@ -37,6 +37,10 @@ struct Language_Context_Record : Projects::Projects_Context_Record {
 
    Parameters::Language_Parameters_Type Language_Parameters;
 
+   // P becomes the parameter part of this level and of every level above
+   // it, the deepest first and Parameters last.
+   void Set_Parameters(const Parameters::Language_Parameters_Type& p);
+
    // Makes a new project record the context's project (with Ada_Specs when
    // Language_Parameters.With_Ada, With_Gtk as Language_Parameters says),
    // reads the package-declaration (.ads) tables the flags ask for from their prefixes,

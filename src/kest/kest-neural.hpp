@@ -32,6 +32,20 @@ struct Neural_Context_Record : Systems::System_Context_Record {
        : System_Context_Record(instance.Objects_System), Neural_Parameters(instance.Parameters()) {}
 
    Parameters::Neural_Parameters_Type Neural_Parameters;
+
+   // P becomes the parameter part of this level and of every level above
+   // it, the deepest first and Parameters last.
+   using System_Context_Record::Set_Parameters;
+   void Set_Parameters(const Parameters::Neural_Parameters_Type& p);
+
+   // Compares the parts with P from this level up to the projects level,
+   // writing each level's header and "Ok, " as it agrees, "Ok !" and a line
+   // end after the projects level, and returns True. At the first level
+   // whose part differs from P: a line end, a line for each of that level's
+   // own fields that differs ("User_Wait :  86400.000000000 /=
+   // 3600.000000000"), then Program_Error. The language level writes its
+   // line end only before a Char_Max line.
+   bool Check_Parameters(const Parameters::Neural_Parameters_Type& p) const;
 };
 
 enum class Neural_Unit_Enum : std::uint8_t { UNDEFINED_NEURON };

@@ -49,6 +49,11 @@ class Objects_Context_Record : public Machines::Language_Context_Record {
    Parameters::Objects_Parameters_Type Objects_Parameters;
    std::uint32_t Objects_Last = 0;  // 0 .. Objects_Max
 
+   // P becomes the parameter part of this level and of every level above
+   // it, the deepest first and Parameters last.
+   using Language_Context_Record::Set_Parameters;
+   void Set_Parameters(const Parameters::Objects_Parameters_Type& p);
+
    std::int32_t Objects_Max() const { return objects_max_; }
    // Entry Index, 1 .. Objects_Max; Constraint_Error otherwise.
    Object_Reference Objects(std::int32_t index) const;

@@ -27,6 +27,11 @@ struct System_Context_Record : Objects::Objects_Context_Record {
        : Objects_Context_Record(instance.Objects_Layer), System_Parameters(instance.Parameters()) {}
 
    Parameters::System_Parameters_Type System_Parameters;
+
+   // P becomes the parameter part of this level and of every level above
+   // it, the deepest first and Parameters last.
+   using Objects_Context_Record::Set_Parameters;
+   void Set_Parameters(const Parameters::System_Parameters_Type& p);
 };
 
 struct System_Record : Objects::Objects_System {};

@@ -1,11 +1,13 @@
 // The lines of an item's block in the organizer file: how each class writes
 // its fields and reads them back.
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <limits>
 
 #include "organizer/zem-classes.hpp"
+#include "runtime/duration-text.hpp"
 #include "runtime/hundredths.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
@@ -17,52 +19,97 @@ namespace {
 
 constexpr std::int64_t Integer_Last = std::numeric_limits<std::int32_t>::max();
 
-// Writing: every value is one line, a line feed after it.
+// Writing: every value is one line, a line feed after it. The lines are
+// written in place at the end of the file's text, which grows ahead of
+// them: building a large file out of many small appends would cost several
+// times writing it.
+class Block_Writer {
+ public:
+   explicit Block_Writer(std::string& file) : file_(file), end_(file.size()) {}
+   ~Block_Writer() { file_.resize(end_); }
+   Block_Writer(const Block_Writer&) = delete;
+   Block_Writer& operator=(const Block_Writer&) = delete;
 
-void Put_Integer(std::string& file, std::int64_t value) {
-   char digits[24];
-   auto end = std::to_chars(digits, std::end(digits), value).ptr;
-   if (value >= 0) file += ' ';
-   file.append(digits, end);
-   file += '\n';
-}
+   // Room for Size more bytes at the end; Done takes the end of those
+   // written.
+   char* Room(std::size_t size) {
+      if (file_.size() - end_ < size) file_.resize(end_ + std::max(size, Growth));
+      return file_.data() + end_;
+   }
+   void Done(char* end) { end_ = static_cast<std::size_t>(end - file_.data()); }
 
-void Put_Time(std::string& file, Time value) {
-   Runtime::Calendar::Append_Image(file, value);
-   file += '\n';
-}
+   void Put_Line(std::string_view line) {
+      char* out = Room(line.size() + 1);
+      out = std::copy(line.begin(), line.end(), out);
+      *out++ = '\n';
+      Done(out);
+   }
 
-void Put_Text(std::string& file, const Text& value) {
-   if (!value) throw Runtime::Constraint_Error();
-   Runtime::Append_UTF8(file, *value);
-   file += '\n';
-}
+   void Put_Integer(std::int64_t value) {
+      char* out = Room(Integer_Image_Size + 1);
+      if (value >= 0) *out++ = ' ';
+      out = std::to_chars(out, out + Integer_Image_Size, value).ptr;
+      *out++ = '\n';
+      Done(out);
+   }
 
-// Whole seconds, a point and nine digits of nanoseconds: " 5400.000000000".
-void Put_Period(std::string& file, std::chrono::nanoseconds value) {
-   std::int64_t count = value.count();
-   // Negated as unsigned, so the most negative value has its magnitude too.
-   std::uint64_t magnitude =
-       count < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(count) : std::uint64_t(count);
-   std::string fraction = std::to_string(magnitude % 1'000'000'000);
-   file += count < 0 ? '-' : ' ';
-   file += std::to_string(magnitude / 1'000'000'000);
-   file += '.';
-   file.append(9 - fraction.size(), '0');
-   file += fraction;
-   file += '\n';
-}
+   void Put_Time(Time value) {
+      char* out =
+          Runtime::Calendar::Put_Image(Room(Runtime::Calendar::Max_Image_Length + 1), value);
+      *out++ = '\n';
+      Done(out);
+   }
 
-void Put_Price(std::string& file, std::int32_t value) {
-   file += Runtime::Image_Hundredths(value);
-   file += '\n';
-}
+   void Put_Text(const Text& value) {
+      if (!value) throw Runtime::Constraint_Error();
+      char* out = Runtime::Put_UTF8(Room(value->size() * Runtime::Max_UTF8_Per_Wide + 1), *value);
+      *out++ = '\n';
+      Done(out);
+   }
 
-void Put_Attribute(std::string& file, const Attributes::Attribut_Record& attribute) {
-   file +=
-       Runtime::Latin1_To_UTF8(Attributes::Name(attribute) + "=" + Attributes::Image(attribute));
-   file += '\n';
-}
+   // Whole seconds, a point and nine digits of nanoseconds: " 5400.000000000".
+   void Put_Period(std::chrono::nanoseconds value) {
+      char* out = Runtime::Put_Duration(Room(Runtime::Max_Duration_Image + 1), value);
+      *out++ = '\n';
+      Done(out);
+   }
+
+   void Put_Price(std::int32_t value) {
+      char* out = Runtime::Put_Hundredths(Room(Runtime::Max_Hundredths_Image + 1), value);
+      *out++ = '\n';
+      Done(out);
+   }
+
+   // "name=value", both 8-bit text.
+   void Put_Attribute(const Attributes::Attribut_Record& attribute) {
+      if (!attribute.Name) throw Runtime::Constraint_Error();
+      const std::string& name = *attribute.Name;
+      // A text value is written as it is; only the other kinds need an image.
+      std::string image;
+      const std::string* value = &image;
+      if (attribute.Kind == Attributes::Kind_Enum::STR && attribute.Text_Value) {
+         value = attribute.Text_Value.get();
+      } else {
+         image = Attributes::Image(attribute);
+      }
+      char* out = Room((name.size() + 1 + value->size()) * Runtime::Max_UTF8_Per_Latin1 + 1);
+      out = Runtime::Put_Latin1_UTF8(out, name);
+      *out++ = '=';
+      out = Runtime::Put_Latin1_UTF8(out, *value);
+      *out++ = '\n';
+      Done(out);
+   }
+
+ private:
+   // A sign and the 19 digits of a 64-bit integer.
+   static constexpr std::size_t Integer_Image_Size = 20;
+   // Bytes added at a time beyond what a line needs, so that each block
+   // grows the text about once.
+   static constexpr std::size_t Growth = 256;
+
+   std::string& file_;
+   std::size_t end_;  // of the bytes written; the text may run on beyond
+};
 
 // Reading: each value from one whole line; numbers and dates after the line
 // is turned into 8-bit characters.
@@ -162,25 +209,25 @@ void Get_Attribute(Runtime::Wide_Line_Reader& file, Attributes::Attribut_Record&
 }
 
 // The class's own lines, between the child count and the attribute count.
-void Save_Own(const Abstract_Class& item, std::string& file) {
+void Save_Own(const Abstract_Class& item, Block_Writer& file) {
    Dispatch(item, [&file]<typename T>(const T& own) {
       if constexpr (std::is_same_v<T, Profile_Class>) {
-         Put_Text(file, own.Profile_Name);
-         Put_Time(file, own.Born);
-         Put_Text(file, own.Addr);
-         Put_Text(file, own.Phone);
-         Put_Text(file, own.Email);
+         file.Put_Text(own.Profile_Name);
+         file.Put_Time(own.Born);
+         file.Put_Text(own.Addr);
+         file.Put_Text(own.Phone);
+         file.Put_Text(own.Email);
       } else if constexpr (std::is_same_v<T, Content_Class>) {
-         Put_Text(file, own.Content_Define);
-         Put_Price(file, own.Price);
+         file.Put_Text(own.Content_Define);
+         file.Put_Price(own.Price);
       } else if constexpr (std::is_base_of_v<Appointment_Class, T>) {
-         Put_Time(file, own.Date);
-         Put_Period(file, own.Period);
-         Put_Text(file, own.Locality);
-         Put_Text(file, own.Define);
+         file.Put_Time(own.Date);
+         file.Put_Period(own.Period);
+         file.Put_Text(own.Locality);
+         file.Put_Text(own.Define);
       } else if constexpr (std::is_same_v<T, Planning_Class>) {
-         Put_Time(file, own.From);
-         Put_Time(file, own.To);
+         file.Put_Time(own.From);
+         file.Put_Time(own.To);
       }
    });
 }
@@ -216,21 +263,21 @@ void Save(const Abstract_Class& Item, std::int32_t Index, std::string& File) {
    for (const Abstract_Class* child : Item.Children) {
       if (child != nullptr && Writes_Block(child->Class)) ++written_children;
    }
-   File += Zem::Literals<Class_Enum>::Names[Pos(Item.Class)];
-   File += '\n';
-   Put_Integer(File, Index);
-   Put_Time(File, Item.Header.Created);
-   Put_Text(File, Item.Header.Name);
-   Put_Integer(File, written_children);
-   Save_Own(Item, File);
+   Block_Writer file(File);
+   file.Put_Line(Zem::Literals<Class_Enum>::Names[Pos(Item.Class)]);
+   file.Put_Integer(Index);
+   file.Put_Time(Item.Header.Created);
+   file.Put_Text(Item.Header.Name);
+   file.Put_Integer(written_children);
+   Save_Own(Item, file);
    const auto& attributes = Item.Attributes;
    // A slot in use but never made would be a default record, with no name.
    if (attributes.Last < 0 || std::size_t(attributes.Last) > attributes.Items.size()) {
       throw Runtime::Constraint_Error();
    }
-   Put_Integer(File, attributes.Last);
+   file.Put_Integer(attributes.Last);
    for (std::int32_t i = 0; i < attributes.Last; ++i) {
-      Put_Attribute(File, attributes.Items[static_cast<std::size_t>(i)]);
+      file.Put_Attribute(attributes.Items[static_cast<std::size_t>(i)]);
    }
 }
 

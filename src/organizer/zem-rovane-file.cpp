@@ -14,17 +14,33 @@ using Classes::Abstract_Class;
 
 namespace {
 constexpr std::size_t Typical_Block_Size = 160;  // bytes
+
+// The items of the tree. Waiting for each item's memory in turn would take
+// most of the time of counting a large tree: every child is asked for as
+// soon as its parent is seen, so that many arrive at once.
+std::size_t Item_Count(const Abstract_Class* root) {
+   std::size_t items = 0;
+   std::vector<const Abstract_Class*> waiting{root};
+   while (!waiting.empty()) {
+      const Abstract_Class* item = waiting.back();
+      waiting.pop_back();
+      ++items;
+      for (const Abstract_Class* child : item->Children) {
+         if (child == nullptr) continue;
+         __builtin_prefetch(&child->Children);
+         waiting.push_back(child);
+      }
+   }
+   return items;
 }
+}  // namespace
 
 std::string Organizer_Text(const Abstract_Class* Root) {
    std::string text;
    if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return text;
    // Room for a typical block per item at once, rather than copying the
    // text over and over as it grows.
-   std::size_t items = 0;
-   Classes::For_Each_Post_Order(const_cast<Abstract_Class*>(Root),
-                                [&items](Abstract_Class*) { ++items; });
-   text.reserve(items * Typical_Block_Size);
+   text.reserve(Item_Count(Root) * Typical_Block_Size);
    Classes::Save(*Root, Root->Header.Index, text);
    // The items whose children are being written, with the position of the
    // next child to look at and the number of children written so far.

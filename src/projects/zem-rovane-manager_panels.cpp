@@ -45,16 +45,12 @@ std::u16string Clipped(std::u16string_view text, int room) {
    return kept;
 }
 
-// Puts Text in WHITE at Line and Column inside the window, cut to the room
-// left there; nothing when the place itself lies outside the inside.
 void Put(const Window_Record& window, int line, int column, std::u16string_view text) {
-   const int room = window.Metrics.Width - 2 - column + 1;
-   if (line < 1 || line > window.Metrics.Height - 2 || column < 1 || room <= 0) return;
-   window.Put_Text_At(line, column, Color_Enum::WHITE, Clipped(text, room));
+   Put_Clipped(window, line, column, text);
 }
 
 void Put(const Window_Record& window, int line, int column, std::string_view text) {
-   Put(window, line, column, std::u16string_view(Runtime::Widen(text)));
+   Put_Clipped(window, line, column, std::u16string_view(Runtime::Widen(text)));
 }
 
 // After a bold frame the colour goes back to normal and the cursor to where
@@ -114,6 +110,24 @@ void Draw_List(const Windows::Instance& windows, const Projects_Manager::Project
 }
 
 }  // namespace
+
+int Room_At(const Window_Record& Window, int Column) {
+   return Window.Metrics.Width - 2 - Column + 1;
+}
+
+void Put_Clipped(const Window_Record& Window, int Line, int Column, std::u16string_view Text) {
+   const int room = Room_At(Window, Column);
+   if (Line < 1 || Line > Window.Metrics.Height - 2 || Column < 1 || room <= 0) return;
+   Window.Put_Text_At(Line, Column, Color_Enum::WHITE, Clipped(Text, room));
+}
+
+void Put_Current_Field(const Project_Form_Record& Form) {
+   if (Form.Current_Field < 1 || Form.Current_Field >= Form.Fields.size()) return;
+   const auto& field = Form.Fields[Form.Current_Field];
+   const auto length = static_cast<std::size_t>(std::clamp(field.Field_Length, 0, 78));
+   Put_Clipped(field.Field_Window, field.Field_Line, field.Field_Column,
+               std::u16string_view(field.Field_Value).substr(0, length));
+}
 
 Manager_Windows_Record::Manager_Windows_Record(const Windows::Instance& windows)
     : Form_Abstract_Window(windows),

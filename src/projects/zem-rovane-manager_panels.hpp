@@ -111,4 +111,16 @@ void Draw_Component_Lines(const Project::Project_Record& Project,
 // Fields 1 .. Current_Field: window, label, and the value's used part.
 void Draw_Form_Fields(const Project_Form_Record& Form);
 
+// The current field's used value again at its place, so the cursor ends
+// after it; nothing while no field is current.
+void Put_Current_Field(const Project_Form_Record& Form);
+
+// The columns left inside Window from Column to its right frame.
+int Room_At(const Windows::Window_Record& Window, int Column);
+
+// Puts Text in WHITE at Line and Column inside Window, cut to the room left
+// there; nothing when the place itself lies outside the inside.
+void Put_Clipped(const Windows::Window_Record& Window, int Line, int Column,
+                 std::u16string_view Text);
+
 }  // namespace Zem::Rovane

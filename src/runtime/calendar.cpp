@@ -9,10 +9,11 @@ using namespace std::chrono;
 namespace {
 constexpr nanoseconds One_Day = duration_cast<nanoseconds>(days{1});
 
-// Two decimal digits, zero-padded.
-void Put_2(std::string& out, long value) {
-   out += static_cast<char>('0' + value / 10 % 10);
-   out += static_cast<char>('0' + value % 10);
+// Two decimal digits, zero-padded, of a value below 100.
+char* Put_2(char* out, unsigned value) {
+   *out++ = static_cast<char>('0' + value / 10);
+   *out++ = static_cast<char>('0' + value % 10);
+   return out;
 }
 
 // The number written by the digits text[first .. first + count - 1]; -1 when
@@ -72,25 +73,42 @@ std::string Image(Time when, bool include_fraction) {
 }
 
 void Append_Image(std::string& out, Time when, bool include_fraction) {
-   year_month_day date{Day_Of(when)};
-   hh_mm_ss<nanoseconds> clock{Since_Midnight(when)};
-   int y = static_cast<int>(date.year());
-   Put_2(out, y / 100);
-   Put_2(out, y % 100);
-   out += '-';
-   Put_2(out, static_cast<unsigned>(date.month()));
-   out += '-';
-   Put_2(out, static_cast<unsigned>(date.day()));
-   out += ' ';
-   Put_2(out, clock.hours().count());
-   out += ':';
-   Put_2(out, clock.minutes().count());
-   out += ':';
-   Put_2(out, static_cast<long>(clock.seconds().count()));
-   if (include_fraction) {
-      out += '.';
-      Put_2(out, static_cast<long>(clock.subseconds().count() / 10'000'000));
+   char image[Max_Image_Length];
+   out.append(image, Put_Image(image, when, include_fraction));
+}
+
+char* Put_Image(char* out, Time when, bool include_fraction) {
+   // The day and the time of day from one division of the count, the hours,
+   // minutes and seconds in 32 bits: the organizer file writes a date or
+   // three for each of its items.
+   constexpr std::int64_t Day = One_Day.count();
+   std::int64_t count = when.time_since_epoch().count();
+   std::int64_t day = count / Day;
+   std::int64_t in_day = count % Day;
+   if (in_day < 0) {
+      in_day += Day;
+      --day;
    }
+   year_month_day date{Epoch_Day + days{day}};
+   auto second = static_cast<unsigned>(in_day / 1'000'000'000);
+   auto y = static_cast<unsigned>(static_cast<int>(date.year()));
+   out = Put_2(out, y / 100);
+   out = Put_2(out, y % 100);
+   *out++ = '-';
+   out = Put_2(out, static_cast<unsigned>(date.month()));
+   *out++ = '-';
+   out = Put_2(out, static_cast<unsigned>(date.day()));
+   *out++ = ' ';
+   out = Put_2(out, second / 3600);
+   *out++ = ':';
+   out = Put_2(out, second / 60 % 60);
+   *out++ = ':';
+   out = Put_2(out, second % 60);
+   if (include_fraction) {
+      *out++ = '.';
+      out = Put_2(out, static_cast<unsigned>(in_day % 1'000'000'000 / 10'000'000));
+   }
+   return out;
 }
 
 std::optional<Time> Try_Value(std::string_view text) {

@@ -6,6 +6,7 @@
 // Dates are read and written at time-zone offset 0 (UTC).
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ long double Seconds_Between(Time from, Time to);
 std::string Image(Time when, bool include_fraction = false);
 // The same, appended to Out.
 void Append_Image(std::string& out, Time when, bool include_fraction = false);
+// The same, written from Out on, which has room for Max_Image_Length bytes;
+// returns the end of what it wrote.
+inline constexpr std::size_t Max_Image_Length = 22;
+char* Put_Image(char* out, Time when, bool include_fraction = false);
 
 // Reads exactly "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM:SS.hh": no blanks
 // around, a year First_Year .. Last_Year, a day that exists in its month,

@@ -1,5 +1,7 @@
 #include "runtime/hundredths.hpp"
 
+#include <charconv>
+
 #include "runtime/errors.hpp"
 
 namespace Runtime {
@@ -48,16 +50,21 @@ Hundredths Parse_Hundredths(std::string_view text) {
 }
 
 std::string Image_Hundredths(Hundredths value) {
+   char image[Max_Hundredths_Image];
+   return std::string(image, Put_Hundredths(image, value));
+}
+
+char* Put_Hundredths(char* out, Hundredths value) {
    bool negative = value < 0;
    // Work on the magnitude without overflowing on the smallest value.
    std::uint64_t magnitude =
        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-   std::string image = negative ? "-" : " ";
-   image += std::to_string(magnitude / 100);
-   image += '.';
-   image += static_cast<char>('0' + magnitude % 100 / 10);
-   image += static_cast<char>('0' + magnitude % 10);
-   return image;
+   *out++ = negative ? '-' : ' ';
+   out = std::to_chars(out, out + Max_Hundredths_Image - 4, magnitude / 100).ptr;
+   *out++ = '.';
+   *out++ = static_cast<char>('0' + magnitude % 100 / 10);
+   *out++ = static_cast<char>('0' + magnitude % 10);
+   return out;
 }
 
 Hundredths Check_Range(Hundredths value, Hundredths first, Hundredths last) {

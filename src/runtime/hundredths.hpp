@@ -2,6 +2,7 @@
 // Fixed-point amounts with two decimals, held as whole hundredths. One parser
 // and one image function serve every amount of the program.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ Hundredths Parse_Hundredths(std::string_view text);
 // A minus sign or a blank, the integer part (at least one digit), a point and
 // two decimals: " 0.00", " 1234.50", "-12.05", "-0.05".
 std::string Image_Hundredths(Hundredths value);
+// The same, written from Out on, which has room for Max_Hundredths_Image
+// bytes; returns the end of what it wrote.
+inline constexpr std::size_t Max_Hundredths_Image = 21;
+char* Put_Hundredths(char* out, Hundredths value);
 
 // Raises Constraint_Error unless First <= value <= Last.
 Hundredths Check_Range(Hundredths value, Hundredths first, Hundredths last);

@@ -30,6 +30,20 @@ long Decimal_Magnitude(std::string_view whole, std::string_view fraction, long e
    }
    return -1;
 }
+
+template <typename Real>
+std::string Scientific(Real value, int digits) {
+   char buffer[64];
+   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::scientific, std::max(digits, 1) - 1);
+   if (error != std::errc{}) throw Constraint_Error();
+   std::string image(buffer, end);
+   for (char& c : image) {
+      if (c == 'e') c = 'E';
+   }
+   if (image.front() != '-') image.insert(image.begin(), ' ');
+   return image;
+}
 }  // namespace
 
 std::optional<long double> Try_Real_Value(std::string_view text) {
@@ -92,16 +106,11 @@ std::optional<float> Try_Float_Value(std::string_view text) {
 }
 
 std::string Scientific_Image(long double value, int digits) {
-   char buffer[64];
-   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                     std::chars_format::scientific, std::max(digits, 1) - 1);
-   if (error != std::errc{}) throw Constraint_Error();
-   std::string image(buffer, end);
-   for (char& c : image) {
-      if (c == 'e') c = 'E';
-   }
-   if (image.front() != '-') image.insert(image.begin(), ' ');
-   return image;
+   return Scientific(value, digits);
+}
+
+std::string Scientific_Image(float value, int digits) {
+   return Scientific(value, digits);
 }
 
 }  // namespace Runtime

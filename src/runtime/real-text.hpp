@@ -26,5 +26,8 @@ std::optional<float> Try_Float_Value(std::string_view text);
 // a blank or "-", one digit, ".", Digits - 1 digits, "E", the exponent's sign
 // and at least two exponent digits. (1.5, 6) gives " 1.50000E+00".
 std::string Scientific_Image(long double value, int digits);
+// The same text for a float, made from the float itself: many times faster
+// than through a long double, which is formatted by the C library.
+std::string Scientific_Image(float value, int digits);
 
 }  // namespace Runtime

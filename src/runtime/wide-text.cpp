@@ -39,6 +39,21 @@ char32_t Decode_One(std::string_view bytes, std::size_t& i, bool& malformed) {
    }
    return code;
 }
+
+// One character as UTF-8 from Out on; returns the end.
+char* Put_One_UTF8(char* out, char16_t c) {
+   if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+   } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+   } else {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+   }
+   return out;
+}
 }  // namespace
 
 std::u16string Decode_UTF8(std::string_view bytes) {
@@ -66,20 +81,19 @@ std::string Decode_UTF8_To_Latin1(std::string_view bytes) {
    return text;
 }
 
+char* Put_UTF8(char* out, std::u16string_view text) {
+   for (char16_t c : text) out = Put_One_UTF8(out, c);
+   return out;
+}
+
+char* Put_Latin1_UTF8(char* out, std::string_view text) {
+   for (char c : text) out = Put_One_UTF8(out, static_cast<unsigned char>(c));
+   return out;
+}
+
 std::string Encode_UTF8(char16_t character) {
-   std::string bytes;
-   char32_t code = character;
-   if (code < 0x80) {
-      bytes.push_back(static_cast<char>(code));
-   } else if (code < 0x800) {
-      bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-   } else {
-      bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-   }
-   return bytes;
+   char bytes[Max_UTF8_Per_Wide];
+   return std::string(bytes, Put_One_UTF8(bytes, character));
 }
 
 std::string Encode_UTF8(std::u16string_view text) {
@@ -90,39 +104,18 @@ std::string Encode_UTF8(std::u16string_view text) {
 }
 
 void Append_UTF8(std::string& bytes, std::u16string_view text) {
-   // Sized first and written in place: the organizer file is written this
-   // way a character at a time, and pushing each byte costs several times
-   // more.
+   // Sized first and written in place: pushing each byte costs several
+   // times more.
    std::size_t size = 0;
    for (char16_t c : text) size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
    std::size_t at = bytes.size();
    bytes.resize(at + size);
-   char* out = bytes.data() + at;
-   for (char16_t c : text) {
-      if (c < 0x80) {
-         *out++ = static_cast<char>(c);
-      } else if (c < 0x800) {
-         *out++ = static_cast<char>(0xC0 | (c >> 6));
-         *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-         *out++ = static_cast<char>(0xE0 | (c >> 12));
-         *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-         *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      }
-   }
+   Put_UTF8(bytes.data() + at, text);
 }
 
 std::string Latin1_To_UTF8(std::string_view text) {
-   std::string bytes;
-   bytes.reserve(text.size());
-   for (char c : text) {
-      auto code = static_cast<unsigned char>(c);
-      if (code < 0x80) {
-         bytes.push_back(c);
-      } else {
-         bytes += Encode_UTF8(static_cast<char16_t>(code));
-      }
-   }
+   std::string bytes(text.size() * Max_UTF8_Per_Latin1, '\0');
+   bytes.resize(static_cast<std::size_t>(Put_Latin1_UTF8(bytes.data(), text) - bytes.data()));
    return bytes;
 }
 

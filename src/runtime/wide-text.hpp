@@ -3,6 +3,7 @@
 // basic plane); 8-bit text holds one byte per character (Latin-1). All UTF-8
 // decoding and encoding of the program happens here.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,25 @@ std::string Encode_UTF8(char16_t character);
 // The same, appended to Bytes.
 void Append_UTF8(std::string& bytes, std::u16string_view text);
 
+// The most bytes one character takes in UTF-8: of wide text, of 8-bit text.
+inline constexpr std::size_t Max_UTF8_Per_Wide = 3;
+inline constexpr std::size_t Max_UTF8_Per_Latin1 = 2;
+
+// Writes Text as UTF-8 from Out on, which must have room for the most bytes
+// per character of each character; returns the end of what it wrote.
+char* Put_UTF8(char* out, std::u16string_view text);
+char* Put_Latin1_UTF8(char* out, std::string_view text);
+
 // 8-bit text as UTF-8 (each byte is the character of that code).
 std::string Latin1_To_UTF8(std::string_view text);
 
 // Wide to 8-bit: a character beyond 8 bits becomes a blank.
 std::string Narrow(std::u16string_view text);
+
+// A control character: C0 (0 .. 31), DEL (127) or C1 (128 .. 159).
+constexpr bool Is_Control(char16_t character) {
+   return character <= 31 || (character >= 127 && character <= 159);
+}
 std::u16string Widen(std::string_view text);
 
 // Incremental decoder for a byte stream (the keyboard): feed one byte at a

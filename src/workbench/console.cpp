@@ -3,6 +3,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "workbench/zem-rovane-command_status.hpp"
 
 namespace Brackmoor {
 
@@ -57,7 +58,7 @@ Console_Process::~Console_Process() {
 }
 
 void Console_Process::Run_Shell(const std::string& command) {
-   Runtime::Processes::Run_Shell_Command(command);  // its status does not matter
+   Zem::Rovane::Command_Status = Runtime::Processes::Run_Shell_Command(command);
 }
 
 void Console_Process::Body() {

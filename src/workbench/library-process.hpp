@@ -3,16 +3,13 @@
 // cursor stands, and when it was dormant the greeting "Greetings USER!"
 // below it (USER from the environment, empty when unset). It ignores keys.
 
-#include "workbench/mode-task.hpp"
+#include "workbench/greeting-mode.hpp"
 
 namespace Brackmoor {
 
-class Library_Process final : public Mode_Task {
+class Library_Process final : public Greeting_Mode {
  public:
    Library_Process(All_Mode& owner, App_Record& state);
-
- private:
-   void On_Wake_Up(int column, bool was_active) override;
 };
 
 }  // namespace Brackmoor

@@ -16,7 +16,7 @@ void Mode_Task::Body() {
    while (!halted_) {
       Accept([this](Entry entry) {
          return entry == HALT || entry == SUSPEND || entry == WAKE_UP ||
-                (active_.load() && Is_Open(entry));
+                (active_.load() && Is_Open(entry)) || Is_Open_While_Dormant(entry);
       });
    }
 }

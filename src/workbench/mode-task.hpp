@@ -92,6 +92,9 @@ class Mode_Task : public Runtime::Task {
    // mode takes this request now (one of Request, or one of its own). Halt,
    // Suspend and Wake_Up are always taken; by default so is every other.
    virtual bool Is_Open(Entry /*request*/) const { return true; }
+   // Whether a dormant mode takes a request of its own as well (none by
+   // default): one that redraws a mode not shown, say.
+   virtual bool Is_Open_While_Dormant(Entry /*request*/) const { return false; }
 
    // Calls a request of the mode's own, numbered from First_Own_Request.
    void Own_Call(Entry request, std::function<void()> body);

@@ -19,10 +19,6 @@ constexpr char16_t Carriage_Return = 13;
 constexpr char16_t Delete = 127;
 constexpr std::string_view Bell = "\a";
 
-bool Is_Control(char16_t key) {
-   return key <= 31 || (key >= 127 && key <= 159);
-}
-
 Prompt_Sources With_Defaults(Prompt_Sources sources, App_Record& state) {
    if (!sources.Measure_Usage) {
       sources.Measure_Usage = [&state]() -> std::optional<std::string> {
@@ -79,7 +75,7 @@ void None_Process::On_Handle_Key(char16_t key) {
       default:
          break;
    }
-   if (Is_Control(key)) {
+   if (Runtime::Is_Control(key)) {
       Release_Caller();
       Redraw();
       return;

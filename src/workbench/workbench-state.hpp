@@ -19,6 +19,10 @@
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
 
+namespace Kest::Projects {
+class Instance;
+}
+
 namespace Brackmoor {
 
 // A mode record: its kind and its task. Records are made once at start-up,
@@ -104,6 +108,11 @@ struct App_Record {
    Modes_Table Modes{};
    std::string Home_Directory;
    Cpu_Process* Cpu = nullptr;
+   // The two Kest project layers the projects manager makes its contexts
+   // of: the workbench's own and the one at the end of its Akeste chain.
+   // None in a state made without a workbench.
+   const Kest::Projects::Instance* Kest_Projects = nullptr;
+   const Kest::Projects::Instance* Akeste_Projects = nullptr;
 };
 
 // The main menu's lines: "Projects menu", then the mode names NONE excluded.

@@ -103,6 +103,8 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
    App.Home_Directory = Home_Directory;
    App.Cpu = &Cpu;
    App.Console = &Console;
+   App.Kest_Projects = &Kest_Projects;
+   App.Akeste_Projects = &Akeste.Akeste_Projects();
    Cpu.Activate();
    Console.Activate();
 }

@@ -59,7 +59,7 @@ TEST(Startup, Function_Keys_Switch_Modes_And_Quit_Question_Can_Be_Refused) {
       return First_Line(s) == std::string(80, ' ') + organizer_top;
    })) << session.Screen();
    session.Send_Keys({"F8"});
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "BANK"; }))
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return First_Line(s) == "Bank"; }))
        << session.Screen();
 
    // The menu's double Escape brings the shell back.

@@ -183,7 +183,12 @@ TEST_F(Organizer_Test, Windows_Lie_Where_The_Wake_Column_Puts_Them) {
 
 // ------------------------------------------------------------------ clock
 
-struct Organizer_Clock_Test : Organizer_Test {
+// The clock's own count, made before the organizer that ticks into it.
+struct Clock_Ticks {
+   Tick_Count ticks;
+};
+
+struct Organizer_Clock_Test : Clock_Ticks, Organizer_Test {
    Organizer_Clock_Test() : Organizer_Test(ticks.Sources(1ms)) {}
    // A clock of its own, ticking as often, that shows how much time passed.
    bool Witness_Ticks(int count) {
@@ -195,7 +200,6 @@ struct Organizer_Clock_Test : Organizer_Test {
       witness.Proc.Halt();
       return ticked;
    }
-   static inline Tick_Count ticks;
 };
 
 TEST_F(Organizer_Clock_Test, Ticks_Once_Current_With_One_Clock_And_Stops_At_Suspend) {

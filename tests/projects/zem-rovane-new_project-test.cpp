@@ -27,8 +27,7 @@ using Zem::Rovane::Project_Form_Record;
 
 using Vectors = std::vector<std::vector<std::string>>;
 
-const std::vector<std::string> Template_Files{"Abstract.txt", "Project.lst", "Versions.lst",
-                                              "Copyright"};
+using Project_Fixture::Template_Files;
 
 // The form and the record as the new-project keys leave them: the texts
 // typed, the record's name, version and author taken from them, and its
@@ -63,26 +62,8 @@ struct New_Project_Fixture : ::testing::Test {
       for (const auto& c : components) Zem::Project::Add_Component(project, c);
    }
 
-   // The template in the workbench's ".Ada": the four files empty and a
-   // Makefile whose targets note the directory they run in and their name.
    void Make_Template(const std::vector<std::string>& files = Template_Files) {
-      const fs::path staging = workbench / "staging";
-      fs::create_directories(staging);
-      fs::create_directories(workbench / ".Ada");
-      Write_File(staging / "Makefile",
-                 ".PHONY: pre tail head prepare project all\n"
-                 "pre tail head prepare project all:\n"
-                 "\t@echo \"$(notdir $(CURDIR)) $@\" >> make.log\n");
-      std::vector<std::string> tar_arguments{"-c", "-f", "../.Ada/Ada_Empty-6.4.0.tar", "Makefile"};
-      for (const auto& file : files) {
-         Write_File(staging / file, "");
-         tar_arguments.push_back(file);
-      }
-      ASSERT_EQ(Test_Support::Run_Program("/usr/bin/tar", tar_arguments, staging).Status, 0);
-      ASSERT_EQ(Test_Support::Run_Program("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"}, staging)
-                    .Status,
-                0);
-      fs::remove_all(staging);
+      Project_Fixture::Make_Template(workbench.Path(), files);
    }
 };
 

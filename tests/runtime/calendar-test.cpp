@@ -65,6 +65,20 @@ TEST(Calendar, Image_Cuts_The_Fraction_And_Reads_The_System_Clock_As_UTC) {
    EXPECT_EQ(Since_Midnight(Value("1950-06-15 12:00:00")), hours{12});
 }
 
+TEST(Calendar, Image_Reaches_Both_Ends_Of_The_Count) {
+   // Beyond the years a text can give, but times all the same.
+   EXPECT_EQ(Image(Time::min(), true), "1857-09-22 00:12:43.14");
+   EXPECT_EQ(Image(Time::max(), true), "2442-04-11 23:47:16.85");
+   EXPECT_EQ(Image(Time{} - nanoseconds{1}, true), "2149-12-31 23:59:59.99");
+   EXPECT_EQ(Image(Time{}, true), "2150-01-01 00:00:00.00");
+   // Appended, and written in place up to the end it returns.
+   std::string text = "at ";
+   Append_Image(text, Time{});
+   EXPECT_EQ(text, "at 2150-01-01 00:00:00");
+   char image[Max_Image_Length];
+   EXPECT_EQ(std::string(image, Put_Image(image, Time::max(), true)), "2442-04-11 23:47:16.85");
+}
+
 TEST(Calendar, The_Last_Mark_Of_2399_Lies_After_Now) {
    Time mark = Time_Of(sys_days{year{2399} / 12 / 31}, seconds{86'399} + milliseconds{990});
    EXPECT_LT(Clock::now(), mark);

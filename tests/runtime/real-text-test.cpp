@@ -56,4 +56,22 @@ TEST(Real_Text, Scientific_Image_Has_Sign_Place_And_Upper_Case_Exponent) {
    EXPECT_EQ(Runtime::Scientific_Image(1.0e300L * 1.0e300L, 3), " 1.00E+600");
 }
 
+TEST(Real_Text, Scientific_Image_Of_A_Float_Is_That_Of_Its_Long_Double) {
+   // Ties at the last digit go to the even one; then the extremes.
+   struct Case {
+      float value;
+      const char* image;
+   } cases[] = {
+       {1234565.0f, " 1.23456E+06"}, {1234575.0f, " 1.23458E+06"}, {123456.5f, " 1.23456E+05"},
+       {123457.5f, " 1.23458E+05"},  {9999995.0f, " 1.00000E+07"}, {16777215.0f, " 1.67772E+07"},
+       {0.1f, " 1.00000E-01"},       {-1.0e-10f, "-1.00000E-10"},  {0.0f, " 0.00000E+00"},
+       {-0.0f, "-0.00000E+00"},      {FLT_MAX, " 3.40282E+38"},    {FLT_TRUE_MIN, " 1.40130E-45"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.image);
+      EXPECT_EQ(Runtime::Scientific_Image(c.value, 6), c.image);
+      EXPECT_EQ(Runtime::Scientific_Image(static_cast<long double>(c.value), 6), c.image);
+   }
+}
+
 }  // namespace

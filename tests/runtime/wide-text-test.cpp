@@ -31,6 +31,7 @@ TEST(Wide_Text, Encode_Round_Trips_The_Basic_Plane) {
    std::u16string text = u"a\u00e9\u07ff\u0800\u20ac\uffff";
    EXPECT_EQ(Runtime::Decode_UTF8(Runtime::Encode_UTF8(text)), text);
    EXPECT_EQ(Runtime::Encode_UTF8(u"\u00e9"), "\xc3\xa9");
+   EXPECT_EQ(Runtime::Encode_UTF8(u'\u20ac'), "\xe2\x82\xac");
    // Appended after what is there, each width at its boundaries.
    std::string bytes = "x";
    Runtime::Append_UTF8(bytes, u"\u007f\u0080\u07ff\u0800\uffff");
@@ -43,6 +44,9 @@ TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {
    EXPECT_EQ(Runtime::Narrow(u"a\u00e9\u20acz"), std::string("a\xe9 z"));
    EXPECT_EQ(Runtime::Widen("a\xe9"), u"a\u00e9");
    EXPECT_EQ(Runtime::Latin1_To_UTF8("\xe9"), "\xc3\xa9");
+   EXPECT_EQ(Runtime::Latin1_To_UTF8(std::string("a\x7f\x80\xff\0z", 6)),
+             std::string("a\x7f\xc2\x80\xc3\xbf\0z", 8));
+   EXPECT_EQ(Runtime::Latin1_To_UTF8(""), "");
 }
 
 TEST(Wide_Text, Strict_Latin1_Decoding_Refuses_Wide_Or_Broken_Text) {

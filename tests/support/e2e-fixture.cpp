@@ -33,7 +33,7 @@ std::map<std::string, std::string> Workbench_Fixture::Environment(const std::str
    return {{"HOME", Home().string()},
            {"TERM", term},
            {"USER", "tester"},
-           {"LANG", "C.UTF-8"},
+           {"LANG", "en_US.UTF-8"},
            {"ASAN_OPTIONS", Sanitizer_Options("ASAN_OPTIONS", Reports())},
            {"UBSAN_OPTIONS", Sanitizer_Options("UBSAN_OPTIONS", Reports())},
            {"TSAN_OPTIONS", Sanitizer_Options("TSAN_OPTIONS", Reports())}};

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/clock.hpp"
 #include "support/event-log.hpp"
+#include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
 
 namespace Project_Fixture {
@@ -23,6 +25,36 @@ inline void Make_Project(const std::filesystem::path& where, const std::string& 
    Test_Support::Write_File(dir / "Versions.lst", version + "\n");
    Test_Support::Write_File(dir / "Project.lst", name + "\n" + name + "\n" + components);
    Test_Support::Write_File(dir / "Copyright", author + "\n");
+}
+
+// The four files a new project's template holds, empty.
+inline const std::vector<std::string> Template_Files{"Abstract.txt", "Project.lst", "Versions.lst",
+                                                     "Copyright"};
+
+// The template archive in Workbench's ".Ada", packed with the real tar and
+// gzip: the Files given, empty, and a Makefile whose targets note the
+// directory they run in and their name in "make.log". Runtime_Error when a
+// program fails.
+inline void Make_Template(const std::filesystem::path& workbench,
+                          const std::vector<std::string>& files = Template_Files) {
+   const std::filesystem::path staging = workbench / "staging";
+   std::filesystem::create_directories(staging);
+   std::filesystem::create_directories(workbench / ".Ada");
+   Test_Support::Write_File(staging / "Makefile",
+                            ".PHONY: pre tail head prepare project all\n"
+                            "pre tail head prepare project all:\n"
+                            "\t@echo \"$(notdir $(CURDIR)) $@\" >> make.log\n");
+   std::vector<std::string> tar{"-c", "-f", "../.Ada/Ada_Empty-6.4.0.tar", "Makefile"};
+   for (const auto& file : files) {
+      Test_Support::Write_File(staging / file, "");
+      tar.push_back(file);
+   }
+   if (Test_Support::Run_Program("/usr/bin/tar", tar, staging).Status != 0 ||
+       Test_Support::Run_Program("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"}, staging)
+               .Status != 0) {
+      throw std::runtime_error("the template could not be packed");
+   }
+   std::filesystem::remove_all(staging);
 }
 
 // A clock whose pauses take no time.

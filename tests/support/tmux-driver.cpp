@@ -51,8 +51,29 @@ Tmux_Session::Tmux_Session(const Options& options)
                         mode_before + "; env " + program + "; echo $? > " + status +
                         ".new; stty -g > " + mode_after + "; mv " + status + ".new " + status +
                         "; sleep 600";
+   // The pane's output is kept from before the program starts: the script
+   // waits for the pipe to be there.
+   const std::string ready = Shell_Quote((work_ / "raw").string());
+   script = "while [ ! -e " + ready + " ]; do sleep 0.01; done; " + script;
    Tmux({"new-session", "-d", "-x", std::to_string(options.Width), "-y",
          std::to_string(options.Height), "/bin/sh -c " + Shell_Quote(script)});
+   Tmux({"pipe-pane", "-t", "0", "cat > " + ready});
+}
+
+std::string Tmux_Session::Raw_Output() const {
+   std::error_code missing;
+   if (!std::filesystem::exists(work_ / "raw", missing)) return "";
+   return Read_File(work_ / "raw");
+}
+
+bool Tmux_Session::Wait_For_Raw_Text(const std::string& text,
+                                     std::chrono::milliseconds timeout) const {
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      if (Raw_Output().find(text) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(50ms);
+   }
 }
 
 Tmux_Session::~Tmux_Session() {

@@ -14,6 +14,7 @@
 #include "support/recording-sink.hpp"
 #include "support/run-program.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/temp-dir.hpp"
 #include "support/test-workbench.hpp"
 
@@ -26,21 +27,7 @@ using Zem::Mode_Enum;
 
 constexpr int Blue = 4;
 
-class Scripted_Keys final : public Runtime::Key_Source {
- public:
-   void Type(std::u16string keys) {
-      keys_ = std::move(keys);
-      next_ = 0;
-   }
-   char16_t Get_Key() override {
-      if (next_ == keys_.size()) throw Runtime::End_Error();
-      return keys_[next_++];
-   }
-
- private:
-   std::u16string keys_;
-   std::size_t next_ = 0;
-};
+using Test_Support::Scripted_Keys;
 
 struct Program_Run {
    std::string Directory;

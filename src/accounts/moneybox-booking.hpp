@@ -1,0 +1,48 @@
+#pragma once
+// Booking the voice the money box has written: checked against the stored
+// balance, dated and numbered, its header appended to its voice file, a copy
+// put in its voice table, its articles moved into a stock table, and the
+// voice emptied for the next one.
+//
+// With a balance known, an invoice (a deal in) is paid from the capital and
+// adds its articles to the hardware stock; an outvoice (a deal out) takes its
+// articles out of it. Without one, the money box records the opening voice:
+// an outvoice fills the software stock, the balance is then closed into the
+// capital and from then on a balance is known; an invoice is tried against
+// the balance and saved but moves no stock.
+//
+// A booking either happens whole or changes nothing. Everything that could
+// stop it half-way is tried first: the balance arithmetic, every stock move
+// (on a copy of the table, earlier lines of the voice counted), the voice
+// table's room and the counter's. Then the balance and the counter are
+// written and the header appended; when the header cannot be appended, the
+// balance and the counter get their previous values back.
+
+#include <functional>
+
+#include "accounts/zem-accountant.hpp"
+#include "base/zem.hpp"
+#include "runtime/calendar.hpp"
+
+namespace Zem::Booking {
+
+enum class Outcome_Enum : std::uint8_t {
+   BOOKED,   // saved and moved; the voice is empty again
+   REFUSED,  // an invoice the capital cannot pay (the line saying so is out)
+   NOTHING,  // an empty opening outvoice: nothing to book
+   FAILED    // refused by a check, or the header could not be saved: nothing changed
+};
+
+// Books the voice of the direction Deal (Invoice for DEAL_IN, Outvoice for
+// DEAL_OUT) at the time Now. Balance_Known is the workbench's flag, which the
+// opening booking sets. A refused invoice stays as it is while a balance is
+// known, and is emptied while none is; a failed booking leaves the voice,
+// the files, the tables and the flag as they were, but for one case: an
+// opening outvoice saved and moved whose closed balance then cannot be
+// written is FAILED with the voice emptied and the flag still unset. No
+// error leaves the booking.
+Outcome_Enum Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
+                        Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
+                        Runtime::Calendar::Time Now);
+
+}  // namespace Zem::Booking

@@ -1,0 +1,310 @@
+// Booking the money box's voice with Ctrl-T: what the balance, the counters,
+// the voice files, the voice tables and the stock tables hold afterwards,
+// and that a booking that cannot be made whole changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "accounts/zem-accountant.hpp"
+#include "accounts/zem-balance.hpp"
+#include "accounts/zem-stocks_manager.hpp"
+#include "moneybox-test-support.hpp"
+#include "runtime/files.hpp"
+#include "support/temp-dir.hpp"
+
+namespace {
+
+using Moneybox_Testing::Balance_Bytes;
+using Moneybox_Testing::Int32_Bytes;
+using Moneybox_Testing::Moneybox;
+using Test_Support::Read_File;
+using Test_Support::Write_File;
+namespace Accountant = Zem::Accountant;
+namespace Stocks = Zem::Stocks_Manager;
+
+constexpr char16_t Ctrl_T = 20;
+const std::u16string Book{Ctrl_T};
+
+std::string Header(const std::string& number, const std::string& account, const std::string& ht,
+                   const std::string& tva, const std::string& ttc) {
+   return number + "\n" + account + "\n" + ht + "\n" + tva + "\n" + ttc + "\n" +
+          std::string(32, ' ') + "\n2024-03-05 14:07:09\n";
+}
+
+// Every regular file of the directory with its content.
+std::map<std::string, std::string> Files_Of(const std::filesystem::path& directory) {
+   std::map<std::string, std::string> files;
+   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      if (entry.is_regular_file()) {
+         files[entry.path().filename().string()] = Read_File(entry.path());
+      }
+   }
+   return files;
+}
+
+void Store_Balance(std::int32_t capital, std::int32_t invoice_num, std::int32_t outvoice_num) {
+   Write_File("zem.balance.balance", Balance_Bytes(capital, 0, 0, 0));
+   Write_File("zem.balance.invoice_num", Int32_Bytes(invoice_num));
+   Write_File("zem.balance.outvoice_num", Int32_Bytes(outvoice_num));
+}
+
+Stocks::Stock_Record Stock(int n, std::u16string_view name, float quantity, int unit_ht,
+                           int tva_rate) {
+   return {n, Accountant::To_Name(name), quantity, unit_ht, tva_rate};
+}
+
+TEST(Moneybox_Booking, An_Invoice_Is_Paid_Numbered_Saved_And_Stocked) {
+   Moneybox box;
+   Store_Balance(10000, 4, 0);
+   box.Wake();
+   box.Add_Line(u"abc", u"12.50", u"3", u"20");
+   box.Press(Book);
+
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(5510, 0, 0, 740));
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(5));
+   EXPECT_EQ(Read_File("billed.txt"), Header(" 5", " 607", " 37.50", " 7.40", " 44.90"));
+   ASSERT_EQ(Accountant::Accounts.Invoices_Count, 1);
+   const Accountant::Invoice_Record& booked = Accountant::Accounts.Invoices[0];
+   EXPECT_EQ(booked.Voice_Num, 5);
+   EXPECT_EQ(booked.Acc_N, 607);
+   EXPECT_EQ(booked.Date, Moneybox_Testing::Booking_Date());
+   EXPECT_EQ(booked.Last(), 1);
+   ASSERT_EQ(Stocks::Hardware_Stocks.Last, 1);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
+   EXPECT_EQ(box.Vars().Invoice.Last(), 0);
+   EXPECT_EQ(box.Vars().Invoice.Last_N, 0);
+   EXPECT_EQ(box.Keys().Reads(), 0U) << "no error pause";
+   EXPECT_EQ(box.Grid().Text(22, 11, 3), "   ");
+   EXPECT_EQ(box.Grid().Text(63, 2, 18), " Capital :  55.10,");
+
+   // A second invoice of the same article adds to its stock and gives it
+   // its new price; the lines are numbered from 1 again.
+   box.Add_Line(u"abc", u"13.00", u"2", u"20");
+   EXPECT_EQ(box.Vars().Invoice.Lines.at(0).N, 1);
+   box.Press(Book);
+   ASSERT_EQ(Stocks::Hardware_Stocks.Last, 1);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 5.0F, 1300, 2000));
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(6));
+   EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
+}
+
+TEST(Moneybox_Booking, Lines_Of_One_Article_In_One_Invoice_Make_One_Stock) {
+   Moneybox box;
+   Store_Balance(10000, 0, 0);
+   box.Wake();
+   box.Add_Line(u"abc", u"1", u"1", u"0");
+   box.Add_Line(u"abc", u"2", u"2", u"0");
+   box.Add_Line(u"def", u"1", u"1", u"0");
+   box.Press(Book);
+   ASSERT_EQ(Stocks::Hardware_Stocks.Last, 2);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 200, 0));
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[1], Stock(2, u"def", 1.0F, 100, 0));
+   EXPECT_EQ(Stocks::Last_Hardware_N, 2);
+}
+
+TEST(Moneybox_Booking, An_Empty_Invoice_Is_Booked_On_Account_10) {
+   Moneybox box;
+   Store_Balance(10000, 0, 0);
+   box.Wake();
+   box.Press(Book);
+   EXPECT_EQ(Read_File("billed.txt"), Header(" 1", " 10", " 0.00", " 0.00", " 0.00"));
+   EXPECT_EQ(Stocks::Hardware_Stocks.Last, 0);
+}
+
+TEST(Moneybox_Booking, A_Refused_Invoice_Stays_With_A_Balance_And_Is_Emptied_Without) {
+   for (bool known : {true, false}) {
+      SCOPED_TRACE(known ? "balance known" : "no balance");
+      Moneybox box(67, 240, known);
+      if (known) Store_Balance(1000, 4, 0);
+      box.Wake();
+      box.Add_Line(u"abc", u"12.50", u"3", u"20");
+      box.Press(Book);
+      EXPECT_FALSE(std::filesystem::exists("billed.txt"));
+      EXPECT_EQ(Accountant::Accounts.Invoices_Count, 0);
+      EXPECT_EQ(Stocks::Hardware_Stocks.Last, 0);
+      EXPECT_EQ(box.Keys().Reads(), 0U) << "a refusal is no error";
+      // The balance file is written, unchanged.
+      EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(known ? 1000 : 0, 0, 0, 0));
+      if (known) {
+         EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(4));
+         EXPECT_EQ(box.Vars().Invoice.Last(), 1);
+         EXPECT_EQ(box.Grid().Text(22, 11, 3), "abc");
+      } else {
+         EXPECT_FALSE(std::filesystem::exists("zem.balance.invoice_num"));
+         EXPECT_EQ(box.Vars().Invoice.Last(), 0);
+      }
+   }
+}
+
+TEST(Moneybox_Booking, An_Outvoice_Takes_Its_Articles_Out_Of_The_Hardware_Stock) {
+   Moneybox box;
+   Store_Balance(10000, 0, 7);
+   Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"abc", 5.0F, 1250, 2000));
+   box.Wake();
+   box.Press(u"\t");
+   box.Add_Line(u"abc", u"20", u"1.5", u"20");
+   box.Add_Line(u"abc", u"20", u"0.5", u"20");
+   box.Press(Book);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[0].Quantity, 3.0F);
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(10000, 4800, 800, 0));
+   EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(8));
+   EXPECT_EQ(Read_File("charged.txt"), Header(" 8", " 707", " 40.00", " 8.00", " 48.00"));
+   EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 1);
+   EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
+}
+
+TEST(Moneybox_Booking, The_Opening_Outvoice_Fills_The_Software_Stock_And_Closes_The_Balance) {
+   Moneybox box(67, 240, false);
+   box.Wake();
+   box.Press(u"\t");
+   box.Press(Book);
+   EXPECT_TRUE(Files_Of(box.Directory()).empty()) << "an empty opening outvoice books nothing";
+   EXPECT_FALSE(box.App().Balance_Known);
+
+   box.Add_Line(u"soft", u"1000", u"1", u"20");
+   box.Press(Book);
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(100000, 0, 0, 0));
+   EXPECT_EQ(Read_File("charged.txt"), Header(" 1", " 10", " 1000.00", " 200.00", " 1200.00"));
+   ASSERT_EQ(Stocks::Software_Stocks.Last, 1);
+   std::string record(8, '\0');
+   record += Int32_Bytes(1);
+   for (char16_t c : u"soft" + std::u16string(28, u' ')) {
+      record += static_cast<char>(c);
+      record += '\0';
+   }
+   record += Int32_Bytes(0x3f800000);  // 1.0
+   record += Int32_Bytes(100000) + Int32_Bytes(2000);
+   EXPECT_EQ(Stocks::Encode_Stock(Stocks::Software_Stocks.Items[0]), record);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Last, 0);
+   EXPECT_TRUE(box.App().Balance_Known);
+
+   box.Add_Line(u"sold", u"1", u"1", u"0");
+   EXPECT_EQ(box.Vars().Outvoice.Lines.at(0).Acc_N, 707) << "the next deal-out lines";
+}
+
+// Once the opening outvoice is in its file, nothing is taken back: a closed
+// balance that cannot then be written leaves the opening unfinished, says
+// so with the pause, and keeps the voice from being booked twice.
+TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_Unfinished) {
+   Moneybox box(67, 240, false);
+   box.Wake();
+   box.Press(u"\t");
+   box.Add_Line(u"soft", u"1000", u"1", u"20");
+   box.Keys().Type(u"k");
+   int rewrites = 0;
+   Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
+                                               const std::string&) {
+      if (step != Runtime::Files::Testing::Rewrite_Step::Create) return 0;
+      return ++rewrites == 3 ? EIO : 0;  // the balance, the counter, then the closed balance
+   };
+   box.Press(Book);
+   Runtime::Files::Testing::Rewrite_Hook = nullptr;
+
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_FALSE(box.App().Balance_Known);
+   EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(0, 120000, 20000, 0));
+   EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(1));
+   EXPECT_TRUE(std::filesystem::exists("charged.txt"));
+   EXPECT_EQ(Stocks::Software_Stocks.Last, 1);
+   EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 1);
+}
+
+// A booking that cannot be made whole: the error pause, every file as it
+// was, the voice still on screen, no table changed.
+TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_Nothing) {
+   struct Case {
+      const char* What;
+      bool Known;
+      bool Deal_Out;
+      std::function<void()> Prepare;
+      int Failing_Rewrite = 0;  // the whole-file rewrite that fails, counted from 1
+   };
+   const Case cases[] = {
+       {"an article sold that is not in stock", true, true,
+        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"other", 5.0F, 1, 0)); }},
+       {"a sale that takes a stock below its limit", true, true,
+        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"abc", -99'998.0F, 1, 0)); }},
+       {"a purchase that needs a place in a full stock table", true, false,
+        [] {
+           for (int n = 1; n <= Stocks::Hardware_Stocks.Max; ++n) {
+              Stocks::Add_Stock(Stocks::Hardware_Stocks,
+                                Stock(n, u"n" + std::u16string(1, char16_t(n)), 1, 1, 0));
+           }
+        }},
+       {"a purchase whose stock would pass its limit", true, false,
+        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"abc", 99'999.0F, 1, 0)); }},
+       {"a stock counter at its end", true, false, [] { Stocks::Last_Hardware_N = 2048; }},
+       {"billed.txt that cannot be written", true, false,
+        [] { std::filesystem::create_directory("billed.txt"); }},
+       {"billed.txt that cannot be written, without a balance", false, false,
+        [] { std::filesystem::create_directory("billed.txt"); }},
+       {"charged.txt that cannot be written", true, true,
+        [] {
+           Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"abc", 5.0F, 1, 0));
+           std::filesystem::create_directory("charged.txt");
+        }},
+       {"charged.txt that cannot be written, opening", false, true,
+        [] { std::filesystem::create_directory("charged.txt"); }},
+       {"a full invoice table", true, false,
+        [] { Accountant::Accounts.Invoices_Count = Accountant::Voices_Max; }},
+       {"a full outvoice table, opening", false, true,
+        [] { Accountant::Accounts.Outvoices_Count = Accountant::Voices_Max; }},
+       {"an invoice counter at its end", true, false,
+        [] { Write_File("zem.balance.invoice_num", Int32_Bytes(2147483647)); }},
+       {"a balance that cannot be written", true, false, [] {}, 1},
+       {"an invoice counter that cannot be written", true, false, [] {}, 2},
+       {"an outvoice counter that cannot be written, opening", false, true, [] {}, 2},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Moneybox box(67, 240, c.Known);
+      Store_Balance(10000, 4, 7);
+      box.Wake();
+      if (c.Deal_Out) box.Press(u"\t");
+      box.Add_Line(u"abc", u"12.50", u"3", u"20");
+      c.Prepare();
+      const auto files = Files_Of(box.Directory());
+      const int hardware_last = Stocks::Hardware_Stocks.Last;
+      const auto hardware = Stocks::Hardware_Stocks.Items;
+      std::string paused;
+      box.Keys().On_Read([&] { paused = box.Grid().Row(1).substr(0, 14); });
+      box.Keys().Type(u"k");
+
+      int rewrites = 0;
+      Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
+                                                  const std::string&) {
+         if (step != Runtime::Files::Testing::Rewrite_Step::Create) return 0;
+         return ++rewrites == c.Failing_Rewrite ? EIO : 0;
+      };
+      box.Press(Book);
+      Runtime::Files::Testing::Rewrite_Hook = nullptr;
+
+      EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause read a key";
+      EXPECT_EQ(paused, c.Deal_Out ? "Outvoice error" : "Invoice error ");
+      EXPECT_EQ(Files_Of(box.Directory()), files);
+      EXPECT_EQ(box.Vars().Voice().Last(), 1) << "the voice stays";
+      EXPECT_EQ(box.Grid().Text(22, 11, 3), "abc");
+      EXPECT_EQ(box.App().Balance_Known, c.Known);
+      EXPECT_EQ(Stocks::Hardware_Stocks.Last, hardware_last);
+      EXPECT_EQ(Stocks::Hardware_Stocks.Items, hardware);
+      EXPECT_EQ(Stocks::Software_Stocks.Last, 0);
+      EXPECT_LE(Accountant::Accounts.Invoices_Count + Accountant::Accounts.Outvoices_Count,
+                Accountant::Voices_Max);
+      if (Accountant::Accounts.Invoices_Count != Accountant::Voices_Max) {
+         EXPECT_EQ(Accountant::Accounts.Invoices_Count, 0);
+      }
+      if (Accountant::Accounts.Outvoices_Count != Accountant::Voices_Max) {
+         EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 0);
+      }
+      std::filesystem::remove_all("billed.txt");
+      std::filesystem::remove_all("charged.txt");
+   }
+}
+
+}  // namespace

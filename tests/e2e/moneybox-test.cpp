@@ -1,0 +1,174 @@
+// The money box mode in the real program: the screen, lines typed and
+// removed, the error pause, paging, and booking the opening outvoice.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/e2e-fixture.hpp"
+
+namespace {
+
+using Test_Support::Read_File;
+using Test_Support::Tmux_Session;
+using Test_Support::Workbench_Fixture;
+using Test_Support::Write_File;
+
+using Fixture = Workbench_Fixture;
+
+std::string Row(const std::string& screen, int line, int column, std::size_t width) {
+   return Fixture::Row(screen, line, column, width);
+}
+
+// Waits until row Line, from Column, reads Text.
+void Wait_For_Row(const Tmux_Session& session, int line, int column, const std::string& text) {
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return Row(s, line, column, text.size()) == text;
+   })) << "row "
+       << line << " column " << column << " should read \"" << text << "\"\n"
+       << session.Screen();
+}
+
+void Type_Line(Tmux_Session& session, const std::string& name, const std::string& price,
+               const std::string& quantity, const std::string& rate) {
+   session.Type(name + "\n" + price + "\n" + quantity + "\n" + rate + "\n");
+}
+
+void Open_Moneybox(Tmux_Session& session) {
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F5", "Moneybox DealIn");
+}
+
+TEST(Moneybox_E2E, Lines_Are_Typed_Shown_Refused_Kept_And_Removed) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   Wait_For_Row(session, 2, 51, "Moneybox DealIn");
+   std::string screen = session.Screen();
+   EXPECT_EQ(Row(screen, 19, 2, 25), "N     , Name            ,") << screen;
+   EXPECT_EQ(Row(screen, 58, 2, 17), "Total HT  :  0.00") << screen;
+   EXPECT_EQ(Row(screen, 63, 2, 66),
+             " Capital :  0.00, Material : 0.00, TVA In : 0.00, TVA Out : 0.00")
+       << screen;
+
+   Type_Line(session, "abc", "12.50", "3", "20");
+   Wait_For_Row(session, 60, 2, "Total TTC :  44.90");
+   screen = session.Screen();
+   struct Cell {
+      int Column;
+      std::string Text;
+   };
+   for (const Cell& cell :
+        {Cell{3, " 1"}, Cell{11, "abc"}, Cell{29, " 12.50"}, Cell{41, " 3.00000E+00"},
+         Cell{55, " 37.50"}, Cell{71, " 20.00"}, Cell{81, " 7.40"}, Cell{97, " 44.90"}}) {
+      EXPECT_EQ(Row(screen, 22, cell.Column, cell.Text.size()), cell.Text) << screen;
+   }
+   EXPECT_EQ(Row(screen, 58, 2, 18), "Total HT  :  37.50") << screen;
+   EXPECT_EQ(Row(screen, 59, 2, 17), "Total TVA :  7.40") << screen;
+
+   // A price with a comma: the error pause, then the empty form again.
+   Type_Line(session, "bad", "12,5", "1", "1");
+   ASSERT_TRUE(session.Wait_For_Text("Press any key to continue")) << session.Screen();
+   EXPECT_EQ(Row(session.Screen(), 1, 1, 13), "Invoice error");
+   session.Type("k");
+   Wait_For_Row(session, 2, 51, "Moneybox DealIn");
+   screen = session.Screen();
+   EXPECT_FALSE(Fixture::Has(screen, "Press any key")) << screen;
+   EXPECT_EQ(Row(screen, 4, 14, 5), "") << "the form is empty: " << screen;
+   EXPECT_EQ(Row(screen, 22, 11, 3), "abc") << screen;
+   EXPECT_EQ(Row(screen, 23, 3, 2), "") << "the voice unchanged: " << screen;
+
+   // Tab twice: the invoice's line is still there.
+   session.Send_Keys({"Tab"});
+   Wait_For_Row(session, 2, 51, "Moneybox DealOut");
+   session.Send_Keys({"Tab"});
+   Wait_For_Row(session, 2, 51, "Moneybox DealIn");
+   EXPECT_EQ(Row(session.Screen(), 22, 11, 3), "abc");
+
+   // Lines 2 and 3, then line 2 removed: the next line is numbered 4.
+   Type_Line(session, "two", "1", "1", "0");
+   Type_Line(session, "six", "1", "1", "0");
+   Wait_For_Row(session, 24, 11, "six");
+   session.Send_Keys({"C-r"});
+   Wait_For_Row(session, 66, 2, "Line num :");
+   session.Type("2\n");
+   Wait_For_Row(session, 23, 11, "six");
+   Type_Line(session, "new", "1", "1", "0");
+   Wait_For_Row(session, 24, 3, " 4");
+   screen = session.Screen();
+   EXPECT_EQ(Row(screen, 23, 3, 2), " 3") << screen;
+   EXPECT_EQ(Row(screen, 24, 11, 3), "new") << screen;
+
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+TEST(Moneybox_E2E, The_Opening_Outvoice_Closes_The_Balance_And_Fills_The_Software_Stock) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   session.Send_Keys({"Tab"});
+   Wait_For_Row(session, 2, 51, "Moneybox DealOut");
+   Type_Line(session, "soft", "1000", "1", "20");
+   Wait_For_Row(session, 22, 11, "soft");
+   session.Send_Keys({"C-t"});
+   Wait_For_Row(session, 63, 2, " Capital :  1000.00,");
+   EXPECT_EQ(Row(session.Screen(), 22, 11, 4), "") << "the outvoice is empty again";
+
+   const auto& dir = fixture.Directory();
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"),
+             std::string("\xa0\x86\x01\x00", 4) + std::string(12, '\0'));
+   const std::string charged = Read_File(dir / "charged.txt");
+   EXPECT_EQ(charged.substr(0, 33), " 1\n 10\n 1000.00\n 200.00\n 1200.00\n") << charged;
+   EXPECT_FALSE(std::filesystem::exists(dir / "softstock.txt")) << "saved at quit only";
+
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+   EXPECT_EQ(std::filesystem::file_size(dir / "softstock.txt"), 88U);
+}
+
+TEST(Moneybox_E2E, The_Table_Follows_The_33rd_Line_And_Page_Up_Shows_The_First) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   for (int n = 1; n <= 33; ++n) Type_Line(session, "l" + std::to_string(n), "1", "1", "0");
+   // 33 rows: the 33rd line moves the table up by one.
+   Wait_For_Row(session, 53, 11, "l33");
+   EXPECT_EQ(Row(session.Screen(), 22, 3, 3), " 2") << session.Screen();
+   session.Send_Keys({"PPage"});
+   Wait_For_Row(session, 22, 3, " 1");
+   EXPECT_EQ(Row(session.Screen(), 54, 11, 3), "l33") << session.Screen();
+
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+TEST(Moneybox_E2E, Selling_An_Unknown_Article_Pauses_And_The_Mode_Goes_On) {
+   Workbench_Fixture fixture;
+   // A stored capital of 100.00: a balance is known from the start.
+   Write_File(fixture.Directory() / "zem.balance.balance",
+              std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   session.Send_Keys({"Tab"});
+   Wait_For_Row(session, 2, 51, "Moneybox DealOut");
+   Type_Line(session, "nowhere", "5", "1", "0");
+   Wait_For_Row(session, 22, 11, "nowhere");
+   session.Send_Keys({"C-t"});
+   ASSERT_TRUE(session.Wait_For_Text("Press any key to continue")) << session.Screen();
+   EXPECT_EQ(Row(session.Screen(), 1, 1, 14), "Outvoice error");
+   session.Type(" ");
+   Wait_For_Row(session, 22, 11, "nowhere");
+   EXPECT_FALSE(std::filesystem::exists(fixture.Directory() / "charged.txt"));
+
+   // The mode still takes lines.
+   Type_Line(session, "more", "1", "1", "0");
+   Wait_For_Row(session, 23, 11, "more");
+
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+}  // namespace
