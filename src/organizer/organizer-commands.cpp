@@ -93,7 +93,9 @@ void Organizer_Process::Run_Command(Organizer_Command_Enum command, std::u16stri
    auto& tree = State.Organizer;
    switch (command) {
       case Organizer_Command_Enum::NULL_CMD:
+         break;
       case Organizer_Command_Enum::MAKE:
+         Open_Form(argument, has_argument);
          break;
       case Organizer_Command_Enum::LIST:
          List_Children();

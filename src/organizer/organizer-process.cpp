@@ -233,8 +233,12 @@ void Organizer_Process::On_Handle_Key(char16_t key) {
       Ring_If_Failed();
       Release_Caller();
       Step([&] { Command_Tail(); });
+   } else {
+      Step([&] { Entry_Form_Key(key); });
+      Ring_If_Failed();
+      Release_Caller();
+      Step([&] { Entry_Form_Tail(); });
    }
-   // The entry forms take their keys from the command line's MAKE on.
    Ring_If_Failed();
 }
 
@@ -259,6 +263,8 @@ void Organizer_Process::Command_Tail() {
          Frame(Organizer.Form_Window);
          Draw_Attribute_Form();
       });
+   } else if (vars_.Form_Class != Zem::Class_Enum::NONE) {
+      Step([&] { Draw_Entry_Form(false); });
    }
    const auto& tree = State.Organizer;
    vars_.Next_Index = tree.Root == nullptr || tree.Current == nullptr

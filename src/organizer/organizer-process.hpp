@@ -24,6 +24,7 @@
 #include "organizer/form-records.hpp"
 #include "organizer/organizer-clock.hpp"
 #include "organizer/zem-classes.hpp"
+#include "organizer/zem-rovane-forms.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
 
@@ -103,6 +104,8 @@ struct Organizer_Variables {
    int Shown_Index = 0;
    std::optional<std::string> Attribute_Name;
    Attribute_Form_Record Attribute_Form;
+   // One entry form per class group, by Zem::Rovane::Entry_Form_Enum.
+   std::array<Zem::Rovane::Entry_Form_Record, Zem::Rovane::Entry_Form_Count> Entry_Forms{};
 };
 
 }  // namespace Brackmoor
@@ -171,6 +174,15 @@ class Organizer_Process final : public Mode_Task {
    void Search(std::u16string_view argument, bool has_argument);
    void Remove(std::u16string_view argument, bool has_argument);
    void Attribute_Form_Key(char16_t key);
+   // The entry forms: MAKE's opening, their keys, and the item they build.
+   void Open_Form(std::u16string_view argument, bool has_argument);
+   Zem::Rovane::Entry_Form_Record& Open_Entry_Form();
+   void Entry_Form_Key(char16_t key);
+   void Finish_Form(Zem::Rovane::Entry_Form_Record& form);
+   void Entry_Form_Tail();
+   void Draw_Form_Field(const Zem::Forms::Form_Field_Record& field) const;
+   // The frame and prompts, then with Texts the typed fields.
+   void Draw_Entry_Form(bool texts);
    // Redraws after the rendezvous.
    void Command_Tail();
    void Attribute_Tail();
@@ -192,6 +204,8 @@ class Organizer_Process final : public Mode_Task {
 
    Organizer_Screen Organizer;
    Organizer_Variables vars_;
+   // The items the forms have built; the tree refers to them.
+   Zem::Classes::Heap_Area made_;
    bool failed_ = false;
 };
 

@@ -19,12 +19,12 @@ std::u16string Integer_Image(std::int64_t value) {
 }  // namespace
 
 std::u16string Item_Line(const Abstract_Class& Item) {
-   if (!Item.Header.Name) throw Runtime::Program_Error();
    std::u16string line = Integer_Image(Item.Header.Index);
    line += u' ';
    line += Runtime::Widen(Image(Item.Header.Class));
    line += u' ';
-   line += *Item.Header.Name;
+   // An item without a name shows as the prompt shows it.
+   line += Item.Header.Name ? *Item.Header.Name : std::u16string(u"null");
    line += u' ';
    line += Runtime::Widen(Runtime::Calendar::Image(Item.Header.Created));
    return line;

@@ -55,8 +55,8 @@ int Current_Level(const Organizer_Tree& Tree);
 bool Search_Tree(Organizer_Tree& Tree, std::u16string_view Name);
 
 // Index image, class, name and creation time (UTC), each after one blank:
-// " 1 UNIVERSE Home 2024-05-01 08:30:00". Program_Error when the item has
-// no name.
+// " 1 UNIVERSE Home 2024-05-01 08:30:00". An item without a name shows
+// "null" in its place.
 std::u16string Item_Line(const Classes::Abstract_Class& Item);
 
 // Indent blanks, "+ ", then Item_Line.

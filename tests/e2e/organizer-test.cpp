@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "support/e2e-fixture.hpp"
 
@@ -137,6 +139,63 @@ TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
    EXPECT_EQ(Test_Support::Read_File(file),
              "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
              "UNIVERSE\n 1\n2024-03-01 09:18:00\nB\n 0\n 0\n");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+// The file's lines, without their line feeds.
+std::vector<std::string> Lines_Of(const std::string& text) {
+   std::vector<std::string> lines;
+   std::size_t start = 0;
+   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+   return lines;
+}
+
+TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
+   Workbench_Fixture fixture;
+   auto options = fixture.Session();
+   options.Environment["TZ"] = "Asia/Tokyo";
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   session.Send_Keys({"F1"});
+   ASSERT_TRUE(session.Wait_For_Text("Obj = null")) << session.Screen();
+   auto line = [&session](const std::string& text) {
+      session.Type(text);
+      session.Send_Keys({"Enter"});
+   };
+
+   line("MAKE UNIVERSE");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 12, 62, 7) == "Name :";
+   })) << session.Screen();
+   const std::string before = Utc_Minute(0s);
+   line("Home");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 28, 3, 6) == "Home#" &&
+             Fixture::Row(s, 6, 5, 31) == "UNIVERSE         : Total  =  0";
+   })) << session.Screen();
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   auto lines = Lines_Of(Test_Support::Read_File(file));
+   ASSERT_EQ(lines.size(), 6u);
+   EXPECT_EQ(lines[0], "UNIVERSE");
+   EXPECT_EQ(lines[1], " 1");
+   // Written at UTC, not at the local time of Tokyo.
+   EXPECT_TRUE(lines[2].starts_with(before) || lines[2].starts_with(Utc_Minute(0s))) << lines[2];
+   EXPECT_EQ(lines[3], "Home");
+   EXPECT_EQ(lines[4], " 0");
+
+   line("make event");
+   for (const char* text : {"Walk", "2024-05-01 10:00:00", "1.5", "Park"}) line(text);
+   line("dusk");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 9, 5, 31) == "EVENT            : Total  =  1";
+   })) << session.Screen();
+   lines = Lines_Of(Test_Support::Read_File(file));
+   ASSERT_GE(lines.size(), 13u);
+   EXPECT_EQ(lines[6], "EVENT");
+   EXPECT_NE(std::find(lines.begin(), lines.end(), " 90.000000000"), lines.end())
+       << Test_Support::Read_File(file);
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
 }

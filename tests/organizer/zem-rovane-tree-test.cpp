@@ -169,7 +169,8 @@ TEST(Zem_Rovane_Tree, Item_And_Tree_Lines) {
    EXPECT_EQ(Zem::Rovane::Tree_Line(*home, 2), u"  +  1 UNIVERSE Home 2024-05-01 08:30:00");
    EXPECT_EQ(Zem::Rovane::Item_Line(*unnamed), u" 12 PROFILE  2024-05-01 08:30:00");
    unnamed->Header.Name.reset();
-   EXPECT_THROW(Zem::Rovane::Item_Line(*unnamed), Runtime::Program_Error);
+   EXPECT_EQ(Zem::Rovane::Item_Line(*unnamed), u" 12 PROFILE null 2024-05-01 08:30:00");
+   EXPECT_EQ(Zem::Rovane::Tree_Line(*unnamed, 1), u" +  12 PROFILE null 2024-05-01 08:30:00");
 }
 
 TEST(Zem_Rovane_Tree, Print_Tree_Indents_Each_Level_By_Three) {
