@@ -1,6 +1,6 @@
 #pragma once
 // The version a project gets when the manager steps it: which part grows
-// depends on whether its specification files, its body files, both or
+// depends on whether its package declaration files, its body files, both or
 // neither have changed since it was opened.
 
 #include <atomic>
@@ -17,10 +17,10 @@ inline std::atomic<bool> New_Implementations_Flag{false};
 // The version after one step, for the given changes:
 // - bodies only: the revision grows while it is at most 1021, else the major
 //   part (minor and revision back to 0); the letter stays;
-// - specifications (with or without bodies): the minor part grows while it is
+// - declarations (with or without bodies): the minor part grows while it is
 //   at most 253 (revision back to 0), else the revision while it is at most
 //   1021, else the major part; the letter stays with bodies too, else 'a';
-// - neither, letter 'a': as specifications only, the letter becoming 'b';
+// - neither, letter 'a': as declarations only, the letter becoming 'b';
 // - neither, any other letter: revision first, then minor, then major; the
 //   letter becomes 'r'.
 // A major part above 2397 that would have to grow raises Zem::Impl_Limit,

@@ -94,7 +94,7 @@ class Editor {
 };
 
 // Steps 4 (with a prefix): the version edits of the sources and of the
-// versions specification.
+// versions package declaration.
 void Edit_With_Prefix(Editor& editor, Version_Update_Record& update, Variant variant, bool s,
                       bool i) {
    const bool lines = variant != Variant::CONSOLE_COMMAND;

@@ -1,8 +1,8 @@
 #pragma once
-// The version update of the open project: which of its specification and
+// The version update of the open project: which of its declaration and
 // body files changed since it was opened, the version stepped accordingly,
 // the date and version written into its sources and the version numbers
-// into its versions specification, the new version entered into the
+// into its versions package declaration, the new version entered into the
 // projects list, the upgrade of the project's directory, and the list read
 // back.
 
@@ -37,8 +37,8 @@ enum class Update_Variant_Enum : std::uint8_t {
 class Version_Checks {
  public:
    virtual ~Version_Checks() = default;
-   // Whether specification files changed; their names then stand in the
-   // specifications result's lines.
+   // Whether package declaration files changed; their names then stand in
+   // the declarations result's lines.
    virtual bool New_Specifications() = 0;
    // The same for body files and the implementations result.
    virtual bool New_Implementations() = 0;
@@ -97,7 +97,7 @@ struct Version_Update_Result {
 //   with UPGRADE also prints "New Description : " and "New Implementation : "
 //   with TRUE or FALSE), then "-- Version Update...";
 // - with a prefix: "Project prefix : ", "Project name : "; each of
-//   specifications and bodies changed steps the version and writes Date
+//   declarations and bodies changed steps the version and writes Date
 //   (UTC, taken anew for each file) and Version into the project's body file
 //   and every changed file of that kind ("-- Editting minor version..." /
 //   "-- Editting revision version..."); then, when any changed, one more

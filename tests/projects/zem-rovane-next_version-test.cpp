@@ -33,7 +33,7 @@ const Step_Case Cases[] = {
     {"1.2.3b", false, false, "1.2.4r", nullptr},
     {"1.2.3r", false, false, "1.2.4r", nullptr},
     {"1.2.3z", false, false, "1.2.4r", nullptr},
-    // The letter: kept with bodies, 'a' for specifications alone.
+    // The letter: kept with bodies, 'a' for declarations alone.
     {"1.2.3q", false, true, "1.2.4q", nullptr},
     {"1.2.3q", true, true, "1.3.0q", nullptr},
     {"1.2.3q", true, false, "1.3.0a", nullptr},
