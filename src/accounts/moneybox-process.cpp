@@ -26,10 +26,6 @@ constexpr char16_t Ctrl_T = 20;
 constexpr char16_t Backspace = 127;
 constexpr int Line_Num_Digits = 4;
 
-bool Is_Control(char16_t key) {
-   return key <= 31 || (key >= 127 && key <= 159);
-}
-
 void Ring_Bell() {
    Zem::ANSI::Console::Bell();
 }
@@ -97,7 +93,7 @@ void Moneybox_Process::On_Handle_Key(char16_t key) {
 }
 
 void Moneybox_Process::Form_Key(char16_t key) {
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       if (Zem::Forms::Type(vars_.Form, key, Zem::Rovane::Moneybox_Field_Limit)) {
          screen_.Echo_Fields(View());
       } else {
@@ -182,7 +178,7 @@ void Moneybox_Process::Line_Number_Key(char16_t key) {
       }
       return;
    }
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       Ring_Bell();
       return;
    }

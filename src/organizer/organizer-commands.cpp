@@ -22,10 +22,6 @@ constexpr char16_t Enter = 10;
 constexpr char16_t Ctrl_L = 12;
 constexpr char16_t Delete = 127;
 
-bool Is_Control(char16_t key) {
-   return key <= 31 || (key >= 127 && key <= 159);
-}
-
 // An integer image with blanks around it; nothing for any other text.
 std::optional<std::int64_t> Integer_Argument(std::u16string_view argument) {
    return Runtime::Try_Integer_Value(Runtime::Narrow(argument));
@@ -34,7 +30,7 @@ std::optional<std::int64_t> Integer_Argument(std::u16string_view argument) {
 }  // namespace
 
 void Organizer_Process::Command_Line_Key(char16_t key) {
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       if (Line_Is_Full()) {
          failed_ = true;
          return;

@@ -22,10 +22,6 @@ constexpr char16_t Enter = 10;
 constexpr char16_t Delete = 127;
 constexpr int Field_Limit = 45;
 
-bool Is_Control(char16_t key) {
-   return key <= 31 || (key >= 127 && key <= 159);
-}
-
 // Classes whose items the organizer file does not keep: nothing is made
 // under them.
 bool Holds_No_Children(Zem::Class_Enum c) {
@@ -85,7 +81,7 @@ void Organizer_Process::Entry_Form_Key(char16_t key) {
    const int count = Zem::Rovane::Layout_Of(*Zem::Rovane::Form_Of(vars_.Form_Class)).Count;
    if (form.Selected < 1 || form.Selected > count) throw Runtime::Constraint_Error();
    auto& field = form.Fields[form.Selected];
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       if (!Zem::Forms::Type_Field(field, key, Field_Limit)) {
          failed_ = true;
          return;

@@ -72,13 +72,10 @@ void Save_Organizer(const Abstract_Class* Root, const std::string& File_Name) {
 
 namespace {
 
-bool Is_Control(char16_t c) {
-   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 Class_Enum Class_Line(const std::u16string& line) {
    auto last = line.find_last_not_of(u' ');
-   if (last == std::u16string::npos || Is_Control(line[last])) throw Runtime::Constraint_Error();
+   if (last == std::u16string::npos || Runtime::Is_Control(line[last]))
+      throw Runtime::Constraint_Error();
    return Value<Class_Enum>(Runtime::Narrow(line));
 }
 

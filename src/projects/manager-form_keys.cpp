@@ -73,7 +73,7 @@ void Manager_Process::Reset_New_Project_Form() {
 void Manager_Process::New_Project_Form_Key(char16_t key) {
    auto& form = vars_.New_Project_Form;
    auto& field = form.Fields.at(form.Current_Field);
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       if (field.Field_Length >= Zem::Rovane::Field_Value_Last) {
          Zem::ANSI::Console::Bell();
          return;
@@ -140,7 +140,7 @@ void Manager_Process::Add_Library(Zem::Rovane::Form_Field_Record& field) {
 }
 
 void Manager_Process::Line_Number_Key(char16_t key) {
-   if (!Is_Control(key)) {
+   if (!Runtime::Is_Control(key)) {
       if (vars_.Digit_Count >= Line_Digits_Last) {
          Zem::ANSI::Console::Bell();
          return;

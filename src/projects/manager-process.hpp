@@ -168,9 +168,4 @@ inline constexpr char16_t Ctrl_T = 20;
 inline constexpr char16_t Backspace = 127;
 }  // namespace Manager_Keys
 
-// Characters of the control category: 0 .. 31 and 127 .. 159.
-constexpr bool Is_Control(char16_t key) {
-   return key < 32 || (key >= 127 && key <= 159);
-}
-
 }  // namespace Brackmoor
