@@ -59,7 +59,7 @@ int Line_Number(std::string_view text) {
    return number;
 }
 
-Zem::Project::Project_Record& Open_Project(const Manager_Variables& vars) {
+Zem::Project::Project_Record& Opened(const Manager_Variables& vars) {
    if (!vars.Selection.Current_Project) throw Runtime::Constraint_Error();
    return *vars.Selection.Current_Project;
 }
@@ -112,7 +112,7 @@ void Manager_Process::Project_Console_Key(char16_t key) {
          Leave_Project_View();
          break;
       case Ctrl_R: {
-         auto& project = Open_Project(vars_);
+         auto& project = Opened(vars_);
          vars_.State = Manager_State_Enum::PROJECT_DETAILS;
          Zem::Rovane::Fill_Project_Form(vars_.Details_Form, project);
          Zem::Project::Add_Elapsed_Time(project, Runtime::Calendar::Clock::now());
@@ -140,7 +140,7 @@ void Manager_Process::Project_Details_Key(char16_t key) {
          Zem::ANSI::Console::Bell();
          break;
       case Ctrl_R:
-         Zem::Project::Add_Elapsed_Time(Open_Project(vars_), Runtime::Calendar::Clock::now());
+         Zem::Project::Add_Elapsed_Time(Opened(vars_), Runtime::Calendar::Clock::now());
          Leave_Project_View();
          break;
       case Ctrl_U:
@@ -181,7 +181,7 @@ void Manager_Process::Run_Project_Command() {
             break;
          }
          try {
-            auto& project = Open_Project(vars_);
+            auto& project = Opened(vars_);
             Zem::Project::Add_Component(project, name);
             Zem::Rovane::Write_Project_List(project);
          } catch (const std::exception&) {
@@ -191,7 +191,7 @@ void Manager_Process::Run_Project_Command() {
       }
       case Manager_Command_Enum::REMOVE:
          try {
-            auto& project = Open_Project(vars_);
+            auto& project = Opened(vars_);
             const int line = Line_Number(Argument(text, Remove_Column));
             if (line != 0) Zem::Rovane::Delete_Component(project, line);
             Zem::Rovane::Write_Project_List(project);
@@ -240,7 +240,7 @@ bool Manager_Process::Build(const std::string& text) {
    }
    if (text.size() == Make_Column - 1 && console) return true;
    try {
-      const std::string directory = Zem::Project::Directory_Name(Open_Project(vars_));
+      const std::string directory = Zem::Project::Directory_Name(Opened(vars_));
       std::error_code error;
       if (!std::filesystem::is_directory(directory, error)) {
          throw Runtime::Use_Error(directory + ": no such directory");
@@ -269,7 +269,7 @@ bool Manager_Process::Build(const std::string& text) {
 // the editor, whatever blanks its name holds.
 void Manager_Process::Edit_Selected_Component() {
    if (vars_.Selected_Component <= 0) return;
-   const auto& project = Open_Project(vars_);
+   const auto& project = Opened(vars_);
    const auto& component = project.Components.Item(vars_.Selected_Component).Name;
    std::string path = Zem::Project::Directory_Name(project) + "/" + project.Name + "/" +
                       component.value_or("") + "/";

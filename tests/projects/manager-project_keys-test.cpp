@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kest/kest-keste.hpp"
-#include "kest/kest-projects.hpp"
 #include "kest/kest-results.hpp"
 #include "projects/manager-fixture.hpp"
 #include "runtime/calendar.hpp"
@@ -477,20 +475,17 @@ TEST_F(Component_Edit_Test, The_Side_Mode_Is_Woken_At_Half_The_Columns_Unless_It
    quit.Proc->Halt();
 }
 
-// The version update, with the workbench's Kest layers and results, and
-// the project's name as its opening reads it from "Project.lst" (no
-// sources, so no library prefix). The runner copies a directory for
-// "cp -r" and runs nothing else.
+// The version update, on a project opened by its key, with the
+// workbench's results. The runner copies a directory for "cp -r" and runs
+// nothing else.
 class Update_Test : public Project_Keys_Test {
  protected:
    Update_Test() {
-      bench.app.Kest_Projects = &kest_projects;
-      bench.app.Akeste_Projects = &akeste.Akeste_Projects();
       Kest::Results::Init_Spawn_Result(specifications);
       Kest::Results::Init_Spawn_Result(implementations);
       bench.app.Specifications_Result = &specifications;
       bench.app.Implementations_Result = &implementations;
-      runner.Action = [this](const Run_Record& run) {
+      runner.Action = [](const Run_Record& run) {
          if (run.Arguments.size() == 5 && run.Arguments[1] == "-r" &&
              run.Arguments[3] != run.Arguments[4])
             fs::copy(run.Arguments[3], run.Arguments[4],
@@ -500,18 +495,15 @@ class Update_Test : public Project_Keys_Test {
    }
    ~Update_Test() override { manager.reset(); }
 
-   Manager_Process& Open_Read(Manager_State_Enum view) {
-      auto& task = Start_In(view);
-      auto& context = *task.Variables().Akeste_Context;
-      context.Context_Project = std::make_shared<Kest::Projects::Project_With_Ada_Record_Type>(
-          akeste.Akeste_Projects(), false);
-      context.Context_Project->Main_Name = std::make_shared<std::string>("tools");
+   Manager_Process& Open_By_Key(Manager_State_Enum view) {
+      auto& task = Start();
+      task.Wake_Up(0);
+      task.Handle_Key(view == CONSOLE ? Tab : Enter);
+      EXPECT_EQ(Vars().State, view);
       sink.Clear();
       return task;
    }
 
-   Kest::Projects::Instance kest_projects{Kest::Parameters::Projects_Parameters_Type{}};
-   Kest::Keste::Instance akeste{Kest::Parameters::Keste_Parameters_Type{}};
    Kest::Results::Spawn_Result_Type specifications;
    Kest::Results::Spawn_Result_Type implementations;
 };
@@ -532,7 +524,7 @@ TEST_F(Update_Test, Ctrl_U_And_Upgrade_Run_Their_View_s_Update_And_Show_The_List
    for (const auto& c : cases) {
       SCOPED_TRACE(std::string(View_Name(c.View)) + (c.By_Command ? " UPGRADE" : " Ctrl-U"));
       Reset_Projects();
-      auto& task = Open_Read(c.View);
+      auto& task = Open_By_Key(c.View);
       if (c.By_Command) {
          Command(task, "upgrade");
       } else {
@@ -565,7 +557,7 @@ TEST_F(Update_Test, Ctrl_U_And_Upgrade_Run_Their_View_s_Update_And_Show_The_List
 }
 
 TEST_F(Update_Test, A_Project_Without_A_Name_Or_A_Failed_Update_Keeps_The_View) {
-   // No sources read: the update cannot start.
+   // No name read from the project's "Project.lst": the update cannot start.
    for (auto view : {CONSOLE, DETAILS}) {
       SCOPED_TRACE(View_Name(view));
       auto& task = Open(view);
@@ -583,7 +575,7 @@ TEST_F(Update_Test, A_Project_Without_A_Name_Or_A_Failed_Update_Keeps_The_View) 
    bench.app.Projects.Count = 4096;
    for (auto view : {CONSOLE, DETAILS}) {
       SCOPED_TRACE(View_Name(view));
-      auto& task = Open_Read(view);
+      auto& task = Open_By_Key(view);
       Command(task, "UPGRADE");
       EXPECT_EQ(Bells(), 0);
       EXPECT_EQ(Line(), u"UPGRADE");
