@@ -40,6 +40,9 @@ constexpr std::string_view Output_File = "zem-spawn.stdout";
 constexpr std::size_t Add_Column = 5;
 constexpr std::size_t Make_Column = 6;
 constexpr std::size_t Remove_Column = 8;
+// MAKE alone, and with the one blank after it.
+constexpr std::size_t Make_Alone = 4;
+constexpr std::size_t Make_And_Blank = 5;
 
 std::string Argument(const std::string& text, std::size_t column) {
    return text.size() >= column ? text.substr(column - 1) : std::string();
@@ -223,7 +226,7 @@ void Manager_Process::Run_Project_Command() {
 bool Manager_Process::Build(const std::string& text) {
    const bool console = vars_.State == Manager_State_Enum::PROJECT_CONSOLE;
    const std::string output(Output_File);
-   if (text.size() <= 4) {
+   if (text.size() <= Make_Alone) {
       if (!console) {
          Zem::Rovane::Command_Status = runner_->Run_Command_Line("make");
          return true;
@@ -238,7 +241,7 @@ bool Manager_Process::Build(const std::string& text) {
       }
       return true;
    }
-   if (text.size() == Make_Column - 1 && console) return true;
+   if (text.size() == Make_And_Blank && console) return true;
    try {
       const std::string directory = Zem::Project::Directory_Name(Opened(vars_));
       std::error_code error;
