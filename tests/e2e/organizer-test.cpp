@@ -37,6 +37,43 @@ void Enter_Line(Tmux_Session& session, const std::string& text) {
    session.Send_Keys({"Enter"});
 }
 
+// The file's lines, without their line feeds.
+std::vector<std::string> Lines_Of(const std::string& text) {
+   std::vector<std::string> lines;
+   std::size_t start = 0;
+   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+   return lines;
+}
+
+// The bells the program has rung so far.
+std::size_t Bells(const std::string& raw) {
+   return static_cast<std::size_t>(std::count(raw.begin(), raw.end(), '\a'));
+}
+
+// The file's text with its lines numbered Created (0 = the first) put as
+// "(created)", once each is seen to be a date written at UTC between
+// Before (a minute) and now.
+std::string Created_Masked(const std::string& text, std::initializer_list<std::size_t> created,
+                           const std::string& before) {
+   auto lines = Lines_Of(text);
+   std::string masked;
+   for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (std::find(created.begin(), created.end(), k) != created.end()) {
+         const std::string& line = lines[k];
+         EXPECT_TRUE(line.size() == 19 &&
+                     (line.starts_with(before) || line.starts_with(Utc_Minute(0s))))
+             << "line " << k << ": " << line;
+         masked += "(created)\n";
+      } else {
+         masked += lines[k] + '\n';
+      }
+   }
+   return masked;
+}
+
+const std::string Home_File = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 0\n";
+
 TEST(Organizer, Empty_Organizer_Shows_Its_Prompt_And_The_Utc_Time_Only_While_Current) {
    Workbench_Fixture fixture;
    auto options = fixture.Session();
@@ -144,15 +181,6 @@ TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
    Fixture::Quit(session);
 }
 
-// The file's lines, without their line feeds.
-std::vector<std::string> Lines_Of(const std::string& text) {
-   std::vector<std::string> lines;
-   std::size_t start = 0;
-   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      lines.push_back(text.substr(start, end - start));
-   return lines;
-}
-
 TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    Workbench_Fixture fixture;
    auto options = fixture.Session();
@@ -169,17 +197,12 @@ TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    Enter_Line(session, "Home");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 28, 3, 6) == "Home#" &&
-             Fixture::Row(s, 6, 5, 31) == "UNIVERSE         : Total  =  0";
+             Fixture::Row(s, 6, 5, 39) == "UNIVERSE         : Total  =  0 UNIVERSE";
    })) << session.Screen();
    const auto file = fixture.Directory() / "zem-organizer.txt";
-   auto lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_EQ(lines.size(), 6u);
-   EXPECT_EQ(lines[0], "UNIVERSE");
-   EXPECT_EQ(lines[1], " 1");
    // Written at UTC, not at the local time of Tokyo.
-   EXPECT_TRUE(lines[2].starts_with(before) || lines[2].starts_with(Utc_Minute(0s))) << lines[2];
-   EXPECT_EQ(lines[3], "Home");
-   EXPECT_EQ(lines[4], " 0");
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {2}, before),
+             "UNIVERSE\n 1\n(created)\nHome\n 0\n 0\n");
 
    Enter_Line(session, "make event");
    for (const char* text : {"Walk", "2024-05-01 10:00:00", "1.5", "Park"})
@@ -188,11 +211,10 @@ TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 9, 5, 31) == "EVENT            : Total  =  1";
    })) << session.Screen();
-   lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_GE(lines.size(), 13u);
-   EXPECT_EQ(lines[6], "EVENT");
-   EXPECT_NE(std::find(lines.begin(), lines.end(), " 90.000000000"), lines.end())
-       << Test_Support::Read_File(file);
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {2, 8}, before),
+             "UNIVERSE\n 1\n(created)\nHome\n 1\n 0\n"
+             "EVENT\n 1\n(created)\nWalk\n 0\n"
+             "2024-05-01 10:00:00\n 90.000000000\nPark\ndusk\n 0\n");
 
    // Shown in whole minutes, the half rounded away from zero.
    Enter_Line(session, "PRINT 1");
@@ -207,18 +229,6 @@ TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
 }
-
-// The bells the program has rung so far.
-std::size_t Bells(const std::string& raw) {
-   return static_cast<std::size_t>(std::count(raw.begin(), raw.end(), '\a'));
-}
-
-// True for a date line written between Before (a minute in UTC) and now.
-bool Written_Since(const std::string& line, const std::string& before) {
-   return line.size() == 19 && (line.starts_with(before) || line.starts_with(Utc_Minute(0s)));
-}
-
-const std::string Home_File = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 0\n";
 
 TEST(Organizer, A_Bad_Date_Rings_Leaves_The_File_And_Is_Typed_Again_Into_A_17_Line_File) {
    Workbench_Fixture fixture;
@@ -254,14 +264,10 @@ TEST(Organizer, A_Bad_Date_Rings_Leaves_The_File_And_Is_Typed_Again_Into_A_17_Li
       return Fixture::Row(s, 7, 5, 31) == "PROFILE          : Total  =  1" &&
              Fixture::Row(s, 12, 62, 30).empty();
    })) << session.Screen();
-   auto lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_EQ(lines.size(), 17u) << Test_Support::Read_File(file);
-   EXPECT_TRUE(Written_Since(lines[8], before)) << lines[8];
-   lines[8] = "(created)";
-   EXPECT_EQ(lines, (std::vector<std::string>{"UNIVERSE", " 1", "2024-03-01 09:15:00", "Home", " 1",
-                                              " 0", "PROFILE", " 1", "(created)", "Ann", " 0",
-                                              "Ann", "1980-05-17 00:00:00", "1 Main Street",
-                                              "555 0100", "ann@example.org", " 0"}));
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {8}, before),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+             "PROFILE\n 1\n(created)\nAnn\n 0\n"
+             "Ann\n1980-05-17 00:00:00\n1 Main Street\n555 0100\nann@example.org\n 0\n");
    EXPECT_EQ(Bells(session.Raw_Output()), bells + 1);
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
@@ -314,36 +320,11 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
 
    // The book is left out, the items after it are numbered as they are
    // read back, and the name is written in UTF-8.
-   auto lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_EQ(lines.size(), 24u) << Test_Support::Read_File(file);
-   for (std::size_t created : {9u, 20u}) {
-      EXPECT_TRUE(Written_Since(lines[created], before)) << lines[created];
-      lines[created] = "(created)";
-   }
-   EXPECT_EQ(lines, (std::vector<std::string>{"UNIVERSE",
-                                              " 1",
-                                              "2024-03-01 09:15:00",
-                                              "Home",
-                                              " 2",
-                                              " 1",
-                                              "age= 44",
-                                              "PROFILE",
-                                              " 1",
-                                              "(created)",
-                                              "Ann",
-                                              " 0",
-                                              "Ann",
-                                              "1980-05-17 00:00:00",
-                                              "1 Main Street",
-                                              "555 0100",
-                                              "ann@example.org",
-                                              " 0",
-                                              "UNIVERSE",
-                                              " 2",
-                                              "(created)",
-                                              "Zo\xc3\xab \xce\xa9mega",
-                                              " 0",
-                                              " 0"}));
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {9, 20}, before),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 1\nage= 44\n"
+             "PROFILE\n 1\n(created)\nAnn\n 0\n"
+             "Ann\n1980-05-17 00:00:00\n1 Main Street\n555 0100\nann@example.org\n 0\n"
+             "UNIVERSE\n 2\n(created)\nZo\xc3\xab \xce\xa9mega\n 0\n 0\n");
 
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
