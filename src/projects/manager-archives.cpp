@@ -1,5 +1,5 @@
-// The projects view's keys on the new-project entry, the archives view,
-// and the moving of an archived project back into the projects list.
+// The projects view's keys, the archives view, and the moving of an
+// archived project back into the projects list.
 
 #include <sys/stat.h>
 
@@ -25,9 +25,12 @@ namespace {
 
 using namespace Manager_Keys;
 
-// Moves the directory From to To, which must not exist yet, without a
-// shell: a rename, or "mv" when From lies on another file system. The
-// status: 0 when it moved, else mv's own status, or 1.
+int Number_At(const Zem::Rovane::List_Cursor& cursor) {
+   return *cursor ? (*cursor)->Number : 0;
+}
+
+}  // namespace
+
 int Move_Directory(const std::string& from, const std::string& to) {
    struct stat ignored {};
    if (::lstat(to.c_str(), &ignored) == 0) return 1;
@@ -35,22 +38,25 @@ int Move_Directory(const std::string& from, const std::string& to) {
    if (errno != EXDEV) return 1;
    const auto mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));
    if (!mv) return 1;
-   return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, "."});
+   const auto slash = to.rfind('/');
+   const std::string into = slash == std::string::npos ? "." : to.substr(0, slash + 1);
+   return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, into});
 }
-
-int Number_At(const Zem::Rovane::List_Cursor& cursor) {
-   return *cursor ? (*cursor)->Number : 0;
-}
-
-}  // namespace
 
 void Manager_Process::Projects_List_Key(char16_t key) {
    auto& selection = vars_.Selection;
+   if (key == Backspace) {
+      Archive_Project();
+      return;
+   }
    if (key != Tab && key != Enter) return;
    if (!selection.Projects_Cursor) return;
    selection.Selected_Number = Number_At(*selection.Projects_Cursor);
-   // The keys on a project open it; they come with its views.
-   if (selection.Selected_Number != 0) return;
+   if (selection.Selected_Number != 0) {
+      Open_Project(key == Tab ? Manager_State_Enum::PROJECT_CONSOLE
+                              : Manager_State_Enum::PROJECT_DETAILS);
+      return;
+   }
    if (key == Tab) {
       Select_First_Archive();
       vars_.State = Manager_State_Enum::ARCHIVES_VIEW;

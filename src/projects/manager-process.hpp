@@ -6,9 +6,11 @@
 //
 // Its work is spread over the files beside this one: the task, its start
 // and the dispatch of the requests here; the drawing of each view and the
-// list moves in manager-views.cpp; the archives view and the moving of a
-// project out of "Archives" in manager-archives.cpp; the keys of the
-// new-project form and its line-number entry, and the making of the
+// list moves in manager-views.cpp; the projects view's keys, the archives
+// view and the moving of a project out of "Archives" in
+// manager-archives.cpp; the opening of a project in its details or console
+// view and its moving into "Archives" in manager-open_project.cpp; the keys
+// of the new-project form and its line-number entry, and the making of the
 // project, in manager-form_keys.cpp.
 //
 // A failure that no step handles ends only the request it happened in: the
@@ -144,6 +146,11 @@ class Manager_Process final : public Mode_Task {
    void Back_To_Projects_View();
    void Fold_Project_Timer();
 
+   // manager-open_project.cpp
+   void Open_Project(Manager_State_Enum view);
+   void Archive_Project();
+   Zem::Rovane::Project_Form_Record Default_Details_Form() const;
+
    // manager-form_keys.cpp
    void New_Project_Form_Key(char16_t key);
    void Line_Number_Key(char16_t key);
@@ -156,6 +163,11 @@ class Manager_Process final : public Mode_Task {
    std::unique_ptr<Zem::Rovane::Program_Runner> own_runner_;
    Zem::Rovane::Program_Runner* runner_;
 };
+
+// Moves the directory From to To, which must not exist yet, without a
+// shell: a rename, or "mv" into To's directory when From lies on another
+// file system. The status: 0 when it moved, else mv's own status, or 1.
+int Move_Directory(const std::string& from, const std::string& to);
 
 // The keys the manager's views act on.
 namespace Manager_Keys {

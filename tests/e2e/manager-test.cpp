@@ -1,6 +1,12 @@
-// The projects manager in the real program: its lists, moves and archives.
+// The projects manager in the real program: its lists, moves and archives,
+// and the opening of a project.
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
@@ -130,6 +136,139 @@ TEST(Manager, Lists_Moves_And_Archives_Through_A_Session) {
    Workbench_Fixture::Switch(again, "F4", "Project Name : gear");
    Workbench_Fixture::Back_To_Shell(again);
    Workbench_Fixture::Quit(again);
+}
+
+// The four files a project directory keeps, one after the other.
+std::string Project_Files(const fs::path& project) {
+   return Read_File(project / "Versions.lst") + Read_File(project / "Project.lst") +
+          Read_File(project / "Copyright");
+}
+
+void Wait_For_First_Box(const Tmux_Session& session, const std::string& text) {
+   ASSERT_TRUE(session.Wait_For([&](const std::string& screen) {
+      return Workbench_Fixture::Row(screen, 8, 3, 40) == text;
+   })) << session.Screen();
+}
+
+TEST(Manager, Backspace_Archives_The_Project_Under_The_Cursor) {
+   Workbench_Fixture fixture;
+   const auto dir = fixture.Directory();
+   Make_Lists(dir);
+   Project_Fixture::Make_Project(dir, "a;touch pwned", "2.0.0a", "Unit_C\n");
+   Write_File(dir / "Projects.lst",
+              "tools-1.4.12b  3.60000000000000000E+03\n"
+              "a;touch pwned-2.0.0a  1.80000000000000000E+03\n"
+              "gear-0.2.0c  9.00000000000000000E+04\n");
+   const std::string files = Project_Files(dir / "a;touch pwned-2.0.0a");
+   {
+      Tmux_Session session(Session_Of(fixture));
+      Wait_For_Shell(session);
+      Workbench_Fixture::Switch(session, "F4", "Version      : 0.0.0a");
+      session.Send_Keys({"Down"});
+      Wait_For_Header(session, "a;touch pwned");
+      // The project under the cursor goes, by no shell; the first is selected.
+      session.Send_Keys({"BSpace"});
+      Wait_For_Header(session, "tools");
+      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+         return Workbench_Fixture::Row(screen, 13, 3, 40) == "Project Name : gear";
+      })) << session.Screen();
+      EXPECT_FALSE(fs::exists(dir / "a;touch pwned-2.0.0a"));
+      EXPECT_EQ(Project_Files(dir / "Archives" / "a;touch pwned-2.0.0a"), files);
+      EXPECT_FALSE(fs::exists(dir / "pwned"));
+      EXPECT_FALSE(fs::exists(dir / "Archives" / "pwned"));
+      EXPECT_EQ(Read_File(dir / "Projects.lst"),
+                "tools-1.4.12b  3.60000000000000000E+03\n"
+                "gear-0.2.0c  9.00000000000000000E+04\n");
+
+      // The others, each the first in its turn, until only the new-project
+      // entry is left.
+      session.Send_Keys({"BSpace"});
+      Wait_For_Header(session, "gear");
+      session.Send_Keys({"BSpace"});
+      Wait_For_First_Box(session, "Project Name :");
+      EXPECT_TRUE(fs::is_directory(dir / "Archives" / "tools-1.4.12b"));
+      EXPECT_TRUE(fs::is_directory(dir / "Archives" / "gear-0.2.0c"));
+      EXPECT_EQ(Read_File(dir / "Projects.lst"), "");
+      Workbench_Fixture::Back_To_Shell(session);
+      Workbench_Fixture::Quit(session);
+   }
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), "");
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"),
+             "old-0.9.0a  7.20000000000000000E+03\n"
+             "x;touch pwned-1.0.0a  0.00000000000000000E+00\n"
+             "a;touch pwned-2.0.0a  1.80000000000000000E+03\n"
+             "tools-1.4.12b  3.60000000000000000E+03\n"
+             "gear-0.2.0c  9.00000000000000000E+04\n");
+}
+
+// Year, month and day of the local date now.
+std::array<std::int32_t, 3> Today() {
+   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+   std::tm local{};
+   ::localtime_r(&now, &local);
+   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Year, month and day of a stored Kest date: three 32-bit little-endian
+// integers before its seconds.
+std::array<std::int32_t, 3> Stored_Day(const std::string& image) {
+   std::array<std::int32_t, 3> day{};
+   for (std::size_t i = 0; i < day.size() && image.size() >= 12; ++i) {
+      std::uint32_t value = 0;
+      for (std::size_t b = 0; b < 4; ++b) {
+         value |= std::uint32_t{static_cast<unsigned char>(image[4 * i + b])} << (8 * b);
+      }
+      day[i] = static_cast<std::int32_t>(value);
+   }
+   return day;
+}
+
+TEST(Manager, A_New_Project_Then_Backspace_Then_Enter_On_The_New_One) {
+   Workbench_Fixture fixture;
+   const auto dir = fixture.Directory();
+   Project_Fixture::Make_Template(dir);
+   Project_Fixture::Make_Project(dir, "tools", "1.4.12b");
+   Write_File(dir / "Projects.lst", "tools-1.4.12b  3.60000000000000000E+03\n");
+   {
+      Tmux_Session session(Session_Of(fixture));
+      Wait_For_Shell(session);
+      Workbench_Fixture::Switch(session, "F4", "Version      : 0.0.0a");
+      End(session);
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(session.Wait_For_Text("Abstract  : ")) << session.Screen();
+      for (const char* text : {"Demo", "demo", "1.0.0a", "Ann"}) {
+         session.Type(text);
+         session.Send_Keys({"Enter"});
+      }
+      session.Send_Keys({"C-t"});
+      ASSERT_TRUE(session.Wait_For_Text("Project Name : demo")) << session.Screen();
+      // The cursor is on the first project: that one, and its directory, go.
+      Wait_For_Header(session, "tools");
+      session.Send_Keys({"BSpace"});
+      Wait_For_Header(session, "demo");
+      EXPECT_TRUE(fs::is_directory(dir / "demo-1.0.0a"));
+      EXPECT_TRUE(fs::is_directory(dir / "Archives" / "tools-1.4.12b"));
+      EXPECT_FALSE(fs::exists(dir / "tools-1.4.12b"));
+
+      // Enter opens the details from today.
+      const auto before = Today();
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+         return Workbench_Fixture::Row(screen, 5, 2, 40) == "Name      : demo" &&
+                Workbench_Fixture::Row(screen, 66, 2, 40) == "Command   :";
+      })) << session.Screen();
+      const auto after = Today();
+      EXPECT_TRUE(Workbench_Fixture::Has(session.Screen(), "Version   : 1.0.0a"));
+      const std::string stored = Read_File(dir / "kest.versions.start_date");
+      EXPECT_EQ(stored.size(), 20u);
+      const auto day = Stored_Day(stored);
+      EXPECT_TRUE(day == before || day == after) << day[0] << '-' << day[1] << '-' << day[2];
+      Workbench_Fixture::Back_To_Shell(session);
+      Workbench_Fixture::Quit(session);
+   }
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), "demo-1.0.0a  0.00000000000000000E+00\n");
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"),
+             "tools-1.4.12b  3.60000000000000000E+03\n");
 }
 
 TEST(Manager, A_New_Project_From_The_Template_Joins_The_List) {

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "base/zem-versions-version_io.hpp"
+#include "kest/kest-keste.hpp"
+#include "kest/kest-projects.hpp"
 #include "projects/manager-process.hpp"
 #include "projects/recording-runner.hpp"
 #include "support/environment-set.hpp"
@@ -54,11 +56,14 @@ inline void Wait_Pending(const Runtime::Task& task, std::size_t count) {
 
 // A manager over two lists in a fresh working directory: the projects
 // "tools" and "gear" with the trailing new-project entry, and the archives
-// "old" and "older", whose directories lie in "Archives".
+// "old" and "older", whose directories lie in "Archives". The workbench's
+// two Kest project layers are there, as in the program.
 class Manager_Test : public ::testing::Test {
  protected:
    explicit Manager_Test(int lines = 67, int columns = 240) : bench(lines, columns) {
       auto& app = bench.app;
+      app.Kest_Projects = &kest_projects;
+      app.Akeste_Projects = &akeste.Akeste_Projects();
       Zem::Projects_Manager::Init_Projects_List(app.Projects, 4096);
       Zem::Projects_Manager::Init_Projects_List(app.Archives, 4096);
       app.Projects.Projects = {Project(1, "tools"), Project(2, "gear"),
@@ -111,6 +116,8 @@ class Manager_Test : public ::testing::Test {
    Temp_Dir dir{true};
    Environment_Set user{"USER", "ann"};
    Environment_Set lang{"LANG", "en_US.UTF-8"};
+   Kest::Projects::Instance kest_projects{Kest::Parameters::Projects_Parameters_Type{}};
+   Kest::Keste::Instance akeste{Kest::Parameters::Keste_Parameters_Type{}};
    Test_Support::Test_Workbench bench;
    Recording_Sink sink;
    Projects_Test::Recording_Runner runner;

@@ -277,12 +277,19 @@ TEST_F(Manager_Test, Enter_On_The_New_Project_Entry_Opens_A_Fresh_Form) {
    EXPECT_EQ(Vars().Text_First, 0);
 }
 
-TEST_F(Manager_Test, Keys_On_The_Projects_Other_Than_Tab_And_Enter_Do_Nothing) {
+TEST_F(Manager_Test, Keys_On_The_Projects_Other_Than_Tab_Enter_And_Backspace_Do_Nothing) {
+   Project_Fixture::Make_Project(dir.Path(), "tools", "1.0.0a");
    auto& task = Start();
    task.Wake_Up(0);
-   for (char16_t key : {u'a', u'7', Ctrl_R, Backspace, Tab, Enter}) task.Handle_Key(key);
+   sink.Clear();
+   for (char16_t key : {u'a', u'7', u' ', Ctrl_R, char16_t{20}}) task.Handle_Key(key);
    EXPECT_EQ(Vars().State, Manager_State_Enum::PROJECTS_VIEW);
+   EXPECT_EQ(Vars().Selection.Selected_Number, 1);
+   EXPECT_EQ(bench.app.Projects.Projects.size(), 3u);
    EXPECT_EQ(bench.app.Archives.Projects.size(), 2u);
+   EXPECT_TRUE(fs::is_directory(dir / "tools-1.0.0a"));
+   EXPECT_FALSE(fs::exists(dir / "kest.versions.start_date"));
+   EXPECT_EQ(Bells(), 0);
 }
 
 class Small_Manager_Test : public Manager_Test {
@@ -291,12 +298,14 @@ class Small_Manager_Test : public Manager_Test {
 };
 
 TEST_F(Small_Manager_Test, Nothing_Is_Drawn_Below_Seventeen_Lines) {
+   Project_Fixture::Make_Project(dir.Path(), "gear", "1.0.0a");
    auto& task = Start();
    task.Wake_Up(0);
    task.Line_Down();
    task.Handle_Key(Tab);
    EXPECT_EQ(sink.Text(), "");
    EXPECT_EQ(Vars().Selection.Selected_Number, 2);
+   EXPECT_EQ(Vars().State, Manager_State_Enum::PROJECT_CONSOLE);
 }
 
 }  // namespace
