@@ -31,6 +31,49 @@ std::string Utc_Minute(std::chrono::seconds from_now) {
    return text;
 }
 
+// Types a line and Enter.
+void Enter_Line(Tmux_Session& session, const std::string& text) {
+   session.Type(text);
+   session.Send_Keys({"Enter"});
+}
+
+// The file's lines, without their line feeds.
+std::vector<std::string> Lines_Of(const std::string& text) {
+   std::vector<std::string> lines;
+   std::size_t start = 0;
+   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+   return lines;
+}
+
+// The bells the program has rung so far.
+std::size_t Bells(const std::string& raw) {
+   return static_cast<std::size_t>(std::count(raw.begin(), raw.end(), '\a'));
+}
+
+// The file's text with its lines numbered Created (0 = the first) put as
+// "(created)", once each is seen to be a date written at UTC between
+// Before (a minute) and now.
+std::string Created_Masked(const std::string& text, std::initializer_list<std::size_t> created,
+                           const std::string& before) {
+   auto lines = Lines_Of(text);
+   std::string masked;
+   for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (std::find(created.begin(), created.end(), k) != created.end()) {
+         const std::string& line = lines[k];
+         EXPECT_TRUE(line.size() == 19 &&
+                     (line.starts_with(before) || line.starts_with(Utc_Minute(0s))))
+             << "line " << k << ": " << line;
+         masked += "(created)\n";
+      } else {
+         masked += lines[k] + '\n';
+      }
+   }
+   return masked;
+}
+
+const std::string Home_File = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 0\n";
+
 TEST(Organizer, Empty_Organizer_Shows_Its_Prompt_And_The_Utc_Time_Only_While_Current) {
    Workbench_Fixture fixture;
    auto options = fixture.Session();
@@ -103,19 +146,14 @@ TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
               "UNIVERSE\n 2\n2024-03-01 09:18:00\nB\n 0\n 0\n");
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
-   session.Send_Keys({"F1"});
-   ASSERT_TRUE(session.Wait_For_Text("Home#")) << session.Screen();
+   Fixture::Switch(session, "F1", "Home#");
    auto prompt_is = [&session](const std::string& prompt) {
       return session.Wait_For(
           [&](const std::string& s) { return Fixture::Row(s, 28, 3, 20) == prompt; });
    };
-   auto command = [&session](const std::string& line) {
-      session.Type(line);
-      session.Send_Keys({"Enter"});
-   };
 
    // The listing takes rows 31 to 36: the root, a bar, A, a bar, A1 and B.
-   command("TREE");
+   Enter_Line(session, "TREE");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Has(Fixture::Row(s, 36, 3, 60), "UNIVERSE B 2024-03-01 09:18:00");
    })) << session.Screen();
@@ -125,14 +163,14 @@ TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
    EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 35, 3, 60), "UNIVERSE A1 ")) << screen;
    EXPECT_EQ(Fixture::Row(screen, 37, 3, 60), "") << screen;
 
-   command("SEARCH A1");
+   Enter_Line(session, "SEARCH A1");
    ASSERT_TRUE(prompt_is("A1#")) << session.Screen();
-   command("parent");
+   Enter_Line(session, "parent");
    ASSERT_TRUE(prompt_is("A#")) << session.Screen();
-   command("Parent");
+   Enter_Line(session, "Parent");
    ASSERT_TRUE(prompt_is("Home#")) << session.Screen();
-   command("PARENT");
-   command("remove 1");
+   Enter_Line(session, "PARENT");
+   Enter_Line(session, "remove 1");
    ASSERT_TRUE(session.Wait_For([&](const std::string&) {
       return Test_Support::Read_File(file).find("A1") == std::string::npos;
    })) << session.Screen();
@@ -143,61 +181,258 @@ TEST(Organizer, Tree_Search_Parent_And_Remove_Work_On_The_Loaded_Tree) {
    Fixture::Quit(session);
 }
 
-// The file's lines, without their line feeds.
-std::vector<std::string> Lines_Of(const std::string& text) {
-   std::vector<std::string> lines;
-   std::size_t start = 0;
-   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      lines.push_back(text.substr(start, end - start));
-   return lines;
-}
-
 TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    Workbench_Fixture fixture;
    auto options = fixture.Session();
    options.Environment["TZ"] = "Asia/Tokyo";
    Tmux_Session session(options);
    Fixture::Wait_For_Shell(session);
-   session.Send_Keys({"F1"});
-   ASSERT_TRUE(session.Wait_For_Text("Obj = null")) << session.Screen();
-   auto line = [&session](const std::string& text) {
-      session.Type(text);
-      session.Send_Keys({"Enter"});
-   };
+   Fixture::Switch(session, "F1", "Obj = null");
 
-   line("MAKE UNIVERSE");
+   Enter_Line(session, "MAKE UNIVERSE");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 12, 62, 7) == "Name :";
    })) << session.Screen();
    const std::string before = Utc_Minute(0s);
-   line("Home");
+   Enter_Line(session, "Home");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 28, 3, 6) == "Home#" &&
-             Fixture::Row(s, 6, 5, 31) == "UNIVERSE         : Total  =  0";
+             Fixture::Row(s, 6, 5, 39) == "UNIVERSE         : Total  =  0 UNIVERSE";
    })) << session.Screen();
    const auto file = fixture.Directory() / "zem-organizer.txt";
-   auto lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_EQ(lines.size(), 6u);
-   EXPECT_EQ(lines[0], "UNIVERSE");
-   EXPECT_EQ(lines[1], " 1");
    // Written at UTC, not at the local time of Tokyo.
-   EXPECT_TRUE(lines[2].starts_with(before) || lines[2].starts_with(Utc_Minute(0s))) << lines[2];
-   EXPECT_EQ(lines[3], "Home");
-   EXPECT_EQ(lines[4], " 0");
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {2}, before),
+             "UNIVERSE\n 1\n(created)\nHome\n 0\n 0\n");
 
-   line("make event");
-   for (const char* text : {"Walk", "2024-05-01 10:00:00", "1.5", "Park"}) line(text);
-   line("dusk");
+   Enter_Line(session, "make event");
+   for (const char* text : {"Walk", "2024-05-01 10:00:00", "1.5", "Park"})
+      Enter_Line(session, text);
+   Enter_Line(session, "dusk");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 9, 5, 31) == "EVENT            : Total  =  1";
    })) << session.Screen();
-   lines = Lines_Of(Test_Support::Read_File(file));
-   ASSERT_GE(lines.size(), 13u);
-   EXPECT_EQ(lines[6], "EVENT");
-   EXPECT_NE(std::find(lines.begin(), lines.end(), " 90.000000000"), lines.end())
-       << Test_Support::Read_File(file);
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {2, 8}, before),
+             "UNIVERSE\n 1\n(created)\nHome\n 1\n 0\n"
+             "EVENT\n 1\n(created)\nWalk\n 0\n"
+             "2024-05-01 10:00:00\n 90.000000000\nPark\ndusk\n 0\n");
+
+   // Shown in whole minutes, the half rounded away from zero.
+   Enter_Line(session, "PRINT 1");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 8, 63, 20) == "Name : Walk";
+   })) << session.Screen();
+   const std::string screen = session.Screen();
+   EXPECT_EQ(Fixture::Row(screen, 7, 63, 20), "Index :  1");
+   EXPECT_EQ(Fixture::Row(screen, 12, 63, 30), "Date : 2024-05-01 10:00:00");
+   EXPECT_EQ(Fixture::Row(screen, 13, 63, 30), "Period :  2 minutes");
+   EXPECT_EQ(Fixture::Row(screen, 14, 63, 30), "Locality : Park");
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
+}
+
+TEST(Organizer, A_Bad_Date_Rings_Leaves_The_File_And_Is_Typed_Again_Into_A_17_Line_File) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   Write_File(file, Home_File);
+   auto options = fixture.Session();
+   options.Environment["TZ"] = "Asia/Tokyo";
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Home#");
+
+   Enter_Line(session, "MAKE PROFILE");
+   const std::string before = Utc_Minute(0s);
+   // The date lacks its seconds.
+   for (const char* text : {"Ann", "1980-05-17 00:00", "1 Main Street", "555 0100"})
+      Enter_Line(session, text);
+   const std::size_t bells = Bells(session.Raw_Output());
+   Enter_Line(session, "ann@example.org");
+   ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+      return Bells(raw) == bells + 1;
+   })) << session.Raw_Output();
+   // The form stays open with all it holds, and nothing was written.
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 13, 62, 30) == "Born : 1980-05-17 00:00" &&
+             Fixture::Row(s, 16, 62, 30) == "Email : ann@example.org";
+   })) << session.Screen();
+   EXPECT_EQ(Test_Support::Read_File(file), Home_File);
+
+   // The date is the field being typed again: completed, it goes through.
+   Enter_Line(session, ":00");
+   for (int field = 3; field <= 5; ++field) session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 7, 5, 31) == "PROFILE          : Total  =  1" &&
+             Fixture::Row(s, 12, 62, 30).empty();
+   })) << session.Screen();
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {8}, before),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+             "PROFILE\n 1\n(created)\nAnn\n 0\n"
+             "Ann\n1980-05-17 00:00:00\n1 Main Street\n555 0100\nann@example.org\n 0\n");
+   EXPECT_EQ(Bells(session.Raw_Output()), bells + 1);
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   Write_File(file, Home_File);
+   std::string before;
+   {
+      Tmux_Session session(fixture.Session());
+      Fixture::Wait_For_Shell(session);
+      Fixture::Switch(session, "F1", "Home#");
+
+      // An attribute reaches the file only with the next rewrite.
+      for (const char* text : {"ATTRIBUTE", "age", "44"}) Enter_Line(session, text);
+      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Row(s, 19, 62, 20) == "age= 44";
+      })) << session.Screen();
+      EXPECT_EQ(Test_Support::Read_File(file), Home_File);
+
+      // A book is kept for the session only; making it rewrites the file.
+      for (const char* text : {"MAKE BOOK", "Dune", "Herbert", "Chilton"})
+         Enter_Line(session, text);
+      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Row(s, 14, 5, 31) == "BOOK             : Total  =  1";
+      })) << session.Screen();
+      EXPECT_EQ(Test_Support::Read_File(file),
+                "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 1\nage= 44\n");
+
+      before = Utc_Minute(0s);
+      Enter_Line(session, "MAKE PROFILE");
+      for (const char* text :
+           {"Ann", "1980-05-17 00:00:00", "1 Main Street", "555 0100", "ann@example.org"}) {
+         Enter_Line(session, text);
+      }
+      Enter_Line(session, "MAKE UNIVERSE");
+      Enter_Line(session, "Zoë Ωmega");
+      Enter_Line(session, "LIST");
+      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Has(Fixture::Row(s, 33, 3), " 3 UNIVERSE Zoë Ωmega ");
+      })) << session.Screen();
+      const std::string screen = session.Screen();
+      EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 31, 3), " 1 BOOK Dune ")) << screen;
+      EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 32, 3), " 2 PROFILE Ann ")) << screen;
+      Fixture::Back_To_Shell(session);
+      Fixture::Quit(session);
+   }
+
+   // The book is left out, the items after it are numbered as they are
+   // read back, and the name is written in UTF-8.
+   EXPECT_EQ(Created_Masked(Test_Support::Read_File(file), {9, 20}, before),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 1\nage= 44\n"
+             "PROFILE\n 1\n(created)\nAnn\n 0\n"
+             "Ann\n1980-05-17 00:00:00\n1 Main Street\n555 0100\nann@example.org\n 0\n"
+             "UNIVERSE\n 2\n(created)\nZo\xc3\xab \xce\xa9mega\n 0\n 0\n");
+
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Home#");
+   Enter_Line(session, "LIST");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Has(Fixture::Row(s, 32, 3), " 2 UNIVERSE Zoë Ωmega ");
+   })) << session.Screen();
+   std::string screen = session.Screen();
+   EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 31, 3), " 1 PROFILE Ann ")) << screen;
+   EXPECT_EQ(Fixture::Row(screen, 33, 3, 60), "") << screen;
+   EXPECT_FALSE(Fixture::Has(screen, "null")) << screen;
+   EXPECT_EQ(Fixture::Row(screen, 14, 5, 31), "BOOK             : Total  =  0");
+
+   Enter_Line(session, "PRINT");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 19, 62, 20) == "age= 44";
+   })) << session.Screen();
+   Enter_Line(session, "SWITCH 2");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 28, 3, 14) == "Zoë Ωmega#";
+   })) << session.Screen();
+   Enter_Line(session, "PRINT");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 8, 63, 20) == "Name : Zoë Ωmega";
+   })) << session.Screen();
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+// A root named Universe with forty children, C1 to C40.
+std::string Forty_Children() {
+   std::string text = "UNIVERSE\n 1\n2024-03-01 09:15:00\nUniverse\n 40\n 0\n";
+   for (int k = 1; k <= 40; ++k) {
+      text += "UNIVERSE\n " + std::to_string(k) + "\n2024-03-01 09:16:00\nC" + std::to_string(k) +
+              "\n 0\n 0\n";
+   }
+   return text;
+}
+
+class Organizer_Forty : public ::testing::Test {
+ protected:
+   Organizer_Forty() { Write_File(fixture.Directory() / "zem-organizer.txt", Forty_Children()); }
+
+   void SetUp() override {
+      Fixture::Wait_For_Shell(session);
+      Fixture::Switch(session, "F1", "Universe#");
+   }
+   void TearDown() override {
+      Fixture::Back_To_Shell(session);
+      Fixture::Quit(session);
+   }
+
+   Workbench_Fixture fixture;
+   Tmux_Session session{fixture.Session()};
+};
+
+TEST_F(Organizer_Forty, Page_Down_Shows_The_Next_Page_Of_A_List_Or_Tree_And_Rings_Past_The_End) {
+   // 36 lines to a page: the second page of the list begins with its 37th
+   // line, that of the tree (its root and a bar first) with the 35th child.
+   struct Case {
+      const char* Command;
+      const char* First;   // row 31 of the first page
+      const char* Second;  // row 31 of the second page
+      int Last_Row;        // the last row the second page fills
+      const char* Last;    // and what it holds
+   };
+   const Case cases[] = {
+       {"LIST", " 1 UNIVERSE C1 ", " 37 UNIVERSE C37 ", 34, " 40 UNIVERSE C40 "},
+       {"TREE", " +  1 UNIVERSE Universe ", "  +  35 UNIVERSE C35 ", 36, "  +  40 UNIVERSE C40 "},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Command);
+      Enter_Line(session, c.Command);
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         return Fixture::Row(s, 31, 3).starts_with(c.First) && !Fixture::Row(s, 66, 3, 60).empty();
+      })) << session.Screen();
+      session.Send_Keys({"NPage"});
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         return Fixture::Row(s, 31, 3).starts_with(c.Second);
+      })) << session.Screen();
+      const std::string screen = session.Screen();
+      EXPECT_TRUE(Fixture::Row(screen, c.Last_Row, 3).starts_with(c.Last)) << screen;
+      EXPECT_EQ(Fixture::Row(screen, c.Last_Row + 1, 3, 60), "") << screen;
+
+      // No third page: the bell, and the page stays.
+      const std::size_t bells = Bells(session.Raw_Output());
+      session.Send_Keys({"NPage"});
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return Bells(raw) == bells + 1;
+      })) << session.Raw_Output();
+      session.Send_Keys({"PPage"});
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         return Fixture::Row(s, 31, 3).starts_with(c.First);
+      })) << session.Screen();
+   }
+}
+
+TEST_F(Organizer_Forty, A_Typed_Line_Stops_With_The_Bell_At_The_Command_Window_Edge) {
+   const std::size_t bells = Bells(session.Raw_Output());
+   session.Type(std::string(50, 'x'));
+   ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+      return Bells(raw) == bells + 3;
+   })) << session.Raw_Output();
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 28, 3, 57) == "Universe# " + std::string(47, 'x');
+   })) << session.Screen();
+   EXPECT_EQ(Bells(session.Raw_Output()), bells + 3);
 }
 
 }  // namespace

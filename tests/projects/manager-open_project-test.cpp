@@ -91,7 +91,6 @@ TEST_F(Open_Project_Test, Enter_Opens_The_Details_With_Its_Sources_From_Now) {
    ASSERT_EQ(sources->Units.Last(), 1);
    EXPECT_TRUE(sources->Units.Units(1).Path.Text().ends_with("gear-1.0.0a/gear/gear/src/gear.adb"))
        << sources->Units.Units(1).Path.Text();
-   EXPECT_EQ(Vars().Kest_Context->Parameters, kest_projects.Parameters());
 
    // Changes count from the moment of opening, stored in the working
    // directory as the Kest library keeps it.

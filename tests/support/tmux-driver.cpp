@@ -66,14 +66,20 @@ std::string Tmux_Session::Raw_Output() const {
    return Read_File(work_ / "raw");
 }
 
-bool Tmux_Session::Wait_For_Raw_Text(const std::string& text,
-                                     std::chrono::milliseconds timeout) const {
+bool Tmux_Session::Wait_For_Raw(const std::function<bool(const std::string&)>& condition,
+                                std::chrono::milliseconds timeout) const {
    auto deadline = std::chrono::steady_clock::now() + timeout;
    for (;;) {
-      if (Raw_Output().find(text) != std::string::npos) return true;
+      if (condition(Raw_Output())) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(50ms);
    }
+}
+
+bool Tmux_Session::Wait_For_Raw_Text(const std::string& text,
+                                     std::chrono::milliseconds timeout) const {
+   return Wait_For_Raw([&](const std::string& raw) { return raw.find(text) != std::string::npos; },
+                       timeout);
 }
 
 Tmux_Session::~Tmux_Session() {

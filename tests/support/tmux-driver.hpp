@@ -39,6 +39,9 @@ class Tmux_Session {
    // Everything the program wrote to the pane since the session began, as
    // raw bytes: texts a later drawing covered are still there.
    std::string Raw_Output() const;
+   // Polls the raw output until the condition holds; false after the timeout.
+   bool Wait_For_Raw(const std::function<bool(const std::string&)>& condition,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
    // Polls the raw output until it holds the text; false after the timeout.
    bool Wait_For_Raw_Text(const std::string& text,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
