@@ -39,6 +39,18 @@ class Status_Keeping_Runner final : public Zem::Rovane::Program_Runner {
       Zem::Rovane::Command_Status = status;
       return status;
    }
+   int Run_To_File(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::optional<std::string>& directory,
+                   const std::string& output_file) override {
+      const int status = runner_.Run_To_File(program, arguments, directory, output_file);
+      Zem::Rovane::Command_Status = status;
+      return status;
+   }
+   int Run_Command_Line(const std::string& command_line) override {
+      const int status = runner_.Run_Command_Line(command_line);
+      Zem::Rovane::Command_Status = status;
+      return status;
+   }
 
  private:
    Zem::Rovane::Program_Runner& runner_;

@@ -100,8 +100,12 @@ void Manager_Process::On_Handle_Key(char16_t key) {
             Line_Number_Key(key);
             break;
          case PROJECT_DETAILS:
+            Project_Details_Key(key);
+            Redraw(Redraw_Cause::KEY);
+            break;
          case PROJECT_CONSOLE:
-            // The keys of one project's views come with its opening.
+            Project_Console_Key(key);
+            Redraw(Redraw_Cause::KEY);
             break;
       }
    });

@@ -11,7 +11,9 @@
 // manager-archives.cpp; the opening of a project in its details or console
 // view and its moving into "Archives" in manager-open_project.cpp; the keys
 // of the new-project form and its line-number entry, and the making of the
-// project, in manager-form_keys.cpp.
+// project, in manager-form_keys.cpp; the keys of one project's details and
+// console, their commands, builds, editor runs and the version update, in
+// manager-project_keys.cpp.
 //
 // A failure that no step handles ends only the request it happened in: the
 // bell rings, the working directory is what it was before, the variables
@@ -96,6 +98,7 @@ class Manager_Process final : public Mode_Task {
 
    // For tests, between two requests: what the manager keeps.
    const Manager_Variables& Variables() const { return vars_; }
+   Manager_Variables& Variables() { return vars_; }
 
  private:
    // What a view is drawn after: it differs in a few places.
@@ -159,6 +162,15 @@ class Manager_Process final : public Mode_Task {
    void Reset_New_Project_Form();
    void Create_Project();
 
+   // manager-project_keys.cpp
+   void Project_Console_Key(char16_t key);
+   void Project_Details_Key(char16_t key);
+   void Leave_Project_View();
+   void Run_Project_Command();
+   bool Build(const std::string& text);
+   void Edit_Selected_Component();
+   void Update_Version(bool by_command);
+
    Manager_Variables vars_;
    std::unique_ptr<Zem::Rovane::Program_Runner> own_runner_;
    Zem::Rovane::Program_Runner* runner_;
@@ -177,6 +189,7 @@ inline constexpr char16_t Tab = 9;
 inline constexpr char16_t Enter = 10;
 inline constexpr char16_t Ctrl_R = 18;
 inline constexpr char16_t Ctrl_T = 20;
+inline constexpr char16_t Ctrl_U = 21;
 inline constexpr char16_t Backspace = 127;
 }  // namespace Manager_Keys
 

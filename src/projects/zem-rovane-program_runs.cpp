@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "runtime/errors.hpp"
-#include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Zem::Rovane {
@@ -16,12 +15,34 @@ int Terminal_Runner::Run(const std::string& Program, const std::vector<std::stri
                          const std::optional<std::string>& Directory) {
    Runtime::Processes::Spawn_Options options;
    options.Directory = Directory;
-   if (!hand_over_) return Runtime::Processes::Run_And_Wait(Program, Arguments, options);
+   return Run_Handed_Over(Program, Arguments, options);
+}
+
+int Terminal_Runner::Run_To_File(const std::string& Program,
+                                 const std::vector<std::string>& Arguments,
+                                 const std::optional<std::string>& Directory,
+                                 const std::string& Output_File) {
+   Runtime::Processes::Spawn_Options options;
+   options.Directory = Directory;
+   options.Output_File = Output_File;
+   options.Errors_To_Output = true;
+   return Run_Handed_Over(Program, Arguments, options);
+}
+
+int Terminal_Runner::Run_Command_Line(const std::string& Command_Line) {
+   return Run_Handed_Over("/usr/bin/sh", {"sh", "-c", Command_Line}, {});
+}
+
+// Waits for the one process it started, by its own id.
+int Terminal_Runner::Run_Handed_Over(const std::string& Program,
+                                     const std::vector<std::string>& Arguments,
+                                     const Runtime::Processes::Spawn_Options& Options) {
+   if (!hand_over_) return Runtime::Processes::Run_And_Wait(Program, Arguments, Options);
    Runtime::Terminal_Mode::Restore();
    int status = 0;
    {
       Runtime::Processes::Interrupts_Ignored interrupts_ignored;
-      status = Runtime::Processes::Run_And_Wait(Program, Arguments, options);
+      status = Runtime::Processes::Run_And_Wait(Program, Arguments, Options);
    }
    Runtime::Terminal_Mode::Enter_Raw();
    return status;

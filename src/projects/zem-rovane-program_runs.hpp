@@ -1,11 +1,14 @@
 #pragma once
 // How the projects manager runs the programs it needs (gunzip, tar, gzip,
 // make, cp, the editor): each found on PATH and started with an argument
-// vector, never through a shell, on the terminal, and waited for.
+// vector, on the terminal, and waited for. Only the command line "make"
+// typed alone in a project's details goes through the system shell.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/processes.hpp"
 
 namespace Zem::Rovane {
 
@@ -19,6 +22,14 @@ class Program_Runner {
    // The exit status, or 127 when it could not be started.
    virtual int Run(const std::string& Program, const std::vector<std::string>& Arguments,
                    const std::optional<std::string>& Directory) = 0;
+   // The same, the program's output and errors sent to Output_File, made
+   // anew; its name is taken from the workbench's directory, not from
+   // Directory. 127, nothing run, when the file cannot be made.
+   virtual int Run_To_File(const std::string& Program, const std::vector<std::string>& Arguments,
+                           const std::optional<std::string>& Directory,
+                           const std::string& Output_File) = 0;
+   // Runs Command_Line through the system shell and waits: its status.
+   virtual int Run_Command_Line(const std::string& Command_Line) = 0;
 };
 
 // Runs the programs on the terminal: the terminal goes back to the mode the
@@ -31,8 +42,14 @@ class Terminal_Runner final : public Program_Runner {
    std::optional<std::string> Find_Program(const std::string& Word) override;
    int Run(const std::string& Program, const std::vector<std::string>& Arguments,
            const std::optional<std::string>& Directory) override;
+   int Run_To_File(const std::string& Program, const std::vector<std::string>& Arguments,
+                   const std::optional<std::string>& Directory,
+                   const std::string& Output_File) override;
+   int Run_Command_Line(const std::string& Command_Line) override;
 
  private:
+   int Run_Handed_Over(const std::string& Program, const std::vector<std::string>& Arguments,
+                       const Runtime::Processes::Spawn_Options& Options);
    bool hand_over_;
 };
 

@@ -22,6 +22,9 @@
 namespace Kest::Projects {
 class Instance;
 }
+namespace Kest::Results {
+struct Spawn_Result_Type;
+}
 
 namespace Brackmoor {
 
@@ -113,6 +116,10 @@ struct App_Record {
    // None in a state made without a workbench.
    const Kest::Projects::Instance* Kest_Projects = nullptr;
    const Kest::Projects::Instance* Akeste_Projects = nullptr;
+   // The workbench's two results that the version update's checks fill
+   // with the names of the changed declaration and body files.
+   Kest::Results::Spawn_Result_Type* Specifications_Result = nullptr;
+   Kest::Results::Spawn_Result_Type* Implementations_Result = nullptr;
 };
 
 // The main menu's lines: "Projects menu", then the mode names NONE excluded.

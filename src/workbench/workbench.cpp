@@ -105,6 +105,8 @@ Workbench::Workbench(int lines, int columns, Zem::Style_Enum style, Mode_Factory
    App.Console = &Console;
    App.Kest_Projects = &Kest_Projects;
    App.Akeste_Projects = &Akeste.Akeste_Projects();
+   App.Specifications_Result = &Specifications_Result;
+   App.Implementations_Result = &Implementations_Result;
    Cpu.Activate();
    Console.Activate();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -95,6 +96,29 @@ class Manager_Test : public ::testing::Test {
    Manager_Process& Start_In_Archives() {
       auto& task = Start_On_New_Entry();
       task.Handle_Key(Tab);
+      return task;
+   }
+   // Started and woken with project Number open in View, as opening it
+   // leaves the manager: the project current and under the cursor, the
+   // details form on its windows, filled for the details view.
+   Manager_Process& Start_In(Manager_State_Enum view, int number = 1) {
+      auto& task = Start();
+      auto& vars = task.Variables();
+      auto& list = bench.app.Projects.Projects;
+      const auto at = std::find_if(list.begin(), list.end(),
+                                   [number](const auto& p) { return p->Number == number; });
+      vars.Selection.Projects_Cursor = at;
+      vars.Selection.Selected_Number = number;
+      vars.Selection.Current_Project = *at;
+      const auto& w = vars.Windows;
+      vars.Details_Form = Zem::Rovane::Default_Project_Form(
+          w.Details_Abstract_Window, w.Details_Name_Window, w.Details_Version_Window,
+          w.Details_Author_Window, w.Command_Window);
+      if (view == Manager_State_Enum::PROJECT_DETAILS) {
+         Zem::Rovane::Fill_Project_Form(vars.Details_Form, **at);
+      }
+      vars.State = view;
+      task.Wake_Up(0);
       return task;
    }
    const Brackmoor::Manager_Variables& Vars() { return (*manager)->Variables(); }

@@ -90,9 +90,12 @@ TEST(Workbench, Ends_Every_Task_Then_Finalises_Last_Built_First_Despite_Failures
    EXPECT_EQ(workbench.Akeste.Akeste_Projects().Unit_Max(), 1024);
    EXPECT_EQ(workbench.Akeste.Objects_Layer().Objects_Max(), 65536);
    EXPECT_NE(workbench.Akeste.Akeste_Projects().New_Project(true), nullptr);
-   // The state leads the projects manager to both project layers.
+   // The state leads the projects manager to both project layers and to
+   // the results its version update fills.
    EXPECT_EQ(workbench.App.Kest_Projects, &workbench.Kest_Projects);
    EXPECT_EQ(workbench.App.Akeste_Projects, &workbench.Akeste.Akeste_Projects());
+   EXPECT_EQ(workbench.App.Specifications_Result, &workbench.Specifications_Result);
+   EXPECT_EQ(workbench.App.Implementations_Result, &workbench.Implementations_Result);
    std::vector<std::string> steps;
    workbench.Finalization_Trace = [&](const std::string& step) {
       // Every task has ended before anything is finalised.
