@@ -269,13 +269,16 @@ bool Manager_Process::Build(const std::string& text) {
 }
 
 // The component's directory in the project's sources is one argument of
-// the editor, whatever blanks its name holds.
+// the editor, whatever blanks its name holds. A selection left past the
+// last component by REMOVE names no component: Constraint_Error, nothing
+// run.
 void Manager_Process::Edit_Selected_Component() {
    if (vars_.Selected_Component <= 0) return;
    const auto& project = Opened(vars_);
    const auto& component = project.Components.Item(vars_.Selected_Component).Name;
-   std::string path = Zem::Project::Directory_Name(project) + "/" + project.Name + "/" +
-                      component.value_or("") + "/";
+   if (!component) throw Runtime::Constraint_Error();
+   std::string path =
+       Zem::Project::Directory_Name(project) + "/" + project.Name + "/" + *component + "/";
    if (path.front() == '-') path.insert(0, "./");
    vars_.Make_Arguments = {path};
    const auto editor = runner_->Find_Program("emacs");

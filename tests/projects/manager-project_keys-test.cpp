@@ -431,8 +431,18 @@ TEST_F(Component_Edit_Test, Without_A_Selection_Nothing_Runs_And_A_Failed_Edit_R
    EXPECT_EQ(Vars().State, CONSOLE);
    manager.reset();
 
-   // The editor wrote no output file: the read fails and rings.
+   // The selected component removed: it names nothing to edit.
    runner.Missing.clear();
+   auto& removed = Select(2);
+   Command(removed, "REMOVE 2");
+   removed.Handle_Key(Enter);
+   EXPECT_TRUE(runner.Runs.empty());
+   EXPECT_EQ(sink.Text().find("\x1b[2J"), std::string::npos);
+   EXPECT_EQ(Bells(), 1);
+   EXPECT_EQ(Vars().State, CONSOLE);
+   manager.reset();
+
+   // The editor wrote no output file: the read fails and rings.
    write_output = false;
    auto& no_output = Select(1);
    no_output.Handle_Key(Enter);
