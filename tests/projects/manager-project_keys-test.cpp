@@ -194,6 +194,11 @@ TEST_F(Project_Keys_Test, The_Commands_Edit_The_Components_Or_Leave_The_Line_As_
        {"REMOVE 0", {"lib1", "lib2"}, listed, true, 0},
        {"REMOVE  1 ", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
        {"REMOVE 9", {"lib1"}, "tools\ntools\nlib1\n", true, 0},
+       // Any integer literal: a sign, underscores, a base, an exponent.
+       {"REMOVE +1", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
+       {"REMOVE 1_0", {"lib1"}, "tools\ntools\nlib1\n", true, 0},
+       {"REMOVE 16#1#", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
+       {"REMOVE 99999999999", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE x", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE -1", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE", {"lib1", "lib2"}, "stale", true, 0},
