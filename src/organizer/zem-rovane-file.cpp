@@ -1,7 +1,11 @@
 // The organizer file "zem-organizer.txt": the tree written in pre-order,
 // one block of lines per item, and read back.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "organizer/zem-rovane.hpp"
@@ -33,15 +37,10 @@ std::size_t Item_Count(const Abstract_Class* root) {
    }
    return items;
 }
-}  // namespace
 
-std::string Organizer_Text(const Abstract_Class* Root) {
-   std::string text;
-   if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return text;
-   // Room for a typical block per item at once, rather than copying the
-   // text over and over as it grows.
-   text.reserve(Item_Count(Root) * Typical_Block_Size);
-   Classes::Save(*Root, Root->Header.Index, text);
+// The blocks of Item, written with Index, and of everything below it.
+void Write_Subtree(const Abstract_Class* Item, std::int32_t Index, std::string& Text) {
+   Classes::Save(*Item, Index, Text);
    // The items whose children are being written, with the position of the
    // next child to look at and the number of children written so far.
    struct Step {
@@ -49,7 +48,7 @@ std::string Organizer_Text(const Abstract_Class* Root) {
       std::size_t Next;
       std::int32_t Written;
    };
-   std::vector<Step> steps{{Root, 0, 0}};
+   std::vector<Step> steps{{Item, 0, 0}};
    while (!steps.empty()) {
       Step& step = steps.back();
       if (step.Next == step.Node->Children.size()) {
@@ -60,9 +59,69 @@ std::string Organizer_Text(const Abstract_Class* Root) {
       // A class without a block is left out with everything below it: its
       // children's lines would otherwise be read as its parent's.
       if (child == nullptr || !Classes::Writes_Block(child->Class)) continue;
-      Classes::Save(*child, ++step.Written, text);
+      Classes::Save(*child, ++step.Written, Text);
       steps.push_back({child, 0, 0});
    }
+}
+
+// A large tree's text is made in a few parts at once, each a run of the
+// root's children with their subtrees, then joined in order.
+constexpr std::size_t Items_Per_Part = 16'384;  // fewer: one part is quicker
+constexpr unsigned Parts_Most = 4;
+
+struct Part {
+   std::size_t First;  // of the root's written children, from 0
+   std::size_t Last;   // one past
+   std::size_t Items;
+};
+
+std::string Part_Text(const std::vector<const Abstract_Class*>& Children, const Part& Run) {
+   std::string text;
+   text.reserve(Run.Items * Typical_Block_Size);
+   for (std::size_t i = Run.First; i < Run.Last; ++i) {
+      Write_Subtree(Children[i], static_cast<std::int32_t>(i + 1), text);
+   }
+   return text;
+}
+}  // namespace
+
+std::string Organizer_Text(const Abstract_Class* Root) {
+   std::string text;
+   if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return text;
+   std::vector<const Abstract_Class*> children;
+   std::vector<std::size_t> sizes;
+   std::size_t items = 1;
+   for (const Abstract_Class* child : Root->Children) {
+      if (child == nullptr || !Classes::Writes_Block(child->Class)) continue;
+      children.push_back(child);
+      sizes.push_back(Item_Count(child));
+      items += sizes.back();
+   }
+   const unsigned parts_wanted = static_cast<unsigned>(
+       std::min<std::size_t>({items / Items_Per_Part + 1,
+                              std::max(1u, std::thread::hardware_concurrency()), Parts_Most}));
+   // Runs of about the same number of items, in the children's order.
+   std::vector<Part> parts;
+   const std::size_t share = items / parts_wanted + 1;
+   for (std::size_t i = 0; i < children.size(); ++i) {
+      if (parts.empty() || (parts.back().Items >= share && parts.size() < parts_wanted)) {
+         parts.push_back({i, i, 0});
+      }
+      parts.back().Last = i + 1;
+      parts.back().Items += sizes[i];
+   }
+   // The first part is made here, after the root's block, the others
+   // meanwhile on threads of their own.
+   std::vector<std::future<std::string>> others;
+   for (std::size_t p = 1; p < parts.size(); ++p) {
+      others.push_back(std::async(std::launch::async, Part_Text, std::cref(children), parts[p]));
+   }
+   // Room for a typical block per item at once, rather than copying the
+   // text over and over as it grows.
+   text.reserve(items * Typical_Block_Size);
+   Classes::Save(*Root, Root->Header.Index, text);
+   if (!parts.empty()) text += Part_Text(children, parts.front());
+   for (auto& other : others) text += other.get();
    return text;
 }
 

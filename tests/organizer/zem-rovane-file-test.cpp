@@ -370,6 +370,48 @@ TEST(Zem_Rovane_File, A_Rewrite_That_Fails_Leaves_The_Old_Bytes) {
    EXPECT_EQ(Test_Support::Entries("."), (std::vector<std::string>{"taken", "zem-organizer.txt"}));
 }
 
+// A tree large enough to be written in several parts at once: the parts
+// join in order, and the numbering runs on across them past the items that
+// are left out.
+TEST(Zem_Rovane_File, A_Large_Tree_Is_Written_In_Order_With_Its_Positions) {
+   Item_Trees trees;
+   auto* home = trees.Item(u"Home");
+   std::vector<std::pair<std::u16string, std::int32_t>> expected{{u"Home", 1}};
+   std::int32_t written = 0;
+   for (int c = 0; c < 200; ++c) {
+      const auto name = u"C" + Runtime::Widen(std::to_string(c));
+      if (c % 37 == 5) {
+         trees.Item(u"under " + name, trees.Item(name, home, Class_Enum::BOOK));
+         continue;
+      }
+      auto* child = trees.Item(name, home);
+      expected.emplace_back(name, ++written);
+      for (int g = 0; g < 199; ++g) {
+         const auto leaf = name + u"." + Runtime::Widen(std::to_string(g));
+         trees.Item(leaf, child);
+         expected.emplace_back(leaf, g + 1);
+      }
+   }
+   std::string text = Zem::Rovane::Organizer_Text(home);
+
+   Loaded back(text);
+   std::vector<std::pair<std::u16string, std::int32_t>> found;
+   std::vector<const Abstract_Class*> waiting{back.Tree.Root};
+   while (!waiting.empty()) {
+      const Abstract_Class* item = waiting.back();
+      waiting.pop_back();
+      found.emplace_back(*item->Header.Name, item->Header.Index);
+      for (auto child = item->Children.rbegin(); child != item->Children.rend(); ++child)
+         waiting.push_back(*child);
+   }
+   EXPECT_EQ(found, expected);
+   EXPECT_EQ(back.Text(), text);
+
+   // A text missing far into the tree fails the whole text.
+   home->Children[150]->Children[7]->Header.Name.reset();
+   EXPECT_THROW(Zem::Rovane::Organizer_Text(home), Runtime::Constraint_Error);
+}
+
 TEST(Zem_Rovane_File, Every_Walk_Works_At_A_Thousand_Levels_And_A_Deeper_File_Is_Refused) {
    Item_Trees trees;
    auto chain = trees.Chain(Zem::Rovane::Max_Level);
