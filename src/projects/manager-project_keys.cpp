@@ -4,8 +4,9 @@
 // leaving the view.
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "projects/zem-rovane-write_project_list.hpp"
 #include "runtime/calendar.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/zem-ansi-console.hpp"
@@ -48,18 +50,13 @@ std::string Argument(const std::string& text, std::size_t column) {
    return text.size() >= column ? text.substr(column - 1) : std::string();
 }
 
-// REMOVE's line number: a whole number, blanks around it allowed, 0 or
-// more. Constraint_Error otherwise.
+// REMOVE's line number: the value of an integer literal of the program's
+// text forms, blanks around it allowed, 0 or more and within an int.
+// Constraint_Error otherwise.
 int Line_Number(std::string_view text) {
-   const auto first = text.find_first_not_of(' ');
-   if (first == std::string_view::npos) throw Runtime::Constraint_Error();
-   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-   int number = 0;
-   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-   if (error != std::errc() || end != text.data() + text.size() || number < 0) {
-      throw Runtime::Constraint_Error();
-   }
-   return number;
+   const std::int64_t number = Runtime::Integer_Value(text);
+   if (number < 0 || number > std::numeric_limits<int>::max()) throw Runtime::Constraint_Error();
+   return static_cast<int>(number);
 }
 
 Zem::Project::Project_Record& Opened(const Manager_Variables& vars) {
@@ -269,13 +266,16 @@ bool Manager_Process::Build(const std::string& text) {
 }
 
 // The component's directory in the project's sources is one argument of
-// the editor, whatever blanks its name holds.
+// the editor, whatever blanks its name holds. A selection left past the
+// last component by REMOVE names no component: Constraint_Error, nothing
+// run.
 void Manager_Process::Edit_Selected_Component() {
    if (vars_.Selected_Component <= 0) return;
    const auto& project = Opened(vars_);
    const auto& component = project.Components.Item(vars_.Selected_Component).Name;
-   std::string path = Zem::Project::Directory_Name(project) + "/" + project.Name + "/" +
-                      component.value_or("") + "/";
+   if (!component) throw Runtime::Constraint_Error();
+   std::string path =
+       Zem::Project::Directory_Name(project) + "/" + project.Name + "/" + *component + "/";
    if (path.front() == '-') path.insert(0, "./");
    vars_.Make_Arguments = {path};
    const auto editor = runner_->Find_Program("emacs");

@@ -194,6 +194,11 @@ TEST_F(Project_Keys_Test, The_Commands_Edit_The_Components_Or_Leave_The_Line_As_
        {"REMOVE 0", {"lib1", "lib2"}, listed, true, 0},
        {"REMOVE  1 ", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
        {"REMOVE 9", {"lib1"}, "tools\ntools\nlib1\n", true, 0},
+       // Any integer literal: a sign, underscores, a base, an exponent.
+       {"REMOVE +1", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
+       {"REMOVE 1_0", {"lib1"}, "tools\ntools\nlib1\n", true, 0},
+       {"REMOVE 16#1#", {"lib2"}, "tools\ntools\nlib2\n", true, 0},
+       {"REMOVE 99999999999", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE x", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE -1", {"lib1", "lib2"}, "stale", true, 0},
        {"REMOVE", {"lib1", "lib2"}, "stale", true, 0},
@@ -431,8 +436,18 @@ TEST_F(Component_Edit_Test, Without_A_Selection_Nothing_Runs_And_A_Failed_Edit_R
    EXPECT_EQ(Vars().State, CONSOLE);
    manager.reset();
 
-   // The editor wrote no output file: the read fails and rings.
+   // The selected component removed: it names nothing to edit.
    runner.Missing.clear();
+   auto& removed = Select(2);
+   Command(removed, "REMOVE 2");
+   removed.Handle_Key(Enter);
+   EXPECT_TRUE(runner.Runs.empty());
+   EXPECT_EQ(sink.Text().find("\x1b[2J"), std::string::npos);
+   EXPECT_EQ(Bells(), 1);
+   EXPECT_EQ(Vars().State, CONSOLE);
+   manager.reset();
+
+   // The editor wrote no output file: the read fails and rings.
    write_output = false;
    auto& no_output = Select(1);
    no_output.Handle_Key(Enter);
