@@ -25,6 +25,7 @@ int Terminal_Runner::Run_To_File(const std::string& Program,
    Runtime::Processes::Spawn_Options options;
    options.Directory = Directory;
    options.Output_File = Output_File;
+   options.Output_No_Follow = true;
    options.Errors_To_Output = true;
    return Run_Handed_Over(Program, Arguments, options);
 }

@@ -24,7 +24,8 @@ class Program_Runner {
                    const std::optional<std::string>& Directory) = 0;
    // The same, the program's output and errors sent to Output_File, made
    // anew; its name is taken from the workbench's directory, not from
-   // Directory. 127, nothing run, when the file cannot be made.
+   // Directory. 127, nothing run, when the file cannot be made or a
+   // symbolic link stands at its name (the file it leads to is left alone).
    virtual int Run_To_File(const std::string& Program, const std::vector<std::string>& Arguments,
                            const std::optional<std::string>& Directory,
                            const std::string& Output_File) = 0;

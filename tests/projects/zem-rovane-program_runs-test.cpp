@@ -25,6 +25,11 @@ TEST(Zem_Rovane_Terminal_Runner, Output_And_Errors_Go_To_A_File_Made_Anew_Where_
    // A file that cannot be made: nothing runs.
    EXPECT_EQ(runner.Run_To_File("/bin/sh", {"sh", "-c", "touch ran"}, std::nullopt, "q/out"), 127);
    EXPECT_FALSE(fs::exists("ran"));
+   // Nor through a symbolic link at the name: the file it leads to stays.
+   Test_Support::Write_File("kept", "mine\n");
+   fs::create_symlink("kept", "p/link");
+   EXPECT_EQ(runner.Run_To_File("/bin/sh", {"sh", "-c", "echo over"}, std::nullopt, "p/link"), 127);
+   EXPECT_EQ(Read_File("kept"), "mine\n");
 }
 
 TEST(Zem_Rovane_Terminal_Runner,
