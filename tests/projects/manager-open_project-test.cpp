@@ -1,6 +1,8 @@
 // Opening a project from the projects view, and moving one into "Archives".
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
@@ -236,6 +238,44 @@ TEST_F(Archive_Test, The_Only_Project_Leaves_An_Empty_List_File) {
    EXPECT_EQ(Names(bench.app.Projects), "(new):0 ");
    EXPECT_EQ(Vars().Selection.Selected_Number, 0);
    EXPECT_EQ(Vars().Selection.Current_Project, bench.app.Projects.Projects.front());
+}
+
+// "Archives" on another file system, where no rename reaches: the
+// directory is moved by mv, and moved back the same way.
+TEST_F(Archive_Test, A_Project_Moves_To_And_From_Another_File_System) {
+   char name[] = "/dev/shm/archives-XXXXXX";
+   struct stat here {
+   }, there{};
+   if (::mkdtemp(name) == nullptr || ::stat(dir.Path().c_str(), &here) != 0 ||
+       ::stat(name, &there) != 0 || here.st_dev == there.st_dev) {
+      if (name[std::string_view(name).size() - 1] != 'X') fs::remove_all(name);
+      GTEST_SKIP() << "no second file system at /dev/shm";
+   }
+   struct Removed {
+      fs::path Path;
+      ~Removed() { fs::remove_all(Path); }
+   } elsewhere{name};
+   fs::copy(dir / "Archives", elsewhere.Path, fs::copy_options::recursive);
+   fs::remove_all(dir / "Archives");
+   fs::create_directory_symlink(elsewhere.Path, dir / "Archives");
+
+   auto& task = Start_On(2);
+   Zem::Rovane::Command_Status = 99;
+   task.Handle_Key(Backspace);
+   EXPECT_EQ(Zem::Rovane::Command_Status, 0);
+   EXPECT_FALSE(fs::exists(dir / "gear-1.0.0a"));
+   EXPECT_TRUE(fs::exists(elsewhere.Path / "gear-1.0.0a" / "gear" / "gear" / "src" / "gear.adb"));
+   EXPECT_EQ(Names(bench.app.Archives), "old:1 older:2 gear:3 ");
+   EXPECT_EQ(Read_File(elsewhere.Path / "Projects.lst").substr(0, 12), "old-0.9.0a  ");
+
+   // Back: Tab on the first archive of the archives view.
+   task.Move_End();
+   task.Handle_Key(Tab);
+   ASSERT_EQ(Vars().State, Manager_State_Enum::ARCHIVES_VIEW);
+   task.Handle_Key(Tab);
+   EXPECT_TRUE(fs::exists(dir / "old-0.9.0a" / "Project.lst"));
+   EXPECT_FALSE(fs::exists(elsewhere.Path / "old-0.9.0a"));
+   EXPECT_EQ(Bells(), 0);
 }
 
 TEST_F(Archive_Test, A_Move_That_Fails_Rings_And_Changes_Neither_List) {
