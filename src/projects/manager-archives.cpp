@@ -31,16 +31,27 @@ int Number_At(const Zem::Rovane::List_Cursor& cursor) {
 
 }  // namespace
 
-int Move_Directory(const std::string& from, const std::string& to) {
-   struct stat ignored {};
-   if (::lstat(to.c_str(), &ignored) == 0) return 1;
-   if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
-   if (errno != EXDEV) return 1;
-   const auto mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));
-   if (!mv) return 1;
-   const auto slash = to.rfind('/');
-   const std::string into = slash == std::string::npos ? "." : to.substr(0, slash + 1);
-   return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, into});
+// Moves the directory From to To, which must not exist yet, without a
+// shell: a rename, or "mv" into To's directory when From lies on another
+// file system. The status, 0 when it moved, else mv's own or 1, goes to
+// Command_Status; a failed move rings the bell. Whether it moved.
+bool Manager_Process::Move_Directory(const std::string& from, const std::string& to) {
+   auto move = [&]() -> int {
+      struct stat ignored {};
+      if (::lstat(to.c_str(), &ignored) == 0) return 1;
+      if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+      if (errno != EXDEV) return 1;
+      const auto mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));
+      if (!mv) return 1;
+      const auto slash = to.rfind('/');
+      const std::string into = slash == std::string::npos ? "." : to.substr(0, slash + 1);
+      return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, into});
+   };
+   const int status = move();
+   Zem::Rovane::Command_Status = status;
+   if (status == 0) return true;
+   Zem::ANSI::Console::Bell();
+   return false;
 }
 
 void Manager_Process::Projects_List_Key(char16_t key) {
@@ -103,12 +114,7 @@ bool Manager_Process::Move_Archive_Back(int number) {
    auto project = Zem::Rovane::Project_By_Number(State.Archives, number);
    if (!project || project->Name.empty()) return false;
    const std::string directory = Zem::Project::Directory_Name(*project);
-   const int status = Move_Directory("Archives/" + directory, directory);
-   Zem::Rovane::Command_Status = status;
-   if (status != 0) {
-      Zem::ANSI::Console::Bell();
-      return false;
-   }
+   if (!Move_Directory("Archives/" + directory, directory)) return false;
    auto& projects = State.Projects;
    project->Number = projects.Count + 1;
    ++projects.Count;

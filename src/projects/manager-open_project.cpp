@@ -16,7 +16,6 @@
 #include "runtime/errors.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
-#include "workbench/zem-rovane-command_status.hpp"
 
 namespace Brackmoor {
 
@@ -89,12 +88,7 @@ void Manager_Process::Archive_Project() {
    if (project->Name.empty()) return;
 
    const std::string directory = Zem::Project::Directory_Name(*project);
-   const int status = Move_Directory(directory, "Archives/" + directory);
-   Zem::Rovane::Command_Status = status;
-   if (status != 0) {
-      Zem::ANSI::Console::Bell();
-      return;
-   }
+   if (!Move_Directory(directory, "Archives/" + directory)) return;
    ++archives.Count;
    project->Number = archives.Count;
    archives.Projects.push_back(project);

@@ -143,6 +143,7 @@ class Manager_Process final : public Mode_Task {
    void Projects_List_Key(char16_t key);
    void Archives_Key(char16_t key);
    void Unarchive(int number);
+   bool Move_Directory(const std::string& from, const std::string& to);
    bool Move_Archive_Back(int number);
    void Select_First_Project();
    void Select_First_Archive();
@@ -175,11 +176,6 @@ class Manager_Process final : public Mode_Task {
    std::unique_ptr<Zem::Rovane::Program_Runner> own_runner_;
    Zem::Rovane::Program_Runner* runner_;
 };
-
-// Moves the directory From to To, which must not exist yet, without a
-// shell: a rename, or "mv" into To's directory when From lies on another
-// file system. The status: 0 when it moved, else mv's own status, or 1.
-int Move_Directory(const std::string& from, const std::string& to);
 
 // The keys the manager's views act on.
 namespace Manager_Keys {
