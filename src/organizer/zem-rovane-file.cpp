@@ -111,10 +111,12 @@ std::string Organizer_Text(const Abstract_Class* Root) {
       parts.back().Items += sizes[i];
    }
    // The first part is made here, after the root's block, the others
-   // meanwhile on threads of their own.
+   // meanwhile on threads of their own; one for which no thread can be had
+   // is made here too, when its text is taken.
    std::vector<std::future<std::string>> others;
    for (std::size_t p = 1; p < parts.size(); ++p) {
-      others.push_back(std::async(std::launch::async, Part_Text, std::cref(children), parts[p]));
+      others.push_back(std::async(std::launch::async | std::launch::deferred, Part_Text,
+                                  std::cref(children), parts[p]));
    }
    // Room for a typical block per item at once, rather than copying the
    // text over and over as it grows.
