@@ -112,8 +112,8 @@ std::optional<Measure> Since_Last_Run(const std::optional<Measure>& last, const 
                                       long ticks_per_second) {
    if (!last) return std::nullopt;
    if (now.All.Total < last->Times.Total || now.All.Busy < last->Times.Busy) return std::nullopt;
-   const std::uint64_t second =
-       static_cast<std::uint64_t>(std::max(now.Cpus, 1)) * static_cast<std::uint64_t>(ticks_per_second);
+   const std::uint64_t second = static_cast<std::uint64_t>(std::max(now.Cpus, 1)) *
+                                static_cast<std::uint64_t>(ticks_per_second);
    const std::uint64_t span = now.All.Total - last->Times.Total;
    if (span > second * Longest_Span_Seconds) return std::nullopt;
    if (span < second / Shortest_Span_Divisor) return last;

@@ -48,8 +48,8 @@ int main() {
       if (!measure) {
          std::this_thread::sleep_for(Short_Interval);
          const Companion::Cpu_Sample later = Sample_Now();
-         measure = Companion::Measure{.Times = later.All,
-                                      .Tenths = Companion::Usage_Tenths(now.All, later.All).value_or(0)};
+         measure = Companion::Measure{
+             .Times = later.All, .Tenths = Companion::Usage_Tenths(now.All, later.All).value_or(0)};
       }
       std::printf("%s\n", Companion::Usage_Text(measure->Tenths).c_str());
       std::fflush(stdout);

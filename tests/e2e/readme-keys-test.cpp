@@ -76,11 +76,15 @@ const std::vector<Mode_Step>& Steps() {
    static const std::vector<Mode_Step> steps{
        {"F1", "ORGANIZER", [](const std::string& s) { return Half_Has(s, true, "Obj = null"); }},
        {"F2", "EDITOR",
-        [](const std::string& s) { return Half_Blank(s, true) && Half_Has(s, false, "Obj = null"); }},
+        [](const std::string& s) {
+           return Half_Blank(s, true) && Half_Has(s, false, "Obj = null");
+        }},
        {"F3", "PLANNING",
         [](const std::string& s) { return Left_Frame_Only(s) && Half_Blank(s, false); }},
-       {"F4", "MANAGER", [](const std::string& s) { return Half_Has(s, true, "-- Hello tester !  --"); }},
-       {"F5", "MONEYBOX", [](const std::string& s) { return Half_Has(s, true, "Moneybox DealIn"); }},
+       {"F4", "MANAGER",
+        [](const std::string& s) { return Half_Has(s, true, "-- Hello tester !  --"); }},
+       {"F5", "MONEYBOX",
+        [](const std::string& s) { return Half_Has(s, true, "Moneybox DealIn"); }},
        {"F6", "ACTIVITY", [](const std::string& s) { return Half_Has(s, true, "Date : "); }},
        {"F7", "STOCKS",
         [](const std::string& s) { return Half_Has(s, true, "Software Stocks : Update stock"); }},
