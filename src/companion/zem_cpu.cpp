@@ -44,7 +44,9 @@ int main() {
    const std::string kept = home && *home ? std::string(home) + "/.zem_cpu" : std::string();
    try {
       const Companion::Cpu_Sample now = Sample_Now();
-      auto measure = Companion::Since_Last_Run(Last_Run(kept), now, ::sysconf(_SC_CLK_TCK));
+      // The kernel's USER_HZ, 100 on every Linux machine, should sysconf not say.
+      const long ticks = ::sysconf(_SC_CLK_TCK);
+      auto measure = Companion::Since_Last_Run(Last_Run(kept), now, ticks > 0 ? ticks : 100);
       if (!measure) {
          std::this_thread::sleep_for(Short_Interval);
          const Companion::Cpu_Sample later = Sample_Now();
