@@ -44,20 +44,24 @@ void Organizer_Process::Draw_Attribute_Form() const {
 }
 
 // Per attribute: its name from column 1, a red "=" right after it and its
-// value image, each cut to the window.
+// value image, each cut to the window; the sign goes by the one path that
+// keeps it red in every style.
 void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* item) const {
    if (item == nullptr) return;
    const auto& table = item->Attributes;
+   const Zem::Windows::Window_Record& window = Organizer.Attribute_Window;
    for (int i = 1; i <= table.Last && i <= static_cast<int>(table.Items.size()); ++i) {
       const auto& attribute = table.Items[static_cast<std::size_t>(i - 1)];
       const std::u16string name = Runtime::Widen(Zem::Attributes::Name(attribute));
-      const int length = static_cast<int>(name.size());
+      const long length = static_cast<long>(name.size());
+      if (!Put_Fitted_Text(window, i, 1, Color_Enum::WHITE, name)) continue;
+      if (!Zem::Classes::Put_Attribute_Sign(window.Windows().ANSI_Windows(), window.Metrics, i,
+                                            length + 1)) {
+         continue;
+      }
       const std::u16string value =
           Runtime::Widen(attribute.Value_Image ? *attribute.Value_Image : std::string());
-      const Zem::Windows::Window_Record& window = Organizer.Attribute_Window;
-      Put_Fitted_Text(window, i, 1, Color_Enum::WHITE, name);
-      Put_Fitted_Text(window, i, length + 1, Color_Enum::RED, u"=");
-      Put_Fitted_Text(window, i, length + 2, Color_Enum::WHITE, value);
+      Put_Fitted_Text(window, i, static_cast<int>(length + 2), Color_Enum::WHITE, value);
    }
 }
 
@@ -87,6 +91,9 @@ void Organizer_Process::Attribute_Form_Key(char16_t key) {
          current->Attributes.Slot(current->Attributes.Last) =
              Zem::Attributes::Create(vars_.Attribute_Name.value_or(std::string()), text);
          ++current->Attributes.Last;
+         // Kept at once; on a refusal it stays in memory and the next
+         // rewrite carries it.
+         Rewrite_File();
       }
       // The form closes, whether the attribute was added or not.
       Zem::Rovane::Reset_Attribute_Form(form);

@@ -240,23 +240,33 @@ void Organizer_Process::Remove(std::u16string_view argument, bool has_argument) 
       current->Children.erase(current->Children.begin() + static_cast<std::ptrdiff_t>(position));
       --current->Child_Count;
       bool numbered = current->Child_Count >= 0;
-      for (std::size_t i = position; i < current->Children.size(); ++i) {
+      // The renumbering stops at a sibling that would drop below 1: that
+      // one and those after it keep their index.
+      for (std::size_t i = position; numbered && i < current->Children.size(); ++i) {
          auto* child = current->Children[i];
          if (child == nullptr) continue;
-         --child->Header.Index;
-         if (child->Header.Index < 1) numbered = false;
+         if (child->Header.Index <= 1) {
+            numbered = false;
+         } else {
+            --child->Header.Index;
+         }
       }
       // A file whose numbering was not consistent: the removal stays in
       // memory only.
       if (!numbered) return;
    }
+   // On a refusal the next rewrite carries the removal.
+   if (Rewrite_File()) Refresh_Page();
+}
+
+bool Organizer_Process::Rewrite_File() {
    try {
-      Zem::Rovane::Save_Organizer(tree.Root, std::string(Zem::Organizer_File_Name));
+      Zem::Rovane::Save_Organizer(State.Organizer.Root, std::string(Zem::Organizer_File_Name));
+      return true;
    } catch (const std::exception&) {
-      failed_ = true;  // the old file stays whole; the next rewrite carries the removal
-      return;
+      failed_ = true;
+      return false;
    }
-   Refresh_Page();
 }
 
 }  // namespace Brackmoor

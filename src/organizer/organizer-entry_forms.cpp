@@ -2,7 +2,6 @@
 // its fields one after the other, and Enter on the last field builds the
 // item, puts it under the current node and rewrites the organizer file.
 
-#include <exception>
 #include <string>
 
 #include "organizer/organizer-process.hpp"
@@ -42,6 +41,12 @@ void Organizer_Process::Open_Form(std::u16string_view argument, bool has_argumen
    if (!form) return;
    const auto* current = State.Organizer.Current;
    if (State.Organizer.Root != nullptr && current != nullptr && Holds_No_Children(current->Class)) {
+      failed_ = true;
+      return;
+   }
+   // An item below the deepest level would make a file the next start
+   // refuses.
+   if (Zem::Rovane::Current_Level(State.Organizer) >= Zem::Rovane::Max_Level) {
       failed_ = true;
       return;
    }
@@ -123,12 +128,9 @@ void Organizer_Process::Finish_Form(Zem::Rovane::Entry_Form_Record& form) {
          return;
       }
       Zem::Rovane::Append_Item(tree, item);
-      try {
-         Zem::Rovane::Save_Organizer(tree.Root, std::string(Zem::Organizer_File_Name));
-      } catch (const std::exception&) {
+      if (!Rewrite_File()) {
          // The old file stays whole and the item is not kept.
          Zem::Rovane::Take_Back_Item(tree, item);
-         failed_ = true;
          return;
       }
    }

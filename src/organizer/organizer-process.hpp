@@ -173,6 +173,9 @@ class Organizer_Process final : public Mode_Task {
    void Print(std::u16string_view argument, bool has_argument);
    void Search(std::u16string_view argument, bool has_argument);
    void Remove(std::u16string_view argument, bool has_argument);
+   // Rewrites "zem-organizer.txt" from the tree; on a refusal the old file
+   // stays whole, the bell is due, and False comes back.
+   bool Rewrite_File();
    void Attribute_Form_Key(char16_t key);
    // The entry forms: MAKE's opening, their keys, and the item they build.
    void Open_Form(std::u16string_view argument, bool has_argument);

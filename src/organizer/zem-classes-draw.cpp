@@ -128,6 +128,22 @@ void Draw(const Screen_Type& Screen, const Abstract_Class& Item, const Metrics_R
    });
 }
 
+bool Put_Attribute_Sign(const Screen_Type& Screen, const Metrics_Record& Window, int Line,
+                        long Column) {
+   const long at_line = static_cast<long>(Window.Line) + Line;
+   const long at_column = static_cast<long>(Window.Column) + Column;
+   if (at_line < 1 || at_line > Screen.Lines() || at_column < 1 || at_column > Screen.Columns() ||
+       Column < 1 || Column >= static_cast<long>(Window.Width) - 1 || Line < 1 ||
+       Line >= static_cast<long>(Window.Height) - 1) {
+      return false;
+   }
+   const Runtime::Output_Hold hold;  // colour, cursor and sign go together
+   ANSI::Console::Set_Foreground(Color_Enum::RED);
+   ANSI::Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
+   ANSI::Console::Put(u'=');
+   return true;
+}
+
 void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attributes,
                      const Metrics_Record& Window) {
    if (Attributes.Last < 0 || static_cast<std::size_t>(Attributes.Last) > Attributes.Items.size()) {
@@ -141,23 +157,9 @@ void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attribute
       const long length = static_cast<long>(name.size());
       Put(Screen, Window, i, 1, Runtime::Widen(name));
 
-      // The sign goes by its own cursor move, checked as a placed text of
-      // width one would be.
-      const long at_line = static_cast<long>(Window.Line) + i;
-      const long at_column = static_cast<long>(Window.Column) + length + 1;
-      if (at_line < 1 || at_line > Screen.Lines() || at_column < 1 ||
-          at_column > Screen.Columns() || length + 1 < 1 ||
-          length + 1 >= static_cast<long>(Window.Width) - 1 ||
-          i >= static_cast<long>(Window.Height) - 1) {
+      if (!Put_Attribute_Sign(Screen, Window, i, length + 1)) {
          throw ANSI::Windows::Metric_Error(Runtime::Place());
       }
-      {
-         const Runtime::Output_Hold hold;  // colour, cursor and sign go together
-         ANSI::Console::Set_Foreground(Color_Enum::RED);
-         ANSI::Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
-         ANSI::Console::Put(u'=');
-      }
-
       Put(Screen, Window, i, static_cast<int>(length + 2), Runtime::Widen(*attribute.Value_Image));
    }
 }

@@ -306,6 +306,13 @@ void Draw(const Screen_Type& Screen, const Planning_Class& Item, const Metrics_R
 void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attributes,
                      const Metrics_Record& Window);
 
+// The red "=" of an attribute line at the window's relative Line and
+// Column, written by its own colour and cursor move, so that no terminal
+// style turns it white. False, and nothing written, when a text of width
+// one would not fit there: off the terminal, or outside the interior.
+bool Put_Attribute_Sign(const Screen_Type& Screen, const Metrics_Record& Window, int Line,
+                        long Column);
+
 // A period as whole minutes, halves rounded away from zero.
 std::int64_t Period_Minutes(std::chrono::nanoseconds Period);
 

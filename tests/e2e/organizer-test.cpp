@@ -74,6 +74,11 @@ std::string Created_Masked(const std::string& text, std::initializer_list<std::s
 
 const std::string Home_File = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 0\n";
 
+// The attribute window's first line shows age= 44.
+bool Shows_Age_44(const std::string& screen) {
+   return Workbench_Fixture::Row(screen, 19, 62, 20) == "age= 44";
+}
+
 TEST(Organizer, Empty_Organizer_Shows_Its_Prompt_And_The_Utc_Time_Only_While_Current) {
    Workbench_Fixture fixture;
    auto options = fixture.Session();
@@ -283,12 +288,11 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
       Fixture::Wait_For_Shell(session);
       Fixture::Switch(session, "F1", "Home#");
 
-      // An attribute reaches the file only with the next rewrite.
+      // An attribute is written at once.
       for (const char* text : {"ATTRIBUTE", "age", "44"}) Enter_Line(session, text);
-      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-         return Fixture::Row(s, 19, 62, 20) == "age= 44";
-      })) << session.Screen();
-      EXPECT_EQ(Test_Support::Read_File(file), Home_File);
+      ASSERT_TRUE(session.Wait_For(Shows_Age_44)) << session.Screen();
+      EXPECT_EQ(Test_Support::Read_File(file),
+                "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 1\nage= 44\n");
 
       // A book is kept for the session only; making it rewrites the file.
       for (const char* text : {"MAKE BOOK", "Dune", "Herbert", "Chilton"})
@@ -340,9 +344,7 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
    EXPECT_EQ(Fixture::Row(screen, 14, 5, 31), "BOOK             : Total  =  0");
 
    Enter_Line(session, "PRINT");
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return Fixture::Row(s, 19, 62, 20) == "age= 44";
-   })) << session.Screen();
+   ASSERT_TRUE(session.Wait_For(Shows_Age_44)) << session.Screen();
    Enter_Line(session, "SWITCH 2");
    ASSERT_TRUE(session.Wait_For([](const std::string& s) {
       return Fixture::Row(s, 28, 3, 14) == "Zoë Ωmega#";
@@ -353,6 +355,106 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
    })) << session.Screen();
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
+}
+
+TEST(Organizer, An_Attribute_Survives_A_Restart_And_Its_Sign_Stays_Red_In_Black_And_White) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   Write_File(file, Home_File);
+   {
+      Tmux_Session session(fixture.Session());
+      Fixture::Wait_For_Shell(session);
+      Fixture::Switch(session, "F1", "Home#");
+      for (const char* text : {"ATTRIBUTE", "age", "44"}) Enter_Line(session, text);
+      ASSERT_TRUE(session.Wait_For(Shows_Age_44)) << session.Screen();
+      Fixture::Back_To_Shell(session);
+      Fixture::Quit(session);
+   }
+
+   Tmux_Session session(fixture.Session({"-s", "Black_And_White"}));
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Home#");
+   Enter_Line(session, "PRINT");
+   ASSERT_TRUE(session.Wait_For(Shows_Age_44)) << session.Screen();
+   // The sign in red; the name and the value in the style's white.
+   const std::string raw = session.Raw_Output();
+   EXPECT_TRUE(Fixture::Has(raw, "\x1b[31m\x1b[19;65H=")) << raw;
+   EXPECT_TRUE(Fixture::Has(raw, "\x1b[37m\x1b[19;62Hage")) << raw;
+   EXPECT_TRUE(Fixture::Has(raw, "\x1b[37m\x1b[19;66H 44")) << raw;
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+TEST(Organizer, Make_At_The_Deepest_Level_Rings_And_The_Next_Start_Runs) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   // A chain of a thousand levels, L1 to L1000.
+   std::string chain;
+   for (int k = 1; k <= 1000; ++k) {
+      chain += "UNIVERSE\n 1\n2024-03-01 09:15:00\nL" + std::to_string(k) + "\n " +
+               (k < 1000 ? "1" : "0") + "\n 0\n";
+   }
+   Write_File(file, chain);
+   {
+      Tmux_Session session(fixture.Session());
+      Fixture::Wait_For_Shell(session);
+      Fixture::Switch(session, "F1", "L1#");
+      Enter_Line(session, "SEARCH L1000");
+      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Row(s, 28, 3, 8) == "L1000#";
+      })) << session.Screen();
+      const std::size_t bells = Bells(session.Raw_Output());
+      Enter_Line(session, "MAKE UNIVERSE");
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return Bells(raw) == bells + 1;
+      })) << session.Raw_Output();
+      // No form: what follows goes to the command line.
+      Enter_Line(session, "X");
+      Fixture::Back_To_Shell(session);
+      Fixture::Quit(session);
+      const std::string raw = session.Raw_Output();
+      EXPECT_EQ(Bells(raw), bells + 1);
+      EXPECT_FALSE(Fixture::Has(raw, "\x1b[12;62HName : ")) << raw;
+   }
+   EXPECT_EQ(Test_Support::Read_File(file), chain);
+
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Quit(session);
+}
+
+TEST(Organizer, Remove_Over_An_Inconsistent_Numbering_Shows_No_Index_Below_1) {
+   Workbench_Fixture fixture;
+   const auto file = fixture.Directory() / "zem-organizer.txt";
+   // Three children all numbered 1.
+   const std::string text =
+       "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 3\n 0\n"
+       "UNIVERSE\n 1\n2024-03-01 09:16:00\nA\n 0\n 0\n"
+       "UNIVERSE\n 1\n2024-03-01 09:17:00\nB\n 0\n 0\n"
+       "UNIVERSE\n 1\n2024-03-01 09:18:00\nC\n 0\n 0\n";
+   Write_File(file, text);
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Home#");
+
+   Enter_Line(session, "REMOVE 1");
+   Enter_Line(session, "LIST");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Has(Fixture::Row(s, 32, 3, 60), "UNIVERSE C ");
+   })) << session.Screen();
+   std::string screen = session.Screen();
+   EXPECT_TRUE(Fixture::Row(screen, 31, 3).starts_with(" 1 UNIVERSE B ")) << screen;
+   EXPECT_TRUE(Fixture::Row(screen, 32, 3).starts_with(" 1 UNIVERSE C ")) << screen;
+   EXPECT_EQ(Fixture::Row(screen, 33, 3, 60), "") << screen;
+
+   Enter_Line(session, "PRINT 1");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 8, 63, 20) == "Name : B";
+   })) << session.Screen();
+   EXPECT_EQ(Fixture::Row(session.Screen(), 7, 63, 20), "Index :  1");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+   EXPECT_EQ(Test_Support::Read_File(file), text);
 }
 
 // A root named Universe with forty children, C1 to C40.

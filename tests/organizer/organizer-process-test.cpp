@@ -308,9 +308,9 @@ TEST_F(Organizer_Test, Releases_The_Caller_Before_Redrawing) {
    EXPECT_NE(sink.Text().find("# z"), std::string::npos);
 }
 
-TEST_F(Organizer_Test, Attribute_Form_Adds_To_The_Current_Node_Without_Rewriting_The_File) {
+TEST_F(Organizer_Test, Attribute_Form_Adds_To_The_Current_Node_And_Rewrites_The_File) {
    Test_Support::Temp_Dir dir(true);
-   Test_Support::Write_File(dir / "zem-organizer.txt", "as it was\n");
+   const auto file = dir / "zem-organizer.txt";
    auto* home = trees.Item(u"Home");
    Set_Root(home);
    organizer->Wake_Up(0);
@@ -323,18 +323,20 @@ TEST_F(Organizer_Test, Attribute_Form_Adds_To_The_Current_Node_Without_Rewriting
       int bells;
       bool still_open;
       std::u16string name_field;
+      bool rewritten;
    } cases[] = {
-       {"empty name", 0, u"ATTRIBUTE\n\n", 0, 1, true, u""},
-       {"name then value", 0, u"ATTRIBUTE\ncolour\nblue\n", 1, 0, false, u""},
-       {"ten already", 10, u"ATTRIBUTE\nsize\n9\n", 10, 0, false, u""},
-       {"ctrl-a starts over", 0, u"ATTRIBUTE\nab\nxy\x01", 0, 0, true, u""},
+       {"empty name", 0, u"ATTRIBUTE\n\n", 0, 1, true, u"", false},
+       {"name then value", 0, u"ATTRIBUTE\ncolour\nblue\n", 1, 0, false, u"", true},
+       {"ten already", 10, u"ATTRIBUTE\nsize\n9\n", 10, 0, false, u"", false},
+       {"ctrl-a starts over", 0, u"ATTRIBUTE\nab\nxy\x01", 0, 0, true, u"", false},
        {"erase", 0,
         u"ATTRIBUTE\nab\x7f\x7f\x7f"
         "c",
-        0, 0, true, u"c"},
+        0, 0, true, u"c", false},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
+      Test_Support::Write_File(file, "as it was\n");
       home->Attributes = {};
       for (int i = 0; i < c.attributes_before; ++i) {
          home->Attributes.Slot(i) = Zem::Attributes::Create("n" + std::to_string(i), "1");
@@ -344,6 +346,8 @@ TEST_F(Organizer_Test, Attribute_Form_Adds_To_The_Current_Node_Without_Rewriting
       Type(c.keys);
       EXPECT_EQ(home->Attributes.Last, c.attributes_after);
       EXPECT_EQ(grid.Bells() - bells, c.bells);
+      EXPECT_EQ(Test_Support::Read_File(file),
+                c.rewritten ? Zem::Rovane::Organizer_Text(home) : "as it was\n");
       With_Variables([&](Organizer_Variables& v) {
          EXPECT_EQ(v.Last_Command == Organizer_Command_Enum::ATTRIBUTE, c.still_open);
          if (c.still_open) {
@@ -357,12 +361,26 @@ TEST_F(Organizer_Test, Attribute_Form_Adds_To_The_Current_Node_Without_Rewriting
          v.Last_Command = Organizer_Command_Enum::NULL_CMD;
       });
    }
-   // The attribute shown as name, red sign, value; the file untouched.
+   // The attribute shown as name, red sign, value, and written at once.
+   home->Attributes = {};
    Type(u"ATTRIBUTE\ncolour\nblue\n");
    EXPECT_EQ(grid.Text(19, 62, 12), "colour=blue ");
    EXPECT_EQ(grid.At(19, 68).Foreground, Red);
    EXPECT_EQ(Zem::Attributes::Image(home->Attributes.Items[0]), "blue");
-   EXPECT_EQ(Test_Support::Read_File(dir / "zem-organizer.txt"), "as it was\n");
+   EXPECT_EQ(Test_Support::Read_File(file),
+             "UNIVERSE\n 1\n2024-05-01 08:30:00\nHome\n 0\n 1\ncolour=blue\n");
+
+   // A refused rewrite rings; the attribute stays in memory, the form closes.
+   std::filesystem::remove(file);
+   std::filesystem::create_directory(file);
+   const int bells = grid.Bells();
+   Type(u"ATTRIBUTE\nsize\n9\n");
+   EXPECT_EQ(grid.Bells() - bells, 1);
+   ASSERT_EQ(home->Attributes.Last, 2);
+   EXPECT_EQ(Zem::Attributes::Name(home->Attributes.Items[1]), "size");
+   EXPECT_TRUE(std::filesystem::is_directory(file));
+   With_Variables(
+       [](Organizer_Variables& v) { EXPECT_EQ(v.Last_Command, Organizer_Command_Enum::NULL_CMD); });
 }
 
 TEST_F(Organizer_Test, The_Prompt_Stops_Growing_At_The_Command_Window_Edge) {
@@ -580,6 +598,21 @@ TEST_F(Organizer_Command_Test, A_Refused_Rewrite_Rings_And_Keeps_The_Removal_In_
    EXPECT_TRUE(std::filesystem::is_directory(dir / "zem-organizer.txt"));
 }
 
+TEST_F(Organizer_Command_Test, Renumbering_Stops_Where_An_Index_Would_Drop_Below_1) {
+   // A file whose numbering was not consistent: B would drop to 0.
+   b->Header.Index = 1;
+   c->Header.Index = 5;
+   Line(u"list");
+   Line(u"remove 1");
+   ASSERT_EQ(home->Children.size(), 2u);
+   EXPECT_EQ(b->Header.Index, 1);
+   EXPECT_EQ(c->Header.Index, 5);
+   // The removal stays in memory: no rewrite, the listing as it was.
+   EXPECT_FALSE(std::filesystem::exists(dir / "zem-organizer.txt"));
+   EXPECT_EQ(Page_Line(1), u" 1 UNIVERSE A 2024-05-01 08:30:00");
+   EXPECT_EQ(grid.Bells(), 0);
+}
+
 TEST_F(Organizer_Command_Test, List_And_Tree_Show_An_Item_Without_A_Name_As_Null_And_Go_On) {
    a->Header.Name.reset();
    Line(u"list");
@@ -718,6 +751,22 @@ TEST_F(Organizer_Form_Test, A_Refused_Rewrite_Rings_And_Takes_The_Item_Back) {
    EXPECT_EQ(bench.app.Organizer.Current, nullptr);
    EXPECT_TRUE(bench.app.Organizer.Path.empty());
    EXPECT_TRUE(std::filesystem::is_directory(dir / "zem-organizer.txt"));
+}
+
+TEST_F(Organizer_Form_Test, Nothing_Is_Made_At_The_Deepest_Level) {
+   const auto chain = trees.Chain(Zem::Rovane::Max_Level);
+   Set_Root(chain.front());
+   Line(u"search L1000");
+   ASSERT_EQ(bench.app.Organizer.Current, chain.back());
+   Line(u"make universe");
+   EXPECT_EQ(grid.Bells(), 1);
+   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
+   EXPECT_FALSE(std::filesystem::exists(dir / "zem-organizer.txt"));
+   // One level up the form opens.
+   Line(u"parent");
+   Line(u"make universe");
+   EXPECT_EQ(Form_Class(), Class_Enum::UNIVERSE);
+   EXPECT_EQ(grid.Bells(), 1);
 }
 
 TEST_F(Organizer_Form_Test, Nothing_Is_Made_Under_An_Item_The_File_Does_Not_Keep) {
