@@ -1,8 +1,9 @@
 #include "accounts/zem-accountant.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
@@ -48,15 +49,24 @@ Voice_Tables_Record Accounts;
 
 // ---------------------------------------------------------------- lines
 
+namespace {
+// The quantity in hundredths of a unit, cut toward zero from its decimal
+// value: the shortest text that reads back as the same float. A float holds
+// 0.53 as 0.52999997, whose product with 100 would cut to 52; its shortest
+// text is "0.53". A NaN or an infinity is no number to the parser.
+std::int64_t Quantity_Hundredths(float quantity) {
+   char text[64];
+   const auto [end, error] =
+       std::to_chars(text, text + sizeof text, quantity, std::chars_format::fixed);
+   if (error != std::errc{}) throw Runtime::Constraint_Error();
+   return Runtime::Check_Range(Runtime::Parse_Hundredths(std::string_view(text, end - text)),
+                               -Quantity_Hundredths_Last, Quantity_Hundredths_Last);
+}
+}  // namespace
+
 void Compute_Totals(Line_Record& Line) {
-   const float scaled = std::trunc(Line.Quantity * 100.0F);
-   // Written so that a NaN fails too.
-   if (!(scaled >= -static_cast<float>(Quantity_Hundredths_Last) &&
-         scaled <= static_cast<float>(Quantity_Hundredths_Last))) {
-      throw Runtime::Constraint_Error();
-   }
+   const std::int64_t q = Quantity_Hundredths(Line.Quantity);
    if (Line.TVA_Rate < 0 || Line.TVA_Rate > TVA_Rate_Last) throw Runtime::Constraint_Error();
-   const auto q = static_cast<std::int64_t>(scaled);
    const std::int64_t product = std::int64_t{Line.Unit_HT} * q;
    const Money ht = Checked(product / 100);
    const Money tva = Checked(product / 10'000 * Line.TVA_Rate / 100);

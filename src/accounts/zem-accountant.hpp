@@ -64,8 +64,10 @@ inline constexpr std::int32_t TVA_Rate_Last = 100'000;
 inline constexpr std::int64_t Quantity_Hundredths_Last = 9'999'999;
 
 // Sets the line's three totals from its Unit_HT, TVA_Rate and Quantity.
-// Q is Quantity x 100.0 cut toward zero, within +-9_999_999; the products are
-// taken in 64 bits and every division cuts toward zero:
+// Q is Quantity in hundredths, cut toward zero from the shortest decimal text
+// that reads back as the same float (0.53 gives 53, 0.555 gives 55), within
+// +-9_999_999; the products are taken in 64 bits and every division cuts
+// toward zero:
 //   Total_HT  = Unit_HT x Q / 100
 //   Total_TVA = (Unit_HT x Q / 10_000) x TVA_Rate / 100   (whole units taxed)
 //   Total_TTC = Total_HT + Total_TVA

@@ -33,8 +33,11 @@ std::int32_t Current_Year() {
    return local.tm_year + 1900;
 }
 
-// The stored start date, each component reloaded, as a moment: the local
-// midnight of its day plus its seconds.
+// The stored start date, each component reloaded, as a moment: its day at
+// the wall-clock time of its seconds, the inverse of Set_Start_Date. On a
+// day the clock changes, local midnight plus the seconds would be off by
+// the change after it. A wall-clock time the change repeats is taken as
+// the C library takes it (the stored date cannot tell the two apart).
 Moment Start_Moment() {
    const std::int32_t year = Current(Start_Date(), &Date_Type::Year);
    const std::int32_t month = Current(Start_Date(), &Date_Type::Month);
@@ -48,15 +51,17 @@ Moment Start_Moment() {
        since_midnight > seconds{86400}) {
       throw Runtime::Constraint_Error();
    }
+   const auto whole = std::chrono::floor<seconds>(since_midnight);
+   const std::chrono::hh_mm_ss<seconds> time_of_day{whole};
    std::tm local{};
    local.tm_year = year - 1900;
    local.tm_mon = month - 1;
    local.tm_mday = day;
+   local.tm_hour = static_cast<int>(time_of_day.hours().count());
+   local.tm_min = static_cast<int>(time_of_day.minutes().count());
+   local.tm_sec = static_cast<int>(time_of_day.seconds().count());
    local.tm_isdst = -1;
-   const std::time_t midnight = std::mktime(&local);
-   const auto whole = std::chrono::floor<seconds>(since_midnight);
-   return {midnight + static_cast<std::time_t>(whole.count()),
-           static_cast<long>((since_midnight - whole).count())};
+   return {std::mktime(&local), static_cast<long>((since_midnight - whole).count())};
 }
 
 Moment Modification_Moment(const std::string& path) {

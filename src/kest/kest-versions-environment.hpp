@@ -39,7 +39,8 @@ class Instance {
          implementations_result_(implementations_result) {}
 
    // Whether a ".ads" file of the context's project's Units was modified
-   // strictly after Start_Date (local time); the Lines of the declarations
+   // strictly after Start_Date (its day at the local wall-clock time of its
+   // seconds, as Set_Start_Date stored it); the Lines of the declarations
    // result then hold exactly their paths, in table order. Without any, the
    // Lines stay as they were. A listed file that is not there is Name_Error
    // (the hits before it are kept); a Start_Date that is no date,

@@ -119,7 +119,8 @@ bool Manager_Process::Move_Archive_Back(int number) {
    project->Number = projects.Count + 1;
    ++projects.Count;
    projects.Projects.push_front(project);
-   State.Archives.Projects.remove(project);
+   // Every archive entry naming the directory goes: it is no longer there.
+   Zem::Rovane::Remove_Directory(State.Archives, directory);
    Select_First_Archive();
    return true;
 }

@@ -70,8 +70,9 @@ void Manager_Process::Open_Project(Manager_State_Enum view) {
 
 // The project, its directory and the list element removed are all those
 // under the cursor, so the directory moved is always the one whose entry
-// leaves the list. A move that fails rings the bell and changes neither
-// list.
+// leaves the list; any other entry naming that directory leaves with it,
+// since it would name a directory that is gone and stop the next start. A
+// move that fails rings the bell and changes neither list.
 void Manager_Process::Archive_Project() {
    auto& selection = vars_.Selection;
    auto& archives = State.Archives;
@@ -93,6 +94,7 @@ void Manager_Process::Archive_Project() {
    project->Number = archives.Count;
    archives.Projects.push_back(project);
    State.Projects.Projects.erase(element);
+   Zem::Rovane::Remove_Directory(State.Projects, directory);
    Select_First_Project();
    Zem::Projects_Manager::Save_Archives_List(archives, "Archives/Projects.lst");
    Zem::Projects_Manager::Save_Projects_List(State.Projects, "Projects.lst");

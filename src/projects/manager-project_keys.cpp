@@ -268,12 +268,17 @@ bool Manager_Process::Build(const std::string& text) {
 // The component's directory in the project's sources is one argument of
 // the editor, whatever blanks its name holds. A selection left past the
 // last component by REMOVE names no component: Constraint_Error, nothing
-// run.
+// run. A project or component name that would lead out of its level rings
+// the bell and runs nothing.
 void Manager_Process::Edit_Selected_Component() {
    if (vars_.Selected_Component <= 0) return;
    const auto& project = Opened(vars_);
    const auto& component = project.Components.Item(vars_.Selected_Component).Name;
    if (!component) throw Runtime::Constraint_Error();
+   if (!Kest::Projects::Is_Plain_Name(project.Name) || !Kest::Projects::Is_Plain_Name(*component)) {
+      Zem::ANSI::Console::Bell();
+      return;
+   }
    std::string path =
        Zem::Project::Directory_Name(project) + "/" + project.Name + "/" + *component + "/";
    if (path.front() == '-') path.insert(0, "./");

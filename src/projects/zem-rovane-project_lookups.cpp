@@ -1,5 +1,7 @@
 #include "projects/zem-rovane-project_lookups.hpp"
 
+#include <algorithm>
+
 #include "runtime/errors.hpp"
 
 namespace Zem::Rovane {
@@ -23,6 +25,23 @@ Project::Project_Info_Record Project_Info_By_Number(
    auto project = Project_By_Number(List, Number);
    return project ? static_cast<const Project::Project_Info_Record&>(*project)
                   : static_cast<const Project::Project_Info_Record&>(Project::Default_Project);
+}
+
+namespace {
+bool Names_Directory(const Project::Project_Record& project, std::string_view directory) {
+   return !project.Name.empty() && Project::Directory_Name(project) == directory;
+}
+}  // namespace
+
+bool Lists_Directory(const Projects_Manager::Projects_List_Record& List,
+                     std::string_view Directory) {
+   return std::any_of(List.Projects.begin(), List.Projects.end(),
+                      [&](const auto& project) { return Names_Directory(*project, Directory); });
+}
+
+void Remove_Directory(Projects_Manager::Projects_List_Record& List, std::string_view Directory) {
+   List.Projects.remove_if(
+       [&](const auto& project) { return Names_Directory(*project, Directory); });
 }
 
 void Delete_Component(Project::Project_Record& Project, int Line) {

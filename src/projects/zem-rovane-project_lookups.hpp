@@ -1,6 +1,7 @@
 #pragma once
 // What the projects manager looks up: the command word of its command line,
-// a project of a list by its number, and the removal of a component line.
+// a project of a list by its number or its directory, and the removal of a
+// component line.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,15 @@ std::shared_ptr<Project::Project_Record> Project_By_Number(
 // that of Project::Default_Project when none has it.
 Project::Project_Info_Record Project_Info_By_Number(
     const Projects_Manager::Projects_List_Record& List, int Number);
+
+// Whether a project of the list, the new-project entry aside, has its
+// directory at Directory: such a project has its line in the list's file.
+bool Lists_Directory(const Projects_Manager::Projects_List_Record& List,
+                     std::string_view Directory);
+
+// Takes out of the list every project whose directory is Directory, the
+// new-project entry aside; Count stays.
+void Remove_Directory(Projects_Manager::Projects_List_Record& List, std::string_view Directory);
 
 // Removes component Line (1 or more): the components after it move up one
 // place and the last slot in use becomes the empty component; a Line at or

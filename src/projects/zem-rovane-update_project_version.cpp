@@ -182,7 +182,8 @@ bool Directory_Holds(const Project::Project_Record& new_project, Runtime::Clock&
 
 // After a failure from the list's change on: the list as it was before it,
 // the new version before the trailing entry only when its directory holds
-// it, saved, so the file never names a directory that is missing.
+// it and is not listed yet, saved, so the file never names a directory that
+// is missing, nor one twice.
 void Put_Back(Version_Update_Record& update,
               const std::list<std::shared_ptr<Project::Project_Record>>& before, int count_before,
               const std::shared_ptr<Project::Project_Record>& new_project) {
@@ -191,7 +192,9 @@ void Put_Back(Version_Update_Record& update,
    list.Count = count_before;
    // Every project but the last element, the trailing new-project entry.
    if (!before.empty()) list.Projects.assign(before.begin(), std::prev(before.end()));
-   if (count_before < Projects_Manager::Count_Last && Directory_Holds(*new_project, update.Clock)) {
+   if (count_before < Projects_Manager::Count_Last &&
+       !Lists_Directory(list, Project::Directory_Name(*new_project)) &&
+       Directory_Holds(*new_project, update.Clock)) {
       ++list.Count;
       new_project->Number = list.Count;
       list.Projects.push_back(new_project);
@@ -209,10 +212,17 @@ std::optional<Version_Update_Result> Update_Project_Version(Version_Update_Recor
    if (kest_project == nullptr || kest_project->Main_Name == nullptr) return std::nullopt;
 
    const std::shared_ptr<Project::Project_Record> current = Update.Current_Project;
-   auto new_project = std::make_shared<Project::Project_Record>(*current);
    const std::string name = *kest_project->Main_Name;
    const bool with_prefix = kest_project->Library_Name != nullptr;
    const std::string prefix = with_prefix ? *kest_project->Library_Name : std::string();
+   // The update's paths are made of the project's name and of its Kest
+   // names, all read from its "Project.lst": one that would lead out of its
+   // level refuses the update, as ADD refuses such a component.
+   if (!Kest::Projects::Is_Plain_Name(current->Name) || !Kest::Projects::Is_Plain_Name(name) ||
+       !Kest::Projects::Is_Plain_Name(prefix)) {
+      return std::nullopt;
+   }
+   auto new_project = std::make_shared<Project::Project_Record>(*current);
    // The characters of the name past the prefix's length, not compared.
    const std::string suffix =
        with_prefix && name.size() > prefix.size() ? name.substr(prefix.size()) : std::string();
@@ -243,11 +253,18 @@ std::optional<Version_Update_Result> Update_Project_Version(Version_Update_Recor
    auto& list = Update.Projects;
    const auto before = list.Projects;
    const int count_before = list.Count;
+   // A version that names a directory already listed (the Kest version
+   // stepped in place of the project's) is not listed a second time: the
+   // file would name it twice, and archiving one line would leave the
+   // other naming a directory that is gone.
+   const bool listed = Lists_Directory(list, new_project->Directory);
    try {
-      Number_On(list);
-      new_project->Number = list.Count;
+      if (!listed) {
+         Number_On(list);
+         new_project->Number = list.Count;
+      }
       if (!list.Projects.empty()) list.Projects.pop_back();
-      list.Projects.push_back(new_project);
+      if (!listed) list.Projects.push_back(new_project);
       Projects_Manager::Save_Projects_List(list, Update.List_File);
 
       const int status = Upgrade_Project(Project_Info_By_Number(list, current->Number),

@@ -112,14 +112,19 @@ struct Version_Update_Result {
 //   around each step, except: none with UPGRADE in the console, and around
 //   the step when nothing changed only with Ctrl-U in the details;
 // - the change flags false again; the list numbered on by one with the new
-//   version in place of the trailing new-project entry, saved to List_File,
+//   version in place of the trailing new-project entry (the trailing entry
+//   only taken out when the new version's directory is listed already: a
+//   directory is listed once), saved to List_File,
 //   the project's directory upgraded, and on its success the list emptied
 //   and read back; the trailing entry appended again (and, Ctrl-U in the
 //   console, the list saved once more);
 // - the work period added to the project that was open, the PROJECT timer
 //   stopped and folded into the statistics, and the first project of the
 //   list made current.
-// Nothing, no line written, when the context has no project name.
+// Nothing, no line written, when the context has no project name, or when
+// the project's name, its Kest name or its prefix is no plain name
+// (Kest::Projects::Is_Plain_Name): a path made of it could lead out of the
+// workbench's directory.
 // Constraint_Error for no open project, or a list already holding 4096.
 // Any failure ends the update at its step, what was done before staying
 // done; a failure once the list is being changed puts the list back as it

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,47 @@ TEST(Zem_Accountant, Line_Totals_Tax_Whole_Units_And_Cut_Toward_Zero) {
          EXPECT_EQ(line.Total_TVA, c.TVA);
          EXPECT_EQ(line.Total_TTC, c.TTC);
       }
+   }
+}
+
+// The quantity is cut to hundredths from its decimal value, not from the
+// float's binary error: 0.53 is held as 0.52999997, which once gave 0.52.
+TEST(Zem_Accountant, Line_Quantity_Is_Cut_From_Its_Decimal_Value) {
+   struct Case {
+      const char* What;
+      float Quantity;
+      std::int32_t Unit_HT;
+      std::int32_t Rate;
+      bool Fails;
+      Zem::Accountant::Money HT, TVA;
+   } cases[] = {
+       {"0.53 x 1.00", 0.53F, 100, 0, false, 53, 0},
+       {"0.53 x 100.00 at 20.00", 0.53F, 10000, 2000, false, 5300, 1060},
+       {"0.555: the third decimal is cut", 0.555F, 100, 0, false, 55, 0},
+       {"1.15 x 3.00", 1.15F, 300, 0, false, 345, 0},
+       {"-0.53 x 1.00", -0.53F, 100, 0, false, -53, 0},
+       {"-0.555 cut toward zero", -0.555F, 100, 0, false, -55, 0},
+       {"largest quantity", 99999.99F, 100, 0, false, 9999999, 0},
+       {"smallest quantity", -99999.99F, 100, 0, false, -9999999, 0},
+       {"100000.0 is out of range", 100000.0F, 1, 0, true, 0, 0},
+       {"-100000.0 is out of range", -100000.0F, 1, 0, true, 0, 0},
+       {"the largest float", std::numeric_limits<float>::max(), 1, 0, true, 0, 0},
+       {"infinity", std::numeric_limits<float>::infinity(), 1, 0, true, 0, 0},
+       {"not a number", std::nanf(""), 1, 0, true, 0, 0},
+       {"the smallest float above zero", std::numeric_limits<float>::denorm_min(), 100, 0, false, 0,
+        0},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Line_Record line = Priced(1, c.Unit_HT, c.Rate, c.Quantity);
+      if (c.Fails) {
+         EXPECT_THROW(Zem::Accountant::Compute_Totals(line), Runtime::Constraint_Error);
+         continue;
+      }
+      Zem::Accountant::Compute_Totals(line);
+      EXPECT_EQ(line.Total_HT, c.HT);
+      EXPECT_EQ(line.Total_TVA, c.TVA);
+      EXPECT_EQ(line.Total_TTC, c.HT + c.TVA);
    }
 }
 

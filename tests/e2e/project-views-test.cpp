@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -238,6 +239,93 @@ TEST(Project_Views, Ctrl_U_In_The_Console_Writes_The_Version_Into_A_Changed_Body
    EXPECT_EQ(Read_File(dir / "tools-1.4.14b" / "Versions.lst"), "1.4.14b\n");
    const std::string list = Read_File(dir / "Projects.lst");
    EXPECT_TRUE(In_Order(list, {"tools-1.4.12b ", "tools-1.4.14b "})) << list;
+}
+
+// The row of the screen where the projects view draws the project box of
+// list line N (from 1).
+std::string Project_Box(const std::string& screen, int n) {
+   return Workbench_Fixture::Row(screen, 8 + 5 * (n - 1), 3, 40);
+}
+
+// Ctrl-U in the console of a project without a library, nothing changed:
+// the Kest version steps and the project's does not, so the update names
+// the directory already listed. It stays listed once; archiving it leaves
+// no line naming it, and the next start runs.
+TEST(Project_Views, An_Update_That_Keeps_The_Version_Lists_The_Project_Once) {
+   Workbench_Fixture fixture;
+   Project_Session project(fixture);
+   const auto& dir = project.dir;
+   Write_File(dir / "tools-1.4.12b" / "Project.lst", "tools\ntools\n");
+   {
+      Tmux_Session session(project.options);
+      ASSERT_NO_FATAL_FAILURE(Open_Project(session, "tools", "Tab", "Command   :"));
+      session.Send_Keys({"C-u"});
+      ASSERT_TRUE(session.Wait_For_Raw_Text("Upgrade 1 4 12 b")) << session.Raw_Output();
+      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+         return Project_Box(screen, 1) == "Project Name : tools" &&
+                Project_Box(screen, 2) == "Project Name :";
+      })) << session.Screen();
+      EXPECT_EQ(Read_File(dir / "Projects.lst"), "tools-1.4.12b  3.60000000000000000E+03\n");
+
+      session.Send_Keys({"BSpace"});
+      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+         return Project_Box(screen, 1) == "Project Name :";
+      })) << session.Screen();
+      session.Send_Keys({"BSpace"});
+      Workbench_Fixture::Back_To_Shell(session);
+      Workbench_Fixture::Quit(session);
+   }
+   EXPECT_TRUE(fs::is_directory(dir / "Archives" / "tools-1.4.12b"));
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), "");
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"),
+             "tools-1.4.12b  3.60000000000000000E+03\n");
+
+   // The next start runs, the project among the archives.
+   Tmux_Session again(project.options);
+   ASSERT_TRUE(again.Wait_For_Text("Greetings ann!")) << again.Screen();
+   Workbench_Fixture::Switch(again, "F4", "Project Name :");
+   again.Send_Keys({"Tab"});
+   ASSERT_TRUE(again.Wait_For([](const std::string& screen) {
+      return Project_Box(screen, 1) == "Project Name : tools";
+   })) << again.Screen();
+   Workbench_Fixture::Back_To_Shell(again);
+   Workbench_Fixture::Quit(again);
+}
+
+// A project whose "Project.lst" names it "../evil": the version update
+// would copy it beside the workbench's directory. It opens and shows, and
+// Ctrl-U rings the bell and makes nothing.
+TEST(Project_Views, A_Project_Name_That_Climbs_Out_Refuses_The_Update) {
+   Workbench_Fixture fixture;
+   Project_Session project(fixture);
+   const auto& dir = project.dir;
+   const fs::path evil = dir / "evil-1.0.0a";
+   fs::create_directories(evil);
+   Write_File(evil / "Versions.lst", "1.0.0a\n");
+   Write_File(evil / "Copyright", "(C) the author\n");
+   Write_File(evil / "Project.lst", "../evil\n../evil\n");
+   const std::string list = "evil-1.0.0a  0.0\n";
+   Write_File(dir / "Projects.lst", list);
+   const fs::path outside = dir.parent_path() / "evil-1.1.0b";
+   {
+      Tmux_Session session(project.options);
+      ASSERT_NO_FATAL_FAILURE(Open_Project(session, "../evil", "Enter", "Name      : ../evil"));
+      session.Send_Keys({"C-u"});
+      EXPECT_TRUE(session.Wait_For_Raw_Text("\a")) << session.Raw_Output();
+      EXPECT_FALSE(Workbench_Fixture::Has(session.Raw_Output(), "Update version..."));
+      EXPECT_TRUE(Workbench_Fixture::Has(session.Screen(), "Name      : ../evil"))
+          << session.Screen();
+      Workbench_Fixture::Back_To_Shell(session);
+      Workbench_Fixture::Quit(session);
+   }
+   const bool made_outside = fs::exists(outside);
+   fs::remove_all(outside);
+   EXPECT_FALSE(made_outside);
+   EXPECT_FALSE(fs::exists(dir / "evil-1.1.0b"));
+   EXPECT_FALSE(fs::exists(dir / "emacs.log"));
+   const std::string saved = Read_File(dir / "Projects.lst");
+   EXPECT_EQ(saved.substr(0, 12), "evil-1.0.0a ");
+   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1) << saved;
 }
 
 TEST(Project_Views, Upgrade_At_The_Last_Version_Changes_Nothing_And_Keeps_The_Command) {

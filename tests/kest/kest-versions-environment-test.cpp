@@ -140,8 +140,12 @@ class Kest_Versions_Environment_Files : public Kest_Versions_Environment {
    // A file modified Offset after the stored start moment, 2026-01-01
    // 12:00:00 local time (10:00:00 UTC).
    static void Make(const std::string& path, nanoseconds offset) {
+      Make_At(path, sys_days{2026y / 1 / 1} + 10h + offset);
+   }
+   // A file modified at the moment given.
+   static void Make_At(const std::string& path, sys_time<nanoseconds> moment) {
       Write_File(path, "--\n");
-      const nanoseconds since_1970 = sys_days{2026y / 1 / 1}.time_since_epoch() + 10h + offset;
+      const nanoseconds since_1970 = moment.time_since_epoch();
       const auto whole = floor<seconds>(since_1970);
       timespec times[2] = {{whole.count(), (since_1970 - whole).count()},
                            {whole.count(), (since_1970 - whole).count()}};
@@ -184,6 +188,97 @@ TEST_F(Kest_Versions_Environment_Files, Only_Files_Strictly_Later_Count_In_Units
    EXPECT_FALSE(environment_.New_Implementations(context_));
    EXPECT_EQ(*specifications_.Lines, (Lines_Array{u"./first.ads", u"./later.ads"}));
    EXPECT_EQ(*implementations_.Lines, Lines_Array{u"./body.adb"});
+}
+
+// Days the clock changes, in three zones. Change is the moment of the
+// change (UTC), Shift how far the clock moves, and Opening the local time of
+// day three hours after the change.
+struct Clock_Change {
+   const char* What;
+   const char* Zone;
+   year_month_day Day;
+   sys_time<nanoseconds> Change;
+   nanoseconds Shift;
+   bool Spring;  // forward in spring, back in autumn
+   nanoseconds Opening;
+};
+
+constexpr const char* Paris = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr const char* New_York = "EST5EDT,M3.2.0,M11.1.0";
+constexpr const char* Lord_Howe = "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0";
+
+const Clock_Change Clock_Changes[] = {
+    {"Paris, spring", Paris, 2026y / 3 / 29, sys_days{2026y / 3 / 29} + 1h, 1h, true, 6h},
+    {"Paris, autumn", Paris, 2026y / 10 / 25, sys_days{2026y / 10 / 25} + 1h, 1h, false, 5h},
+    {"New York, spring", New_York, 2026y / 3 / 8, sys_days{2026y / 3 / 8} + 7h, 1h, true, 6h},
+    {"New York, autumn", New_York, 2026y / 11 / 1, sys_days{2026y / 11 / 1} + 6h, 1h, false, 4h},
+    {"Lord Howe, spring", Lord_Howe, 2026y / 10 / 4, sys_days{2026y / 10 / 3} + 15h + 30min, 30min,
+     true, 5h + 30min},
+    {"Lord Howe, autumn", Lord_Howe, 2026y / 4 / 5, sys_days{2026y / 4 / 4} + 15h, 30min, false,
+     4h + 30min},
+};
+
+Runtime::Calendar::Time Calendar_Time(sys_time<nanoseconds> moment) {
+   return Runtime::Calendar::Time_Of(sys_days{}, moment.time_since_epoch());
+}
+
+// Whether the declaration file, modified at Modified, counts as new.
+class Kest_Versions_Clock_Change : public Kest_Versions_Environment_Files {
+ protected:
+   bool Modified_At(sys_time<nanoseconds> modified) {
+      Make_At("./unit.ads", modified);
+      return environment_.New_Specifications(context_);
+   }
+};
+
+// Every moment of the day, stored and read back, is the same moment: a
+// file modified then is not new, one modified a nanosecond later is. The
+// wall-clock hour an autumn change repeats is left out (the stored date
+// holds no zone), and so is the day's last second (stored at its start).
+TEST_F(Kest_Versions_Clock_Change, The_Start_Date_Reads_Back_As_Stored_Across_The_Change) {
+   List({"./unit.ads"});
+   for (const auto& change : Clock_Changes) {
+      SCOPED_TRACE(change.What);
+      Environment_Set zone{"TZ", change.Zone};
+      const auto first = change.Change - 12h;
+      int checked = 0;
+      for (auto moment = first; moment < first + 24h; moment += 41min + 13s + 123456789ns) {
+         if (!change.Spring && moment >= change.Change - change.Shift &&
+             moment < change.Change + change.Shift) {
+            continue;
+         }
+         Env::Set_Start_Date(Calendar_Time(moment));
+         if (V::Current(V::Start_Date(), &V::Date_Type::Seconds) == 86399s) continue;
+         SCOPED_TRACE(Runtime::Calendar::Image(Calendar_Time(moment)) + " UTC");
+         EXPECT_FALSE(Modified_At(moment));
+         EXPECT_TRUE(Modified_At(moment + 1ns));
+         ++checked;
+      }
+      EXPECT_GT(checked, 25);
+   }
+}
+
+// What the user sees, three hours after each change: in spring a body
+// changed within the hour after the opening is modified; in autumn one
+// changed within the hour before it is not.
+TEST_F(Kest_Versions_Clock_Change, Bodies_Changed_Near_The_Opening_Count_On_Their_Side_Of_It) {
+   List({"./body.adb"});
+   for (const auto& change : Clock_Changes) {
+      SCOPED_TRACE(change.What);
+      Environment_Set zone{"TZ", change.Zone};
+      const auto opening = change.Change + 3h;
+      Env::Set_Start_Date(Calendar_Time(opening));
+      EXPECT_EQ(V::Current(V::Start_Date()),
+                (V::Date_Type{static_cast<int>(change.Day.year()),
+                              static_cast<int>(static_cast<unsigned>(change.Day.month())),
+                              static_cast<int>(static_cast<unsigned>(change.Day.day())),
+                              change.Opening}));
+      const auto body = change.Spring ? opening + change.Shift / 2 : opening - change.Shift / 2;
+      Make_At("./body.adb", body);
+      Test_Support::Recording_Sink sink;
+      EXPECT_EQ(environment_.New_Implementations(context_), change.Spring);
+      EXPECT_EQ(sink.Text(), change.Spring ? "Modified filename : ./body.adb\n" : "");
+   }
 }
 
 TEST_F(Kest_Versions_Environment_Files, A_Vanished_File_Is_A_Name_Error_After_The_Hits_Before) {

@@ -226,6 +226,36 @@ TEST_F(Archive_Test, Backspace_Moves_The_Project_Under_The_Cursor) {
    EXPECT_EQ(Bells(), 0);
 }
 
+// A directory named by two entries (as an update that did not step the
+// version once listed it): moving it takes every entry naming it out of
+// the list it leaves, so no entry is left naming a directory that is gone.
+TEST_F(Archive_Test, A_Moved_Directory_Leaves_Every_Entry_Naming_It) {
+   auto& projects = bench.app.Projects;
+   projects.Projects.insert(std::prev(projects.Projects.end()), Project(3, "tools"));
+   projects.Count = 3;
+   bench.app.Archives.Projects.push_back(Project(3, "old", "0.9.0a"));
+   bench.app.Archives.Count = 3;
+   auto& task = Start_On(1);
+   task.Handle_Key(Backspace);
+   EXPECT_TRUE(fs::is_directory(dir / "Archives" / "tools-1.0.0a"));
+   EXPECT_EQ(Names(projects), "gear:2 (new):0 ");
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), "gear-1.0.0a  0.00000000000000000E+00\n");
+   EXPECT_EQ(Names(bench.app.Archives), "old:1 older:2 old:3 tools:4 ");
+
+   // Back from the archives: the first archive, named twice there.
+   task.Move_End();
+   task.Handle_Key(Tab);
+   ASSERT_EQ(Vars().State, Manager_State_Enum::ARCHIVES_VIEW);
+   task.Handle_Key(Tab);
+   EXPECT_TRUE(fs::is_directory(dir / "old-0.9.0a"));
+   EXPECT_EQ(Names(bench.app.Archives), "older:2 tools:4 ");
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"),
+             "older-0.1.0b  0.00000000000000000E+00\n"
+             "tools-1.0.0a  0.00000000000000000E+00\n");
+   EXPECT_EQ(Names(projects), "old:4 gear:2 (new):0 ");
+   EXPECT_EQ(Bells(), 0);
+}
+
 TEST_F(Archive_Test, The_Only_Project_Leaves_An_Empty_List_File) {
    bench.app.Projects.Projects.erase(std::next(bench.app.Projects.Projects.begin()));
    bench.app.Archives.Projects.clear();

@@ -420,6 +420,35 @@ TEST_F(Component_Edit_Test, The_Component_Directory_Is_The_Editor_s_One_Argument
    }
 }
 
+// The editor's argument is a path made of the names of "Project.lst": one
+// that would lead out of its level rings and runs nothing.
+TEST_F(Component_Edit_Test, A_Name_That_Leaves_Its_Level_Rings_And_Runs_Nothing) {
+   struct Case {
+      std::string Name;
+      std::string Component;
+   } cases[] = {
+       {"tools", "../../.."},
+       {"tools", "lib/../../x"},
+       {"..", "lib2"},
+       {"../tools", "lib2"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Component + " of " + c.Name);
+      auto& tools = *bench.app.Projects.Projects.front();
+      tools.Name = c.Name;
+      tools.Components.Change(2).Name = c.Component;
+      runner.Runs.clear();
+      auto& task = Select(2);
+      const auto arguments = Vars().Make_Arguments;
+      task.Handle_Key(Enter);
+      EXPECT_TRUE(runner.Runs.empty());
+      EXPECT_EQ(Vars().Make_Arguments, arguments);
+      EXPECT_EQ(Bells(), 1);
+      EXPECT_EQ(Vars().State, CONSOLE);
+      manager.reset();
+   }
+}
+
 TEST_F(Component_Edit_Test, Without_A_Selection_Nothing_Runs_And_A_Failed_Edit_Rings) {
    auto& none = Select(0);
    none.Handle_Key(Enter);
@@ -586,7 +615,12 @@ TEST_F(Update_Test, A_Project_Without_A_Name_Or_A_Failed_Update_Keeps_The_View) 
    }
    // The list is full: the update fails once it has begun changing the
    // list, which is put back. UPGRADE ends in silence, Ctrl-U rings; the
-   // cursor still finds the open project.
+   // cursor still finds the open project. A library gives the update its
+   // prefix, so that every variant steps the project's version, whose new
+   // directory needs a place in the list.
+   const fs::path library = dir / "tools-1.0.0a" / "tools" / "lib1" / "src" / "lib";
+   fs::create_directories(library);
+   for (const char* file : {"tools-lib1.adb", "tools-lib1.ads"}) Write_File(library / file, "");
    bench.app.Projects.Count = 4096;
    for (auto view : {CONSOLE, DETAILS}) {
       SCOPED_TRACE(View_Name(view));

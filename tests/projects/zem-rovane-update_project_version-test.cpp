@@ -236,17 +236,24 @@ TEST(Zem_Rovane_Update_Project_Version, Each_Variant_Prefix_And_Change_Steps_And
       EXPECT_FALSE(Zem::Rovane::New_Implementations_Flag);
 
       // The new version joined the list, the worker copied to its directory,
-      // the list was read back with the trailing entry after it.
+      // the list was read back with the trailing entry after it. A version
+      // that did not step names the directory listed already: the worker
+      // runs all the same, and the directory stays listed once.
       const std::string new_directory = std::string("tools-") + c.New_Version;
       ASSERT_FALSE(f.runner.Runs.empty());
       EXPECT_EQ(f.runner.Runs.front().Arguments,
                 (std::vector<std::string>{"cp", "-r", "--", "tools-1.2.3a", new_directory}));
-      EXPECT_EQ(Read_File(f.dir / "Projects.lst"), "tools-1.2.3a  0.00000000000000000E+00\n" +
-                                                       new_directory +
-                                                       "  0.00000000000000000E+00\n");
-      EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", new_directory, ""}));
-      EXPECT_EQ(f.projects.Count, 3);
-      EXPECT_EQ(result->Upgraded_Project->Number, 2);
+      std::vector<std::string> listed{"tools-1.2.3a"};
+      if (new_directory != listed.front()) listed.push_back(new_directory);
+      std::string file;
+      for (const auto& directory : listed) file += directory + "  0.00000000000000000E+00\n";
+      EXPECT_EQ(Read_File(f.dir / "Projects.lst"), file);
+      listed.emplace_back();
+      EXPECT_EQ(f.Listed(), listed);
+      EXPECT_EQ(f.projects.Count, static_cast<int>(listed.size()));
+      if (listed.size() == 3) {
+         EXPECT_EQ(result->Upgraded_Project->Number, 2);
+      }
       EXPECT_EQ(Zem::Versions::Version_IO::Image(result->Upgraded_Project->Version, '.'),
                 c.New_Version);
       // Back on the first project, a record read anew; the work period went
@@ -372,6 +379,54 @@ TEST(Zem_Rovane_Update_Project_Version, A_Failure_After_The_Save_Lists_Only_What
       EXPECT_EQ(Read_File(f.dir / "Projects.lst"), file);
       EXPECT_EQ(f.current, opened);
       EXPECT_EQ(opened->Elapsed, std::chrono::nanoseconds(0));
+   }
+}
+
+// The update that keeps the project's version fails after the save: the
+// list put back names the project's directory once.
+TEST(Zem_Rovane_Update_Project_Version, A_Failure_Of_An_Update_Without_A_Step_Lists_It_Once) {
+   Update_Fixture f(false);
+   f.runner.Missing = {"emacs"};
+   EXPECT_THROW(f.Run(V::CONSOLE_KEY), Runtime::Constraint_Error);
+   EXPECT_EQ(f.checks.Kest_Steps, 1);
+   EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", ""}));
+   EXPECT_EQ(Read_File(f.dir / "Projects.lst"), "tools-1.2.3a  0.00000000000000000E+00\n");
+}
+
+// Every path of the update holds the project's name or one of its Kest
+// names: one that would lead out of its level refuses the whole update,
+// in every variant, before anything is written or run.
+TEST(Zem_Rovane_Update_Project_Version, A_Name_That_Leaves_Its_Level_Refuses_The_Update) {
+   struct Case {
+      const char* What;
+      const char* Name;    // the project's, line 1 of its "Project.lst"
+      const char* Main;    // the Kest project's main name
+      const char* Prefix;  // its library prefix, or none
+   } cases[] = {
+       {"the project's name climbs", "../evil", "evil", nullptr},
+       {"the project's name is a path", "a/b", "b", "tool"},
+       {"the project's name is ..", "..", "tools", nullptr},
+       {"the main name is .", "tools", ".", nullptr},
+       {"the prefix holds a backslash", "tools", "tools", "to\\ol"},
+   };
+   for (const auto& c : cases) {
+      for (V variant : {V::CONSOLE_KEY, V::CONSOLE_COMMAND, V::DETAILS_KEY, V::DETAILS_COMMAND}) {
+         SCOPED_TRACE(std::string(c.What) + ", " + Variant_Name(variant));
+         Update_Fixture f(c.Prefix != nullptr);
+         f.current->Name = c.Name;
+         *f.context.Context_Project->Main_Name = c.Main;
+         if (c.Prefix) *f.context.Context_Project->Library_Name = c.Prefix;
+         f.checks.S = true;
+         f.checks.I = true;
+         const auto opened = f.current;
+         EXPECT_FALSE(f.Run(variant).has_value());
+         EXPECT_EQ(f.sink.Text(), "");
+         EXPECT_TRUE(f.runner.Runs.empty());
+         EXPECT_EQ(f.checks.Kest_Steps, 0);
+         EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", ""}));
+         EXPECT_EQ(Read_File(f.dir / "Projects.lst"), "tools-1.2.3a  0.00000000000000000E+00\n");
+         EXPECT_EQ(f.current, opened);
+      }
    }
 }
 
