@@ -5,11 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/errors.hpp"
 
 namespace Zem::Booking {
+
+namespace Testing {
+std::function<void()> Before_Write;
+}  // namespace Testing
 
 namespace {
 
@@ -26,12 +31,15 @@ Stock_Record Stock_Of(const Line_Record& line, int n) {
 
 // A stock table as it will be once the voice's lines have moved into it or
 // out of it, and the counter of its new stocks; applied once the voice is
-// saved.
+// saved, then saved to its file.
 struct Stock_Plan {
    Stock_Table_Record* Table = nullptr;
+   std::string_view File_Name;
    int* Counter = nullptr;
    std::optional<Stock_Table_Record> After;
    int Counter_After = 0;
+
+   bool Moves() const { return Table != nullptr; }
 
    void Apply() const {
       if (Table == nullptr) return;
@@ -49,9 +57,9 @@ int Next_Stock_Number(int& counter) {
 // Lines bought add to the stock of their name, taking its price and rate,
 // or make a new stock. With Quantity_Only, an existing stock takes only the
 // quantity.
-Stock_Plan Taking_In(const Abstracted_Voice& voice, Stock_Table_Record& table, int& counter,
-                     bool quantity_only) {
-   Stock_Plan plan{&table, &counter, table, counter};
+Stock_Plan Taking_In(const Abstracted_Voice& voice, Stock_Table_Record& table,
+                     std::string_view file_name, int& counter, bool quantity_only) {
+   Stock_Plan plan{&table, file_name, &counter, table, counter};
    Stock_Table_Record& after = *plan.After;
    for (const Line_Record& line : voice.Lines) {
       if (Stocks_Manager::Is_Stock(after, line.Name)) {
@@ -68,8 +76,9 @@ Stock_Plan Taking_In(const Abstracted_Voice& voice, Stock_Table_Record& table, i
 }
 
 // Lines sold come out of the stock of their name, which must be there.
-Stock_Plan Giving_Out(const Abstracted_Voice& voice, Stock_Table_Record& table, int& counter) {
-   Stock_Plan plan{&table, &counter, table, counter};
+Stock_Plan Giving_Out(const Abstracted_Voice& voice, Stock_Table_Record& table,
+                      std::string_view file_name, int& counter) {
+   Stock_Plan plan{&table, file_name, &counter, table, counter};
    for (const Line_Record& line : voice.Lines) {
       if (!Stocks_Manager::Is_Stock(*plan.After, line.Name)) throw Zem::Spec_Error();
       Stocks_Manager::Remove_Quantity(*plan.After, line.Name, line.Quantity);
@@ -80,18 +89,22 @@ Stock_Plan Giving_Out(const Abstracted_Voice& voice, Stock_Table_Record& table, 
 // What each direction books with: its counter, its file and its table.
 struct Direction {
    Runtime::Persistent<std::int32_t>& Counter;
-   std::int32_t (*Next_Number)();
-   const char* File_Name;
+   std::string_view File_Name;
    int Voices_Count;
 };
 
 Direction Direction_Of(Deal_Enum deal) {
    if (deal == Deal_Enum::DEAL_IN) {
-      return {Balance::Invoice_Num, Balance::Next_Invoice_Num, "billed.txt",
+      return {Balance::Invoice_Num, Accountant::Invoices_File_Name,
               Accountant::Accounts.Invoices_Count};
    }
-   return {Balance::Outvoice_Num, Balance::Next_Outvoice_Num, "charged.txt",
+   return {Balance::Outvoice_Num, Accountant::Outvoices_File_Name,
            Accountant::Accounts.Outvoices_Count};
+}
+
+// Each write of a booking comes after this.
+void Before_Write() {
+   if (Testing::Before_Write) Testing::Before_Write();
 }
 
 // Writing back what a failed booking had written: the previous value is
@@ -99,9 +112,23 @@ Direction Direction_Of(Deal_Enum deal) {
 template <typename T>
 void Put_Back(Runtime::Persistent<T>& variable, const T& previous) noexcept {
    try {
+      Before_Write();
       variable.Assign(previous);
    } catch (...) {
    }
+}
+
+void Remove_Journal_After_Failure() noexcept {
+   try {
+      Before_Write();
+      Remove_Journal();
+   } catch (...) {
+      // The failure that ended the booking is the one reported.
+   }
+}
+
+Journal_Write Whole(std::string_view file_name, std::string content) {
+   return {Write_Kind_Enum::WHOLE, std::string(file_name), std::move(content)};
 }
 
 template <typename Voice>
@@ -120,18 +147,23 @@ Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& b
    }
    const Stock_Plan stocks = [&] {
       if (balance_known && deal == Deal_Enum::DEAL_IN) {
-         return Taking_In(voice, Stocks_Manager::Hardware_Stocks, Stocks_Manager::Last_Hardware_N,
+         return Taking_In(voice, Stocks_Manager::Hardware_Stocks,
+                          Stocks_Manager::Hardware_File_Name, Stocks_Manager::Last_Hardware_N,
                           false);
       }
       if (balance_known) {
-         return Giving_Out(voice, Stocks_Manager::Hardware_Stocks, Stocks_Manager::Last_Hardware_N);
+         return Giving_Out(voice, Stocks_Manager::Hardware_Stocks,
+                           Stocks_Manager::Hardware_File_Name, Stocks_Manager::Last_Hardware_N);
       }
       if (deal == Deal_Enum::DEAL_OUT) {
-         return Taking_In(voice, Stocks_Manager::Software_Stocks, Stocks_Manager::Last_Software_N,
+         return Taking_In(voice, Stocks_Manager::Software_Stocks,
+                          Stocks_Manager::Software_File_Name, Stocks_Manager::Last_Software_N,
                           true);
       }
       return Stock_Plan{};
    }();
+   // A voice without lines moves no stock: its table is not written.
+   const bool moves_stock = stocks.Moves() && !voice.Lines.empty();
    const bool opening = !balance_known && deal == Deal_Enum::DEAL_OUT;
    std::optional<Balance::Balance_Record> closed;
    if (opening) closed = Accountant::Close_Balance(update.Balance, Accountant::Accounts);
@@ -141,33 +173,75 @@ Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& b
    if (previous_number == std::numeric_limits<std::int32_t>::max()) {
       throw Runtime::Constraint_Error();
    }
-
-   // Commit, in order.
-   Balance::Balance.Assign(update.Balance);
    Voice booked = voice;
    booked.Date = now;
    booked.Acc_N = booked.Lines.empty() ? 10 : booked.Lines.front().Acc_N;
+   booked.Voice_Num = previous_number + 1;
+
+   // What the booking writes, kept in the journal until it is written.
+   Journal_Record journal{
+       Whole(Balance::Balance.File_Name(), Balance::Balance.Image(closed.value_or(update.Balance))),
+       Whole(direction.Counter.File_Name(), direction.Counter.Image(booked.Voice_Num)),
+       {Write_Kind_Enum::APPEND, std::string(direction.File_Name),
+        Accountant::Header_Image(booked)},
+   };
+   if (moves_stock) {
+      journal.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
+   }
+   Before_Write();
+   Write_Journal(journal);
+
+   // Until the voice is in its file, a failure takes back what was written.
    try {
-      booked.Voice_Num = direction.Next_Number();
+      Before_Write();
+      Balance::Balance.Assign(update.Balance);
    } catch (...) {
-      Put_Back(Balance::Balance, previous);
+      Remove_Journal_After_Failure();
       throw;
    }
-   if (!Accountant::Save(booked, direction.File_Name)) {
+   try {
+      Before_Write();
+      direction.Counter.Assign(booked.Voice_Num);
+   } catch (...) {
+      Put_Back(Balance::Balance, previous);
+      Remove_Journal_After_Failure();
+      throw;
+   }
+   Before_Write();
+   if (!Accountant::Save(booked, std::string(direction.File_Name))) {
       Put_Back(Balance::Balance, previous);
       Put_Back(direction.Counter, previous_number);
+      Remove_Journal_After_Failure();
       return Outcome_Enum::FAILED;
    }
+
+   // The voice is in its file: from here on nothing is taken back. The
+   // stock table and an opening's closed balance are each attempted; one
+   // that cannot be written leaves the booking unfinished, and says so.
    Accountant::Add_Voice(Accountant::Accounts, booked);
    stocks.Apply();
    voice = null_voice;
-   if (opening) {
-      // The voice is in its file and its stock moved: from here on nothing
-      // is taken back. A closed balance that cannot be written leaves the
-      // opening unfinished, and says so.
-      Balance::Balance.Assign(*closed);
-      balance_known = true;
+   Runtime::First_Failure failure;
+   if (moves_stock) {
+      failure.Attempt([&] {
+         Before_Write();
+         Stocks_Manager::Save_Stock_Table(*stocks.Table, std::string(stocks.File_Name));
+      });
    }
+   if (opening) {
+      failure.Attempt([&] {
+         Before_Write();
+         Balance::Balance.Assign(*closed);
+         balance_known = true;
+      });
+   }
+   // The journal goes whatever happened: kept, it would take back at the
+   // next start what this run writes after the booking.
+   failure.Attempt([] {
+      Before_Write();
+      Remove_Journal();
+   });
+   failure.Rethrow();
    return Outcome_Enum::BOOKED;
 }
 

@@ -14,9 +14,13 @@
 // A booking either happens whole or changes nothing. Everything that could
 // stop it half-way is tried first: the balance arithmetic, every stock move
 // (on a copy of the table, earlier lines of the voice counted), the voice
-// table's room and the counter's. Then the balance and the counter are
-// written and the header appended; when the header cannot be appended, the
-// balance and the counter get their previous values back.
+// table's room and the counter's. Then what it is about to write goes into
+// the booking's journal, and the balance and the counter are written and
+// the header appended; when the header cannot be appended, the balance and
+// the counter get their previous values back. A booking that moved stock
+// then saves the table it changed, as the quit does, and the journal goes.
+// A kill or a crash at any point leaves the journal for the next start to
+// finish the booking (booking-journal.hpp).
 
 #include <functional>
 
@@ -37,12 +41,21 @@ enum class Outcome_Enum : std::uint8_t {
 // DEAL_OUT) at the time Now. Balance_Known is the workbench's flag, which the
 // opening booking sets. A refused invoice stays as it is while a balance is
 // known, and is emptied while none is; a failed booking leaves the voice,
-// the files, the tables and the flag as they were, but for one case: an
-// opening outvoice saved and moved whose closed balance then cannot be
-// written is FAILED with the voice emptied and the flag still unset. No
-// error leaves the booking.
+// the files, the tables and the flag as they were, but for the writes after
+// the voice is in its file: a stock table, or an opening's closed balance
+// (then the flag stays unset), that cannot be written is FAILED with the
+// voice booked and emptied and the tables moved. No error leaves the
+// booking.
 Outcome_Enum Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
                         Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
                         Runtime::Calendar::Time Now);
+
+namespace Testing {
+// Called before each write of a booking: the journal, the balance, the
+// counter, the voice's header, the stock table, an opening's closed balance
+// and the journal's removal (and each taking back). A test stops the
+// process there. Not for use by the program.
+extern std::function<void()> Before_Write;
+}  // namespace Testing
 
 }  // namespace Zem::Booking

@@ -191,8 +191,17 @@ int Load(Table& table, const std::string& file_name) {
    Runtime::Wide_Line_Reader file = Runtime::Open_Wide_Lines(file_name);
    int count = 0;
    while (!file.End_Of_File()) {
-      if (count == Voices_Max) throw Runtime::Constraint_Error();
-      Read_Voice_Header(table[static_cast<std::size_t>(count)], file);
+      try {
+         if (count == Voices_Max) {
+            Runtime::Constraint_Error no_room;
+            no_room.Set_Line(static_cast<long>(file.Line_Number()) + 1);
+            throw no_room;
+         }
+         Read_Voice_Header(table[static_cast<std::size_t>(count)], file);
+      } catch (Runtime::Error& error) {
+         error.Set_Line(static_cast<long>(file.Line_Number()));
+         throw;
+      }
       ++count;
    }
    return count;
@@ -227,11 +236,11 @@ void Read_Voice_Header(Abstracted_Voice& Voice, Runtime::Wide_Line_Reader& File)
 }
 
 int Load_Invoices(Invoice_Table& Table, const std::string& File_Name) {
-   return Load(Table, File_Name);
+   return Runtime::In_Data_File(File_Name, [&] { return Load(Table, File_Name); });
 }
 
 int Load_Outvoices(Outvoice_Table& Table, const std::string& File_Name) {
-   return Load(Table, File_Name);
+   return Runtime::In_Data_File(File_Name, [&] { return Load(Table, File_Name); });
 }
 
 // ---------------------------------------------------------------- balance

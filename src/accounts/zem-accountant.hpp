@@ -20,6 +20,9 @@
 
 namespace Zem::Accountant {
 
+inline constexpr std::string_view Invoices_File_Name = "billed.txt";
+inline constexpr std::string_view Outvoices_File_Name = "charged.txt";
+
 inline constexpr int Voices_Max = 8092;
 inline constexpr int Lines_Max = 256;
 inline constexpr int Name_Length = 32;
@@ -157,6 +160,7 @@ void Read_Voice_Header(Abstracted_Voice& Voice, Runtime::Wide_Line_Reader& File)
 // Reads every header of the named UTF-8 file into Table from its first
 // element on and returns how many it read (0 for an empty file). A header cut
 // short is End_Error; a header beyond the table's 8092 is Constraint_Error.
+// An error of what the file holds names the file and the line.
 int Load_Invoices(Invoice_Table& Table, const std::string& File_Name);
 int Load_Outvoices(Outvoice_Table& Table, const std::string& File_Name);
 

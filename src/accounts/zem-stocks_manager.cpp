@@ -15,9 +15,6 @@ int Last_Hardware_N = 0;
 int Last_Software_N = 0;
 
 namespace {
-constexpr const char* Hardware_File = "hardstock.txt";
-constexpr const char* Software_File = "softstock.txt";
-
 void Put_32(std::string& out, std::uint32_t bits) {
    for (int i = 0; i < 4; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
@@ -145,28 +142,33 @@ void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content) {
 
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
    if (!Runtime::Files::Is_Regular_File(File_Name)) return;
-   Read_Stock_Records(Table, Runtime::Files::Read_All(File_Name));
+   std::string content = Runtime::Files::Read_All(File_Name);
+   Runtime::In_Data_File(File_Name, [&] { Read_Stock_Records(Table, content); });
+}
+
+std::string Stock_File_Image(const Stock_Table_Record& Table) {
+   std::string content;
+   content.reserve(Record_Size * static_cast<std::size_t>(std::max(Table.Last, 0)));
+   for (int i = 0; i < Table.Last; ++i)
+      content += Encode_Stock(Table.Items[static_cast<std::size_t>(i)]);
+   return content;
 }
 
 void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name) {
    if (Table.Last <= 0) return;
-   std::string content;
-   content.reserve(Record_Size * static_cast<std::size_t>(Table.Last));
-   for (int i = 0; i < Table.Last; ++i)
-      content += Encode_Stock(Table.Items[static_cast<std::size_t>(i)]);
-   Runtime::Files::Write_Whole(File_Name, content);
+   Runtime::Files::Write_Whole(File_Name, Stock_File_Image(Table));
 }
 
 void Load_Stocks() {
-   Load_Stock_Table(Hardware_Stocks, Hardware_File);
-   Load_Stock_Table(Software_Stocks, Software_File);
+   Load_Stock_Table(Hardware_Stocks, std::string(Hardware_File_Name));
+   Load_Stock_Table(Software_Stocks, std::string(Software_File_Name));
 }
 
 void Save_Stocks() {
    // One table that cannot be written does not keep the other from its file.
    Runtime::First_Failure failure;
-   failure.Attempt([] { Save_Stock_Table(Hardware_Stocks, Hardware_File); });
-   failure.Attempt([] { Save_Stock_Table(Software_Stocks, Software_File); });
+   failure.Attempt([] { Save_Stock_Table(Hardware_Stocks, std::string(Hardware_File_Name)); });
+   failure.Attempt([] { Save_Stock_Table(Software_Stocks, std::string(Software_File_Name)); });
    failure.Rethrow();
 }
 

@@ -35,6 +35,9 @@ struct Stock_Table_Record {
 extern Stock_Table_Record Hardware_Stocks;  // Max 128, "hardstock.txt"
 extern Stock_Table_Record Software_Stocks;  // Max 256, "softstock.txt"
 
+inline constexpr std::string_view Hardware_File_Name = "hardstock.txt";
+inline constexpr std::string_view Software_File_Name = "softstock.txt";
+
 // The number the money box gave its last new stock of each table. Not
 // saved: both start at 0 in every run.
 extern int Last_Hardware_N;
@@ -72,7 +75,8 @@ std::string Encode_Stock(const Stock_Record& Item);
 Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 
 // Reads "hardstock.txt" into Hardware_Stocks, then "softstock.txt" into
-// Software_Stocks, each only when it is a regular file.
+// Software_Stocks, each only when it is a regular file. A file of more
+// records than its table holds is Constraint_Error naming the file.
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
@@ -88,5 +92,8 @@ void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content);
 // The same for one table and one file.
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name);
 void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name);
+
+// What Save_Stock_Table writes of the table: its records 1 .. Last.
+std::string Stock_File_Image(const Stock_Table_Record& Table);
 
 }  // namespace Zem::Stocks_Manager

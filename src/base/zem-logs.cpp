@@ -80,20 +80,27 @@ void Load_Statistics(Statistics_Array& statistics, const std::string& file_name)
    std::vector<std::string> lines =
        Runtime::Files::Split_Lines(Runtime::Files::Read_All(file_name));
    long double total = 0.0L;
-   std::size_t next = 0;
-   for (auto& statistic : statistics) {
-      if (next >= lines.size()) break;
-      long double seconds = Runtime::Real_Value(lines[next++]);
-      // Time spent is never negative; such a value would push the shares of
-      // the other kinds past 100.00 at the next fold.
-      if (seconds < 0.0L) throw Runtime::Constraint_Error();
-      statistic.Seconds = seconds;
-      if (next >= lines.size()) throw Runtime::End_Error();
-      statistic.Percent = static_cast<std::uint16_t>(
-          Runtime::Check_Range(Runtime::Parse_Hundredths(lines[next++]), 0, Percent_Last));
-      total += statistic.Seconds;
-      Set_Total_Seconds(total);
-   }
+   std::size_t next = 0;  // the lines taken so far
+   Runtime::In_Data_File(file_name, [&] {
+      try {
+         for (auto& statistic : statistics) {
+            if (next >= lines.size()) break;
+            long double seconds = Runtime::Real_Value(lines[next++]);
+            // Time spent is never negative; such a value would push the
+            // shares of the other kinds past 100.00 at the next fold.
+            if (seconds < 0.0L) throw Runtime::Constraint_Error();
+            statistic.Seconds = seconds;
+            if (next >= lines.size()) throw Runtime::End_Error();
+            statistic.Percent = static_cast<std::uint16_t>(
+                Runtime::Check_Range(Runtime::Parse_Hundredths(lines[next++]), 0, Percent_Last));
+            total += statistic.Seconds;
+            Set_Total_Seconds(total);
+         }
+      } catch (Runtime::Error& error) {
+         error.Set_Line(static_cast<long>(next));
+         throw;
+      }
+   });
 }
 
 void Activity_Log::Start(Log_Enum kind, Time now) {

@@ -78,8 +78,9 @@ void Save_Statistics(const Statistics_Array& statistics, const std::string& file
 // Reads what Save_Statistics wrote. The kinds after the file's end keep their
 // values. Name_Error when the file cannot be opened; End_Error when it ends
 // after a Seconds line; Constraint_Error for a line that is no number, a
-// negative Seconds or a Percent outside 0.00 .. 100.00. The kinds read before
-// a failure keep what was read.
+// negative Seconds or a Percent outside 0.00 .. 100.00, each naming the file
+// and the line ("zem-logs.txt:3: ..."). The kinds read before a failure keep
+// what was read.
 void Load_Statistics(Statistics_Array& statistics, const std::string& file_name);
 
 // The workbench's timers and statistics, shared by the console task and the

@@ -195,13 +195,20 @@ Read_Result Read_Item(Runtime::Wide_Line_Reader& File, Classes::Heap_Area& Heap)
 void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
                          Classes::Heap_Area& Heap) {
    if (Tree.Root != nullptr) throw Runtime::Program_Error();
-   Abstract_Class* root = Read_Item(File, Heap).Item;
-   if (root == nullptr) throw Runtime::Constraint_Error();
-   // The root's children are read once per child it announces, as long as
-   // the file goes on: the first round reads a whole file the organizer
-   // wrote, and further rounds take what follows as more of its children.
-   for (std::int32_t round = 0; round < root->Child_Count && !File.End_Of_File(); ++round) {
-      if (!Read_Children(root, 1, File, Heap)) break;
+   Abstract_Class* root = nullptr;
+   try {
+      root = Read_Item(File, Heap).Item;
+      if (root == nullptr) throw Runtime::Constraint_Error();
+      // The root's children are read once per child it announces, as long
+      // as the file goes on: the first round reads a whole file the
+      // organizer wrote, and further rounds take what follows as more of
+      // its children.
+      for (std::int32_t round = 0; round < root->Child_Count && !File.End_Of_File(); ++round) {
+         if (!Read_Children(root, 1, File, Heap)) break;
+      }
+   } catch (Runtime::Error& error) {
+      error.Set_Line(static_cast<long>(File.Line_Number()));
+      throw;
    }
    // The counts so far were the file's; from here on they are the
    // children's, which the organizer's lists walk up to.

@@ -114,7 +114,7 @@ Read_Result Read_Item(Runtime::Wide_Line_Reader& File, Classes::Heap_Area& Heap)
 // Errors: End_Error when the file ends inside a block or right after the
 // class line of a class that writes one; Constraint_Error for a line that
 // does not fit its place, for no item at all, or for an item deeper than
-// Max_Level.
+// Max_Level. Each error carries the number of the line last read.
 void Load_Organizer_Tree(Organizer_Tree& Tree, Runtime::Wide_Line_Reader& File,
                          Classes::Heap_Area& Heap);
 

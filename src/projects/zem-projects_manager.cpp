@@ -38,17 +38,24 @@ void Load_List(Projects_List_Record& list, const std::string& file_name,
                Runtime::Clock& clock) {
    auto file = Runtime::Open_Byte_Lines(file_name);
    list.Count = 0;
-   while (!file.End_Of_File()) {
-      List_Line_Record line = Read_List_Line(file.Get_Line(), precision);
-      auto project = Project::Load_Project(directory_prefix + line.Directory, clock);
-      project->Directory = std::move(line.Directory);
-      project->Days = line.Days;
-      project->Elapsed = line.Elapsed;
-      if (list.Count == Count_Last) throw Runtime::Constraint_Error();
-      project->Number = list.Count + 1;
-      ++list.Count;
-      list.Projects.push_back(std::move(project));
-   }
+   Runtime::In_Data_File(file_name, [&] {
+      while (!file.End_Of_File()) {
+         try {
+            List_Line_Record line = Read_List_Line(file.Get_Line(), precision);
+            auto project = Project::Load_Project(directory_prefix + line.Directory, clock);
+            project->Directory = std::move(line.Directory);
+            project->Days = line.Days;
+            project->Elapsed = line.Elapsed;
+            if (list.Count == Count_Last) throw Runtime::Constraint_Error();
+            project->Number = list.Count + 1;
+            ++list.Count;
+            list.Projects.push_back(std::move(project));
+         } catch (Runtime::Error& error) {
+            error.Set_Line(static_cast<long>(file.Line_Number()));
+            throw;
+         }
+      }
+   });
 }
 
 void Save_List(const Projects_List_Record& list, const std::string& file_name) {

@@ -63,7 +63,8 @@ List_Line_Record Read_List_Line(std::string_view Line, Precision_Enum Precision)
 // no regular file. The first line that fails ends the load with its error,
 // the projects before it appended: the errors of Read_List_Line, a 4097th
 // project (Constraint_Error once it is loaded), the errors of
-// Zem::Project::Load_Project.
+// Zem::Project::Load_Project. Each but the file system's names the list
+// and the line ("Projects.lst:3: ...").
 void Load_Projects_List(Projects_List_Record& List, const std::string& File_Name,
                         Runtime::Clock& Clock = Runtime::Real_Clock());
 

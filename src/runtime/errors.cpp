@@ -20,6 +20,12 @@ std::string Place(Source_Place where) {
    return std::string(path) + ":" + std::to_string(where.Line);
 }
 
+void Error::Set_File(const std::string& name) {
+   if (named_) return;
+   named_ = true;
+   message_ = name + (line_ > 0 ? ":" + std::to_string(line_) : "") + ": " + message_;
+}
+
 namespace {
 void Write_Report(const std::string& full_name, const std::string& message) {
    Terminal_Mode::Restore();

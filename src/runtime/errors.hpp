@@ -31,9 +31,20 @@ class Error : public std::exception {
    const std::string& Message() const noexcept { return message_; }
    const char* what() const noexcept override { return message_.c_str(); }
 
+   // Where in a data file the error was met. A loader that counts the lines
+   // of its file gives the line (from 1; the first line given stays); the
+   // code that named the file then puts the name, with that line, before
+   // the message: "zem-logs.txt:3: real-text:97". Only the first name counts.
+   void Set_Line(long line) noexcept {
+      if (line_ == 0 && !named_) line_ = line;
+   }
+   void Set_File(const std::string& name);
+
  private:
    std::string full_name_;
    std::string message_;
+   long line_ = 0;
+   bool named_ = false;
 };
 
 // The language-level errors, one shared set with one full name each.
@@ -74,6 +85,24 @@ class First_Failure {
  private:
    std::exception_ptr first_;
 };
+
+// Runs Load, which reads the named data file, and returns what it returns.
+// An error about what the file holds leaves with the file named (and the
+// line the loader gave); the file system's errors (Name_Error, Use_Error)
+// name their file already and leave as they are.
+template <typename Load>
+decltype(auto) In_Data_File(const std::string& name, Load&& load) {
+   try {
+      return load();
+   } catch (const Name_Error&) {
+      throw;
+   } catch (const Use_Error&) {
+      throw;
+   } catch (Error& error) {
+      error.Set_File(name);
+      throw;
+   }
+}
 
 // Whether an error held in flight is an end of input.
 bool Is_End_Error(const std::exception_ptr& error);

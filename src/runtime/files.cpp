@@ -110,7 +110,7 @@ std::string Final_Target(const std::string& name) {
 std::string Random_Suffix() {
    static constexpr char Alphabet[] =
        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-   unsigned char bytes[12];
+   unsigned char bytes[Temporary_Suffix_Length];
    std::size_t got = 0;
    while (got < sizeof bytes) {
       ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
@@ -134,7 +134,7 @@ int Hook(Testing::Rewrite_Step step, const std::string& temporary) {
 // link included) is never opened: another is tried.
 int Create_Temporary(const std::string& name, const std::string& target, std::string& temporary) {
    for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = target + ".new-" + Random_Suffix();
+      temporary = target + std::string(Temporary_Infix) + Random_Suffix();
       int injected = Hook(Testing::Rewrite_Step::Create, temporary);
       int fd = -1;
       if (injected != 0) {

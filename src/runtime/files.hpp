@@ -35,6 +35,11 @@ std::string Read_Stream(const std::string& name);
 // give two lines, "" gives none and "\n" one empty line.
 std::vector<std::string> Split_Lines(std::string_view text);
 
+// The temporary file of a rewrite is named after its target, this text and
+// twelve random letters and digits: "zem-logs.txt.new-a8Fq2ZkR0pWm".
+inline constexpr std::string_view Temporary_Infix = ".new-";
+inline constexpr std::size_t Temporary_Suffix_Length = 12;
+
 // Replaces the file's content whole, so that after a crash or a kill at any
 // point the file holds either its old content or the new one:
 // - the content goes to a new temporary file in the target's directory,
@@ -47,7 +52,8 @@ std::vector<std::string> Split_Lines(std::string_view text);
 // - a new file gets the mode a plain create gives (0666 less the umask).
 // Use_Error when that fails (a target that is a directory or another
 // non-regular file included); the old file then stays as it was and no
-// temporary file is left. Hard links to the old file keep the old content.
+// temporary file is left (only a kill or a crash leaves one).
+// Hard links to the old file keep the old content.
 void Write_Whole(const std::string& name, std::string_view content);
 
 // Appends to the file, creating it when missing. Only a regular file is

@@ -33,6 +33,10 @@ class Line_Reader {
       return std::move(lines_[next_++]);
    }
 
+   // The number of the line Get_Line handed out last, from 1; 0 before the
+   // first. What a loader names when a line does not read.
+   std::size_t Line_Number() const { return next_; }
+
  private:
    std::vector<Line> lines_;
    std::size_t next_ = 0;

@@ -3,7 +3,7 @@
 // directory as its little-endian binary image. Users read before each use and
 // write after each assignment; a missing file leaves the value in memory as it
 // was, a short file is End_Error, and an image out of the variable's range is
-// Constraint_Error with the value left as it was.
+// Constraint_Error with the value left as it was; both name the file.
 // The value in memory is guarded, so tasks may share one variable.
 
 #include <array>
@@ -101,13 +101,17 @@ class Persistent {
       return value_;
    }
 
-   // Reads the file into memory when it exists.
+   // Reads the file into memory when it exists. An image that does not
+   // read names the file in its error.
    void Read() {
       if (!Files::Exists(file_name_)) return;
       std::string content = Files::Read_All(file_name_);
-      if (content.size() < Codec::Size) throw End_Error();
-      T stored = Codec::Decode(reinterpret_cast<const std::uint8_t*>(content.data()));
-      if (in_range_ && !in_range_(stored)) throw Constraint_Error();
+      T stored = In_Data_File(file_name_, [&] {
+         if (content.size() < Codec::Size) throw End_Error();
+         T decoded = Codec::Decode(reinterpret_cast<const std::uint8_t*>(content.data()));
+         if (in_range_ && !in_range_(decoded)) throw Constraint_Error();
+         return decoded;
+      });
       std::lock_guard lock(mutex_);
       value_ = std::move(stored);
    }
@@ -123,13 +127,15 @@ class Persistent {
 
    void Write() const { Write_Image(Value()); }
 
- private:
-   void Write_Image(const T& value) const {
+   // What the file holds for Value.
+   static std::string Image(const T& value) {
       std::array<std::uint8_t, Codec::Size> bytes{};
       Codec::Encode(value, bytes.data());
-      Files::Write_Whole(
-          file_name_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
    }
+
+ private:
+   void Write_Image(const T& value) const { Files::Write_Whole(file_name_, Image(value)); }
 
    std::string file_name_;
    T value_;

@@ -34,6 +34,7 @@
 #include "runtime/wide-text.hpp"
 #include "workbench/key-loop.hpp"
 #include "workbench/quit-saves.hpp"
+#include "workbench/start-up-files.hpp"
 #include "workbench/workbench.hpp"
 
 namespace {
@@ -172,10 +173,13 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    app.Term = Terminal_Kind();
    workbench.Make_Modes();
    Check_Archives("brackmoor:192");
-   if (Runtime::Files::Is_Regular_File(std::string(Zem::Organizer_File_Name))) {
-      auto file = Runtime::Open_Wide_Lines(std::string(Zem::Organizer_File_Name));
-      if (!file.End_Of_File())
-         Zem::Rovane::Load_Organizer_Tree(app.Organizer, file, workbench.Items);
+   Brackmoor::Finish_Cut_Short_Writes();
+   if (const std::string name(Zem::Organizer_File_Name); Runtime::Files::Is_Regular_File(name)) {
+      auto file = Runtime::Open_Wide_Lines(name);
+      Runtime::In_Data_File(name, [&] {
+         if (!file.End_Of_File())
+            Zem::Rovane::Load_Organizer_Tree(app.Organizer, file, workbench.Items);
+      });
    }
    Zem::Balance::Read_Balance();
    Zem::Balance::Read_Initialized();

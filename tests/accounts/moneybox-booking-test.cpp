@@ -76,6 +76,9 @@ TEST(Moneybox_Booking, An_Invoice_Is_Paid_Numbered_Saved_And_Stocked) {
    EXPECT_EQ(booked.Last(), 1);
    ASSERT_EQ(Stocks::Hardware_Stocks.Last, 1);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
+   // The stock table is saved with the booking, and its journal is gone.
+   EXPECT_EQ(Read_File("hardstock.txt"), Stocks::Encode_Stock(Stock(1, u"abc", 3.0F, 1250, 2000)));
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
    EXPECT_EQ(box.Vars().Invoice.Last(), 0);
    EXPECT_EQ(box.Vars().Invoice.Last_N, 0);
    EXPECT_EQ(box.Keys().Reads(), 0U) << "no error pause";
@@ -89,6 +92,7 @@ TEST(Moneybox_Booking, An_Invoice_Is_Paid_Numbered_Saved_And_Stocked) {
    box.Press(Book);
    ASSERT_EQ(Stocks::Hardware_Stocks.Last, 1);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 5.0F, 1300, 2000));
+   EXPECT_EQ(Read_File("hardstock.txt"), Stocks::Encode_Stock(Stock(1, u"abc", 5.0F, 1300, 2000)));
    EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(6));
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
 }
@@ -114,6 +118,7 @@ TEST(Moneybox_Booking, An_Empty_Invoice_Is_Booked_On_Account_10) {
    box.Press(Book);
    EXPECT_EQ(Read_File("billed.txt"), Header(" 1", " 10", " 0.00", " 0.00", " 0.00"));
    EXPECT_EQ(Stocks::Hardware_Stocks.Last, 0);
+   EXPECT_FALSE(std::filesystem::exists("hardstock.txt")) << "no stock moved";
 }
 
 TEST(Moneybox_Booking, A_Refused_Invoice_Stays_With_A_Balance_And_Is_Emptied_Without) {
@@ -151,6 +156,7 @@ TEST(Moneybox_Booking, An_Outvoice_Takes_Its_Articles_Out_Of_The_Hardware_Stock)
    box.Add_Line(u"abc", u"20", u"0.5", u"20");
    box.Press(Book);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0].Quantity, 3.0F);
+   EXPECT_EQ(Read_File("hardstock.txt"), Stocks::Encode_Stock(Stock(1, u"abc", 3.0F, 1250, 2000)));
    EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(10000, 4800, 800, 0));
    EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(8));
    EXPECT_EQ(Read_File("charged.txt"), Header(" 8", " 707", " 40.00", " 8.00", " 48.00"));
@@ -180,6 +186,7 @@ TEST(Moneybox_Booking, The_Opening_Outvoice_Fills_The_Software_Stock_And_Closes_
    record += Int32_Bytes(0x3f800000);  // 1.0
    record += Int32_Bytes(100000) + Int32_Bytes(2000);
    EXPECT_EQ(Stocks::Encode_Stock(Stocks::Software_Stocks.Items[0]), record);
+   EXPECT_EQ(Read_File("softstock.txt"), record);
    EXPECT_EQ(Stocks::Hardware_Stocks.Last, 0);
    EXPECT_TRUE(box.App().Balance_Known);
 
@@ -200,7 +207,9 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
                                                const std::string&) {
       if (step != Runtime::Files::Testing::Rewrite_Step::Create) return 0;
-      return ++rewrites == 3 ? EIO : 0;  // the balance, the counter, then the closed balance
+      // The journal, the balance, the counter, the stock table, then the
+      // closed balance.
+      return ++rewrites == 5 ? EIO : 0;
    };
    box.Press(Book);
    Runtime::Files::Testing::Rewrite_Hook = nullptr;
@@ -212,7 +221,31 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(1));
    EXPECT_TRUE(std::filesystem::exists("charged.txt"));
    EXPECT_EQ(Stocks::Software_Stocks.Last, 1);
+   EXPECT_TRUE(std::filesystem::exists("softstock.txt"));
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
    EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 1);
+}
+
+// The same once the voice is in its file and its stock table cannot be
+// written: the booking stands, the pause says the table was not saved, and
+// the quit saves it later.
+TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
+   Moneybox box;
+   Store_Balance(10000, 4, 0);
+   std::filesystem::create_directory("hardstock.txt");
+   box.Wake();
+   box.Add_Line(u"abc", u"12.50", u"3", u"20");
+   box.Keys().Type(u"k");
+   box.Press(Book);
+
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(5510, 0, 0, 740));
+   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(5));
+   EXPECT_EQ(Read_File("billed.txt"), Header(" 5", " 607", " 37.50", " 7.40", " 44.90"));
+   EXPECT_EQ(Accountant::Accounts.Invoices_Count, 1);
+   EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
+   EXPECT_EQ(box.Vars().Invoice.Last(), 0) << "booked, not to be booked again";
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
 }
 
 // A booking that cannot be made whole: the error pause, every file as it
@@ -257,9 +290,10 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
         [] { Accountant::Accounts.Outvoices_Count = Accountant::Voices_Max; }},
        {"an invoice counter at its end", true, false,
         [] { Write_File("zem.balance.invoice_num", Int32_Bytes(2147483647)); }},
-       {"a balance that cannot be written", true, false, [] {}, 1},
-       {"an invoice counter that cannot be written", true, false, [] {}, 2},
-       {"an outvoice counter that cannot be written, opening", false, true, [] {}, 2},
+       {"a journal that cannot be written", true, false, [] {}, 1},
+       {"a balance that cannot be written", true, false, [] {}, 2},
+       {"an invoice counter that cannot be written", true, false, [] {}, 3},
+       {"an outvoice counter that cannot be written, opening", false, true, [] {}, 3},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.What);

@@ -2,6 +2,7 @@
 // removed, the error pause, paging, and booking the opening outvoice.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -122,11 +123,54 @@ TEST(Moneybox_E2E, The_Opening_Outvoice_Closes_The_Balance_And_Fills_The_Softwar
              std::string("\xa0\x86\x01\x00", 4) + std::string(12, '\0'));
    const std::string charged = Read_File(dir / "charged.txt");
    EXPECT_EQ(charged.substr(0, 33), " 1\n 10\n 1000.00\n 200.00\n 1200.00\n") << charged;
-   EXPECT_FALSE(std::filesystem::exists(dir / "softstock.txt")) << "saved at quit only";
+   const std::string stock = Read_File(dir / "softstock.txt");
+   ASSERT_EQ(stock.size(), 88U) << "saved with the booking";
+   EXPECT_EQ(stock.substr(12, 8), std::string("s\0o\0f\0t\0", 8));
+   EXPECT_FALSE(std::filesystem::exists(dir / "zem-booking.txt"));
 
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
-   EXPECT_EQ(std::filesystem::file_size(dir / "softstock.txt"), 88U);
+   EXPECT_EQ(Read_File(dir / "softstock.txt"), stock);
+}
+
+// Once Ctrl-T has returned, the booking is on disk whole: a kill -9 then
+// costs neither the article's stock nor the payment, and the next start
+// finds both.
+TEST(Moneybox_E2E, A_Kill_After_A_Booking_Keeps_The_Stock_And_The_Payment) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   // A stored capital of 100.00.
+   Write_File(dir / "zem.balance.balance",
+              std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
+   {
+      Tmux_Session session(fixture.Session());
+      Open_Moneybox(session);
+      Type_Line(session, "abc", "12.50", "3", "20");
+      Wait_For_Row(session, 22, 11, "abc");
+      session.Send_Keys({"C-t"});
+      Wait_For_Row(session, 63, 2, " Capital :  55.10,");
+      ASSERT_EQ(::kill(session.Program_Id(), SIGKILL), 0);
+      ASSERT_EQ(session.Wait_For_Exit(), 128 + SIGKILL);
+   }
+   // 55.10 and 7.40 of tax paid; 3.0 of abc at 12.50 and 20.00 %.
+   const std::string balance =
+       std::string("\x86\x15\0\0", 4) + std::string(8, '\0') + std::string("\xe4\x02\0\0", 4);
+   std::string abc(8, '\0');
+   abc += std::string("\x01\0\0\0", 4);
+   for (char c : std::string("abc") + std::string(29, ' ')) abc += std::string{c, '\0'};
+   abc += std::string("\0\0\x40\x40", 4) + std::string("\xe2\x04\0\0", 4) +
+          std::string("\xd0\x07\0\0", 4);
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
+   EXPECT_EQ(Read_File(dir / "hardstock.txt"), abc);
+
+   Tmux_Session again(fixture.Session());
+   Open_Moneybox(again);
+   Wait_For_Row(again, 63, 2, " Capital :  55.10,");
+   Fixture::Back_To_Shell(again);
+   Fixture::Quit(again);
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
+   EXPECT_EQ(Read_File(dir / "hardstock.txt"), abc);
+   EXPECT_EQ(Read_File(dir / "billed.txt").substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n");
 }
 
 TEST(Moneybox_E2E, The_Table_Follows_The_33rd_Line_And_Page_Up_Shows_The_First) {

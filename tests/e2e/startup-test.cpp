@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "support/e2e-fixture.hpp"
+#include "support/project-fixture.hpp"
 #include "support/run-program.hpp"
 
 namespace {
@@ -104,11 +105,11 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
        {"a voice header of six lines", "billed.txt", six_lines, 0, ""},
        {"a balance of eight bytes", "zem.balance.balance", std::string(8, '\x01'), 0, ""},
        {"a peer name of 31 characters", "charged.txt", short_peer, 1,
-        "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+        "raised CONSTRAINT_ERROR : charged\\.txt:6: zem-accountant:[0-9]+\n"},
        {"8093 invoices", "billed.txt", headers_8093, 1,
-        "raised CONSTRAINT_ERROR : zem-accountant:[0-9]+\n"},
+        "raised CONSTRAINT_ERROR : billed\\.txt:56645: zem-accountant:[0-9]+\n"},
        {"129 hardware stocks", "hardstock.txt", records_129, 1,
-        "raised CONSTRAINT_ERROR : zem-stocks_manager:[0-9]+\n"},
+        "raised CONSTRAINT_ERROR : hardstock\\.txt: zem-stocks_manager:[0-9]+\n"},
        {"a regular file named Archives", "Archives", "", 1,
         "raised ZEM\\.SPEC_ERROR : brackmoor:192\n"},
    };
@@ -140,7 +141,8 @@ TEST(Startup, The_Organizer_File_Is_Loaded_Before_The_Key_Loop) {
       too_deep += "UNIVERSE\n 1\n2024-03-01 09:15:00\nL\n";
       too_deep += level < 1001 ? " 1\n 0\n" : " 0\n 0\n";
    }
-   const std::regex constraint_report("raised CONSTRAINT_ERROR : zem[a-z-]*:[0-9]+\n");
+   const std::regex constraint_report(
+       "raised CONSTRAINT_ERROR : zem-organizer\\.txt:[0-9]+: zem[a-z-]*:[0-9]+\n");
    struct Case {
       const char* Name;
       std::string Content;
@@ -172,6 +174,83 @@ TEST(Startup, The_Organizer_File_Is_Loaded_Before_The_Key_Loop) {
       EXPECT_EQ(Read_File(fixture.Directory() / "zem-organizer.txt"), c.Content);
       EXPECT_EQ(Entries(fixture.Directory()), before);
    }
+}
+
+// A malformed data file is named in the report, with the line where the
+// file is text, so that the user can mend it; every file stays as it was.
+TEST(Startup, A_Malformed_Data_File_Is_Named_In_The_Report) {
+   const std::string item = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n";
+   const std::string header =
+       " 1\n 607\n 1.00\n 0.00\n 1.00\n" + std::string(32, 'P') + "\n2024-03-05 14:07:09\n";
+   const std::string seconds = " 0.00000000000000000E+00\n 0.00\n";
+   struct Case {
+      const char* File;
+      std::string Content;
+      std::string Report;  // a pattern
+   } cases[] = {
+       {"zem-organizer.txt", item + "FOO\n",
+        "CONSTRAINT_ERROR : zem-organizer\\.txt:7: zem:[0-9]+"},
+       {"zem-logs.txt", seconds + "soon\n 0.00\n",
+        "CONSTRAINT_ERROR : zem-logs\\.txt:3: real-text:[0-9]+"},
+       {"Projects.lst", "tools-1.0.0a  3.6E+03\ntools-1.0.0a  soon\n",
+        "CONSTRAINT_ERROR : Projects\\.lst:2: real-text:[0-9]+"},
+       {"Archives/Projects.lst", "old-0.9.0a  soon\n",
+        "CONSTRAINT_ERROR : Archives/Projects\\.lst:1: real-text:[0-9]+"},
+       {"billed.txt", header + " 2\n 9\n", "CONSTRAINT_ERROR : billed\\.txt:9: [a-z-]+:[0-9]+"},
+       {"softstock.txt", std::string(257 * 88, '\0'),
+        "CONSTRAINT_ERROR : softstock\\.txt: zem-stocks_manager:[0-9]+"},
+       {"zem.balance.initialized", "\x02",
+        "CONSTRAINT_ERROR : zem\\.balance\\.initialized: [a-z-]+:[0-9]+"},
+       {"zem-booking.txt", "BOOKING\nEND",
+        "DATA_ERROR : zem-booking\\.txt:2: booking-journal:[0-9]+"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.File);
+      Workbench_Fixture fixture;
+      const auto dir = fixture.Directory();
+      std::filesystem::create_directory(dir / "Archives");
+      Project_Fixture::Make_Project(dir, "tools", "1.0.0a");
+      Write_File(dir / c.File, c.Content);
+      const auto before = Entries(dir);
+      auto result = fixture.Run({});
+      EXPECT_EQ(result.Status, 1);
+      EXPECT_TRUE(std::regex_match(result.Err, std::regex("raised " + c.Report + "\n")))
+          << result.Err;
+      EXPECT_EQ(Read_File(dir / c.File), c.Content);
+      EXPECT_EQ(Entries(dir), before);
+   }
+}
+
+// What killed writes of an earlier run left is made good before the loads:
+// the journal of a booking cut short is finished, and the temporary files
+// of rewrites cut short are removed. A file of another name, or a link at
+// such a name, stays.
+TEST(Startup, A_Start_Finishes_A_Killed_Booking_And_Removes_What_Killed_Rewrites_Left) {
+   namespace fs = std::filesystem;
+   Workbench_Fixture fixture;
+   const auto dir = fixture.Directory();
+   fs::create_directory(dir / "Archives");
+   const std::string suffix = ".new-a8Fq2ZkR0pWm";
+   const std::vector<std::string> leftovers = {"zem-organizer.txt" + suffix,
+                                               "Archives/Projects.lst" + suffix};
+   const std::vector<std::string> others = {"notes.txt" + suffix, "zem-logs.txt.new-a8Fq2ZkR0pW",
+                                            "Archives/zem-logs.txt" + suffix};
+   for (const auto& name : leftovers) Write_File(dir / name, "half");
+   for (const auto& name : others) Write_File(dir / name, "mine");
+   fs::create_symlink("notes.txt" + suffix, dir / ("zem-logs.txt" + suffix));
+   // A booking killed once its journal was whole: a capital of 100.00.
+   Write_File(dir / "zem-booking.txt",
+              "BOOKING\nWHOLE zem.balance.balance 10270000000000000000000000000000\nEND\n");
+
+   Tmux_Session session(fixture.Session());
+   Workbench_Fixture::Wait_For_Shell(session);
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"),
+             std::string("\x10\x27\0\0", 4) + std::string(12, '\0'));
+   EXPECT_FALSE(fs::exists(dir / "zem-booking.txt"));
+   for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+   for (const auto& name : others) EXPECT_EQ(Read_File(dir / name), "mine") << name;
+   EXPECT_TRUE(fs::is_symlink(dir / ("zem-logs.txt" + suffix)));
+   Workbench_Fixture::Quit(session);
 }
 
 }  // namespace

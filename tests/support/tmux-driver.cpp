@@ -47,10 +47,13 @@ Tmux_Session::Tmux_Session(const Options& options)
    std::string mode_before = Shell_Quote((work_ / "mode-before").string());
    std::string mode_after = Shell_Quote((work_ / "mode-after").string());
    std::string status = Shell_Quote((work_ / "status").string());
+   // The program's process notes its id before it becomes the program.
+   std::string note_id =
+       "echo $$ > " + Shell_Quote((work_ / "program-id").string()) + " && exec \"$0\" \"$@\"";
    std::string script = "cd " + Shell_Quote(options.Directory.string()) + " && stty -g > " +
-                        mode_before + "; env " + program + "; echo $? > " + status +
-                        ".new; stty -g > " + mode_after + "; mv " + status + ".new " + status +
-                        "; sleep 600";
+                        mode_before + "; /bin/sh -c " + Shell_Quote(note_id) + " env " + program +
+                        "; echo $? > " + status + ".new; stty -g > " + mode_after + "; mv " +
+                        status + ".new " + status + "; sleep 600";
    // The pane's output is kept from before the program starts: the script
    // waits for the pipe to be there.
    const std::string ready = Shell_Quote((work_ / "raw").string());
@@ -137,6 +140,10 @@ std::optional<int> Tmux_Session::Wait_For_Exit(std::chrono::milliseconds timeout
       std::this_thread::sleep_for(50ms);
    }
    return std::stoi(Read_File(work_ / "status"));
+}
+
+int Tmux_Session::Program_Id() const {
+   return std::stoi(Read_File(work_ / "program-id"));
 }
 
 std::string Tmux_Session::Mode_Before() const {

@@ -55,6 +55,10 @@ class Tmux_Session {
    // Waits for the program to end and returns its exit status.
    std::optional<int> Wait_For_Exit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+   // The process id of the program, for a test that kills it; known once
+   // the program has shown anything.
+   int Program_Id() const;
+
    // The terminal mode ("stty -g") before the program started and after it ended.
    std::string Mode_Before() const;
    std::string Mode_After() const;

@@ -1,0 +1,173 @@
+#include "accounts/booking-journal.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "accounts/zem-accountant.hpp"
+#include "accounts/zem-balance.hpp"
+#include "accounts/zem-stocks_manager.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
+#include "runtime/whole-append.hpp"
+
+namespace Zem::Booking {
+
+namespace {
+
+constexpr std::string_view First_Line = "BOOKING";
+constexpr std::string_view Last_Line = "END";
+constexpr char Hex_Digits[] = "0123456789abcdef";
+
+std::string_view Kind_Name(Write_Kind_Enum kind) {
+   return kind == Write_Kind_Enum::WHOLE ? "WHOLE" : "APPEND";
+}
+
+int Hex_Value(char digit) {
+   if (digit >= '0' && digit <= '9') return digit - '0';
+   if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+   throw Runtime::Data_Error();
+}
+
+std::string Bytes_Of(std::string_view hex) {
+   if (hex.size() % 2 != 0) throw Runtime::Data_Error();
+   std::string bytes;
+   bytes.reserve(hex.size() / 2);
+   for (std::size_t i = 0; i < hex.size(); i += 2) {
+      bytes += static_cast<char>(Hex_Value(hex[i]) * 16 + Hex_Value(hex[i + 1]));
+   }
+   return bytes;
+}
+
+// Whether the bytes are lines of a voice's header: seven, each ended.
+bool Is_Voice_Header(const std::string& bytes) {
+   return bytes.ends_with('\n') && std::count(bytes.begin(), bytes.end(), '\n') == 7;
+}
+
+bool Is_Stock_Table(const std::string& bytes, const Stocks_Manager::Stock_Table_Record& table) {
+   const std::size_t records = bytes.size() / Stocks_Manager::Record_Size;
+   return bytes.size() % Stocks_Manager::Record_Size == 0 && records >= 1 &&
+          records <= static_cast<std::size_t>(table.Max);
+}
+
+// Whether the write is one that a booking makes.
+bool Is_Booking_Write(const Journal_Write& write) {
+   const std::string& name = write.File_Name;
+   const std::string& bytes = write.Content;
+   if (write.Kind == Write_Kind_Enum::APPEND) {
+      return (name == Accountant::Invoices_File_Name || name == Accountant::Outvoices_File_Name) &&
+             Is_Voice_Header(bytes);
+   }
+   if (name == Balance::Balance.File_Name()) {
+      return bytes.size() == Runtime::Image_Codec<Balance::Balance_Record>::Size;
+   }
+   if (name == Balance::Invoice_Num.File_Name() || name == Balance::Outvoice_Num.File_Name()) {
+      using Codec = Runtime::Image_Codec<std::int32_t>;
+      return bytes.size() == Codec::Size &&
+             Codec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data())) >= 0;
+   }
+   if (name == Stocks_Manager::Hardware_File_Name) {
+      return Is_Stock_Table(bytes, Stocks_Manager::Hardware_Stocks);
+   }
+   if (name == Stocks_Manager::Software_File_Name) {
+      return Is_Stock_Table(bytes, Stocks_Manager::Software_Stocks);
+   }
+   return false;
+}
+
+Journal_Write Write_Of(std::string_view line) {
+   const auto first_blank = line.find(' ');
+   const auto second_blank = line.find(' ', first_blank == line.npos ? 0 : first_blank + 1);
+   if (second_blank == line.npos) throw Runtime::Data_Error();
+   const std::string_view kind = line.substr(0, first_blank);
+   Journal_Write write;
+   if (kind == Kind_Name(Write_Kind_Enum::WHOLE)) {
+      write.Kind = Write_Kind_Enum::WHOLE;
+   } else if (kind == Kind_Name(Write_Kind_Enum::APPEND)) {
+      write.Kind = Write_Kind_Enum::APPEND;
+   } else {
+      throw Runtime::Data_Error();
+   }
+   write.File_Name = line.substr(first_blank + 1, second_blank - first_blank - 1);
+   write.Content = Bytes_Of(line.substr(second_blank + 1));
+   if (!Is_Booking_Write(write)) throw Runtime::Data_Error();
+   return write;
+}
+
+// Makes the write unless its file holds it already.
+void Make_Again(const Journal_Write& write) {
+   const bool there = Runtime::Files::Is_Regular_File(write.File_Name);
+   if (write.Kind == Write_Kind_Enum::WHOLE) {
+      if (there && Runtime::Files::Read_All(write.File_Name) == write.Content) return;
+      Runtime::Files::Write_Whole(write.File_Name, write.Content);
+   } else {
+      if (there && Runtime::Files::Read_All(write.File_Name).ends_with(write.Content)) return;
+      Runtime::Files::Append_Whole(write.File_Name, write.Content);
+   }
+}
+
+}  // namespace
+
+std::string Journal_Image(const Journal_Record& Journal) {
+   std::string text(First_Line);
+   text += '\n';
+   for (const Journal_Write& write : Journal) {
+      text += Kind_Name(write.Kind);
+      text += ' ';
+      text += write.File_Name;
+      text += ' ';
+      for (char byte : write.Content) {
+         const auto bits = static_cast<unsigned char>(byte);
+         text += Hex_Digits[bits >> 4];
+         text += Hex_Digits[bits & 0xF];
+      }
+      text += '\n';
+   }
+   text += Last_Line;
+   text += '\n';
+   return text;
+}
+
+Journal_Record Journal_Value(std::string_view Image) {
+   const std::vector<std::string> lines = Runtime::Files::Split_Lines(Image);
+   std::size_t at = 0;  // the line being read, from 0
+   try {
+      if (lines.empty() || lines.front() != First_Line) throw Runtime::Data_Error();
+      Journal_Record journal;
+      for (at = 1; at < lines.size() && lines[at] != Last_Line; ++at) {
+         journal.push_back(Write_Of(lines[at]));
+      }
+      // The last line, ended, and nothing after it.
+      if (at + 1 != lines.size() || !Image.ends_with('\n')) {
+         if (at + 1 < lines.size()) ++at;
+         throw Runtime::Data_Error();
+      }
+      return journal;
+   } catch (Runtime::Error& error) {
+      error.Set_Line(static_cast<long>(at + 1));
+      throw;
+   }
+}
+
+void Write_Journal(const Journal_Record& Journal) {
+   Runtime::Files::Write_Whole(std::string(Journal_File_Name), Journal_Image(Journal));
+}
+
+void Remove_Journal() {
+   const std::string name(Journal_File_Name);
+   if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
+   }
+}
+
+void Finish_Journal() {
+   const std::string name(Journal_File_Name);
+   if (!Runtime::Files::Exists(name)) return;
+   const std::string image = Runtime::Files::Read_All(name);
+   const Journal_Record journal = Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
+   for (const Journal_Write& write : journal) Make_Again(write);
+   Remove_Journal();
+}
+
+}  // namespace Zem::Booking
