@@ -31,29 +31,28 @@ inline const std::vector<Hostile_Text>& Hostile_Texts() {
    return texts;
 }
 
-// The frame of the window as the window layer draws it: the top line with
-// its "[X]", the bottom line, and the side lines between them.
+// Whether every cell of the window's frame still holds a frame character.
+// Windows that meet share frame cells, so any of "+-|" (and "[X]" on the top
+// line) counts; a text that ran past its window's interior would have left
+// a character of its own there.
 inline ::testing::AssertionResult Frame_Is_Whole(const Screen_Grid& grid,
                                                  const Zem::ANSI::Windows::Metrics_Record& window) {
-   const std::size_t inside = static_cast<std::size_t>(window.Width - 2);
-   const std::string top = "+" + std::string(inside - 3, '-') + "[X]+";
-   const std::string bottom = "+" + std::string(inside, '-') + "+";
-   auto differs = [&](int line, const std::string& found, const std::string& expected) {
-      return ::testing::AssertionFailure()
-             << "window at " << window.Line << ";" << window.Column << ", line " << line << ": \""
-             << found << "\" where the frame has \"" << expected << "\"";
-   };
-   const int last = window.Line + window.Height - 1;
-   if (grid.Text(window.Line, window.Column, window.Width) != top) {
-      return differs(window.Line, grid.Text(window.Line, window.Column, window.Width), top);
-   }
-   if (grid.Text(last, window.Column, window.Width) != bottom) {
-      return differs(last, grid.Text(last, window.Column, window.Width), bottom);
-   }
-   for (int line = window.Line + 1; line < last; ++line) {
-      const std::string sides =
-          grid.Text(line, window.Column, 1) + grid.Text(line, window.Column + window.Width - 1, 1);
-      if (sides != "||") return differs(line, sides, "||");
+   const int last_line = window.Line + window.Height - 1;
+   const int last_column = window.Column + window.Width - 1;
+   for (int line = window.Line; line <= last_line; ++line) {
+      const bool across = line == window.Line || line == last_line;
+      for (int column = window.Column; column <= last_column; ++column) {
+         if (!across && column != window.Column && column != last_column) continue;
+         const char16_t c = grid.At(line, column).Char;
+         const bool mark = line == window.Line && column >= last_column - 3;
+         if (c == u'+' || c == u'-' || c == u'|' ||
+             (mark && (c == u'[' || c == u'X' || c == u']'))) {
+            continue;
+         }
+         return ::testing::AssertionFailure()
+                << "the frame of the window at " << window.Line << ";" << window.Column
+                << " holds \"" << grid.Text(line, column, 1) << "\" at " << line << ";" << column;
+      }
    }
    return ::testing::AssertionSuccess();
 }
