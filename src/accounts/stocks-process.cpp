@@ -13,6 +13,7 @@
 #include "runtime/real-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/zem-ansi-console.hpp"
+#include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Zem::Rovane {
@@ -21,6 +22,8 @@ void Draw_Stock_Lines(const Stocks_Manager::Stock_Table_Record& Table, const Sto
                       int From, int Count) {
    using ANSI::Console::Color_Enum;
    const int last = std::min(From + Count, Table.Last);
+   // A number too wide for its column fills it with "*"; the name, which
+   // another program may have written, is cut to its column.
    auto put = [&Columns](std::size_t column, int row, const std::u16string& text) {
       const auto& window = Columns[column];
       window.Put_Text_At(row, 1, Color_Enum::WHITE, Column_Value(text, window.Requested.Width - 2));
@@ -29,7 +32,8 @@ void Draw_Stock_Lines(const Stocks_Manager::Stock_Table_Record& Table, const Sto
    for (int i = std::max(From, 0); i < last; ++i, ++row) {
       const Stock::Stock_Record& item = Table.Items[static_cast<std::size_t>(i)];
       put(0, row, Runtime::Widen(Runtime::Integer_Image(item.N)));
-      put(1, row, std::u16string(item.Name.data(), 24));
+      Brackmoor::Put_Fitted_Text(Columns[1], row, 1, Color_Enum::WHITE,
+                                 std::u16string_view(item.Name.data(), 24));
       put(2, row, Runtime::Widen(Runtime::Scientific_Image(item.Quantity, 6)));
       put(3, row, Runtime::Widen(Runtime::Image_Hundredths(item.Unit_HT)));
       put(4, row, Runtime::Widen(Runtime::Image_Hundredths(item.TVA_Rate)));
@@ -140,16 +144,19 @@ void Stocks_Process::Draw_Form(Title title) {
    window.Put_Text_At(1, State.Columns / 4 - 10, Color_Enum::WHITE, heading);
    window.Put_Text_At(2, 1, Color_Enum::WHITE, u"Name      : ");
    window.Put_Text_At(4, 1, Color_Enum::WHITE, u"Quantity  : ");
-   Forms::Draw_Field(stock_form_.Fields[1], window);
-   Forms::Draw_Field(stock_form_.Fields[2], window);
+   auto draw_field = [&window](const Forms::Form_Field_Record& field) {
+      Put_Fitted_Text(window, field.Line, field.Column, Color_Enum::WHITE, field.Typed());
+   };
+   draw_field(stock_form_.Fields[1]);
+   draw_field(stock_form_.Fields[2]);
    Zem::Rovane::Draw_Stock_Lines(*table, State.Stocks_Windows, first_line_, State.Lines - 19);
-   Forms::Draw_Field(stock_form_.Fields[stock_form_.Selected], window);
+   draw_field(stock_form_.Fields[stock_form_.Selected]);
 }
 
 void Stocks_Process::Draw_Line_Prompt(bool typed_number) const {
    std::u16string prompt = u"Line num : ";
    if (typed_number) prompt += line_num_text_;
-   line_window_.Put_Text_At(1, 1, Color_Enum::WHITE, prompt);
+   Put_Fitted_Text(line_window_, 1, 1, Color_Enum::WHITE, prompt);
 }
 
 void Stocks_Process::Draw_Screen(Title title, bool typed_number) {

@@ -28,12 +28,15 @@ void Put(const Screen_Type& screen, const Metrics_Record& window, int line, int 
    screen.Put_Text_At(window, line, column, Color_Enum::WHITE, text);
 }
 
-// A label and a value at column 2.
+// A label and a value at column 2, cut to the room left there: the value
+// comes from the organizer's file or from typing.
 void Put_Line(const Screen_Type& screen, const Metrics_Record& window, int line,
               std::u16string_view label, std::u16string_view value) {
    std::u16string text(label);
    text += value;
-   Put(screen, window, line, 2, text);
+   thread_local std::u16string scratch;
+   Put(screen, window, line, 2,
+       ANSI::Windows::Fitted_Text(text, screen.Room_At(window, 2), scratch));
 }
 
 std::u16string Date_Image(Time when) {

@@ -262,10 +262,11 @@ void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File);
 
 // ----- Showing an item in three windows -----
 // Each routine only places texts inside windows the caller has framed and
-// blanked: nothing is cleared, nothing is cut to fit, and the cursor stays
-// where the last text ended. A text that does not fit raises from the
-// window layer (Metric_Error past the interior, Constraint_Error off the
-// terminal); what was written before it stays and nothing is caught here.
+// blanked: nothing is cleared, and the cursor stays where the last text
+// ended. A head or field line is cut to the room left in its window; a
+// place that does not fit raises from the window layer (Metric_Error past
+// the interior, Constraint_Error off the terminal), as does an attribute
+// line too wide; what was written before it stays and nothing is caught here.
 // Every text is WHITE but the "=" of an attribute line, which is RED.
 
 using ANSI::Windows::Metrics_Record;

@@ -8,6 +8,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "workbench/window-text.hpp"
 
 namespace Zem::Rovane {
 
@@ -15,35 +16,6 @@ using ANSI::Console::Color_Enum;
 using Windows::Window_Record;
 
 namespace {
-
-constexpr char16_t Escape = u'\x1b';
-
-// Text with its characters past Room columns left out; escape sequences
-// take no room and are all kept, so a colour switched on is switched off
-// again. A Tab takes four columns.
-std::u16string Clipped(std::u16string_view text, int room) {
-   std::u16string kept;
-   int used = 0;
-   std::size_t i = 0;
-   while (i < text.size()) {
-      if (text[i] == Escape) {
-         const auto m = text.find(u'm', i);
-         const std::size_t end = m == std::u16string_view::npos ? text.size() : m + 1;
-         kept.append(text.substr(i, end - i));
-         i = end;
-         continue;
-      }
-      const int width = text[i] == u'\t' ? 4 : 1;
-      if (used + width <= room) {
-         kept.push_back(text[i]);
-         used += width;
-      } else {
-         used = room;  // nothing after a character cut off is shown
-      }
-      ++i;
-   }
-   return kept;
-}
 
 void Put(const Window_Record& window, int line, int column, std::u16string_view text) {
    Put_Clipped(window, line, column, text);
@@ -116,9 +88,7 @@ int Room_At(const Window_Record& Window, int Column) {
 }
 
 void Put_Clipped(const Window_Record& Window, int Line, int Column, std::u16string_view Text) {
-   const int room = Room_At(Window, Column);
-   if (Line < 1 || Line > Window.Metrics.Height - 2 || Column < 1 || room <= 0) return;
-   Window.Put_Text_At(Line, Column, Color_Enum::WHITE, Clipped(Text, room));
+   Brackmoor::Put_Fitted_Text(Window, Line, Column, Color_Enum::WHITE, Text);
 }
 
 void Put_Current_Field(const Project_Form_Record& Form) {

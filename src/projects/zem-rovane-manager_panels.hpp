@@ -118,8 +118,9 @@ void Put_Current_Field(const Project_Form_Record& Form);
 // The columns left inside Window from Column to its right frame.
 int Room_At(const Windows::Window_Record& Window, int Column);
 
-// Puts Text in WHITE at Line and Column inside Window, cut to the room left
-// there; nothing when the place itself lies outside the inside.
+// Puts Text in WHITE at Line and Column inside Window through the one
+// fitting call, cut to the room left there; nothing when the place itself
+// lies outside the inside.
 void Put_Clipped(const Windows::Window_Record& Window, int Line, int Column,
                  std::u16string_view Text);
 

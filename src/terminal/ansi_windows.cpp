@@ -1,5 +1,6 @@
 #include "terminal/ansi_windows.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/output.hpp"
@@ -99,6 +100,39 @@ int Display_Length(std::u16string_view text) {
    return static_cast<int>(length);
 }
 
+std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
+   if (Display_Length(text) <= columns) return text;
+   scratch.clear();
+   long width = 0;
+   bool full = false;  // a character did not fit: no later one is shown
+   std::size_t i = 0;
+   while (i < text.size()) {
+      const char16_t c = text[i];
+      if (c == u'\x1b') {
+         const std::size_t m = text.find(u'm', i);
+         const std::size_t end = m == std::u16string_view::npos ? text.size() : m + 1;
+         scratch.append(text.substr(i, end - i));
+         i = end;
+         continue;
+      }
+      const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
+                        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+      const std::size_t count = pair ? 2 : 1;
+      const long step = c == u'\t' ? 4 : static_cast<long>(count);
+      full = full || width + step > columns;
+      if (!full) {
+         if (c == u'\t') {
+            scratch.append(4, u' ');
+         } else {
+            scratch.append(text.substr(i, count));
+         }
+         width += step;
+      }
+      i += count;
+   }
+   return scratch;
+}
+
 Instance::Instance(int lines, int columns) : lines_(lines), columns_(columns) {
    if (lines < 1 || lines > 1024 || columns < 1 || columns > 1024) {
       throw Runtime::Constraint_Error();
@@ -108,6 +142,11 @@ Instance::Instance(int lines, int columns) : lines_(lines), columns_(columns) {
          border_bytes_[style][k] = Runtime::Encode_UTF8(Border_Characters[style][k]);
       }
    }
+}
+
+long Instance::Room_At(const Metrics_Record& window, int column) const {
+   return std::min(static_cast<long>(window.Width) - 1 - column,
+                   static_cast<long>(columns_) - window.Column - column + 1);
 }
 
 void Instance::Draw_Window(const Metrics_Record& window) const {

@@ -59,6 +59,15 @@ struct Metric_Error : Runtime::Error {
 // followed by "m" makes the rest count 0); every other character counts 1.
 int Display_Length(std::u16string_view text);
 
+// A text as it fits in Columns display columns, counted as Display_Length
+// counts them. A text that fits comes back as it is. Of a wider one, built
+// in Scratch, the characters up to the first that does not fit are kept,
+// and every escape sequence of the whole text, so that a colour switched on
+// is switched off again; each Tab kept becomes four blanks, the room it was
+// counted at (a terminal moves a Tab on to its next stop, which may lie
+// further). A surrogate pair is kept or left out whole.
+std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch);
+
 class Instance {
  public:
    // The terminal size, each in 1..1024 (the reach of a cursor sequence);
@@ -69,6 +78,11 @@ class Instance {
    int Columns() const { return columns_; }
 
    static int Display_Length(std::u16string_view text) { return Windows::Display_Length(text); }
+
+   // The display columns a text placed at the relative column of the
+   // window's interior may take before it reaches the right frame or passes
+   // the terminal's last column; 0 or less when there is no room.
+   long Room_At(const Metrics_Record& window, int column) const;
 
    // Frame colour, bottom line, top line with its mark, side lines top to
    // bottom, then the mark's X again in the mark colour; one cursor

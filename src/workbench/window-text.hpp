@@ -1,7 +1,7 @@
 #pragma once
-// Text placed in a window and cut to it: the menu and the log view write
-// texts that a small terminal cannot hold whole, and show what fits instead
-// of refusing the whole drawing.
+// Text placed in a window and cut to it: every text a mode draws from a data
+// file or from what the user typed goes through here, so that a text too
+// wide for its window shows what fits instead of refusing the drawing.
 
 #include <string_view>
 
@@ -9,14 +9,11 @@
 
 namespace Brackmoor {
 
-// The longest start of Text whose display width is at most Columns (a Tab
-// counts 4, an escape sequence up to its "m" counts 0).
-std::u16string_view Display_Prefix(std::u16string_view text, int columns);
-
 // Writes Text at the relative position of the window's interior, as
 // Put_Text_At (or Put_Bold_Text_At) does, cut at the interior's right edge
-// and at the terminal's last column. A position outside the interior writes
-// nothing. Returns whether anything was written.
+// and at the terminal's last column as Zem::ANSI::Windows::Fitted_Text cuts
+// (a text that fits is written as it is). A position outside the interior
+// writes nothing. Returns whether anything was written.
 bool Put_Fitted_Text(const Zem::Windows::Window_Record& window, int line, int column,
                      Zem::ANSI::Console::Color_Enum colour, std::u16string_view text,
                      bool bold = false);

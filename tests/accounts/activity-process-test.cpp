@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/environment-set.hpp"
+#include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
 #include "support/temp-dir.hpp"
 #include "support/test-workbench.hpp"
@@ -349,6 +350,30 @@ TEST_F(Activity_Test, Wide_Values_Fill_Their_Column_And_Suspend_Keeps_The_Typed_
    activity->Wake_Up(120);
    EXPECT_EQ(grid.Text(29, 122, 12), "Date : 2024 ");
    EXPECT_EQ(grid.Text(16, 123, 8), "********");
+}
+
+// The narrowest terminal the mode draws on: the peer column is 5 wide.
+class Narrowest_Activity_Test : public Activity_Test {
+ protected:
+   Narrowest_Activity_Test() : Activity_Test(30, 194) {}
+};
+
+// Peer names come from the voice files: each is cut to its column, the
+// other columns and every frame of the list stay whole.
+TEST_F(Narrowest_Activity_Test,
+       A_Hostile_Peer_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Serving) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      Clear();
+      Invoice(Voice(5, 607, 3750, 740, At("2024-03-04 12:00:00"), hostile.Text));
+      activity->Suspend();
+      activity->Wake_Up(0);
+      EXPECT_TRUE(Row(1).starts_with(" 5| 607| 37.50| 7.40| 44.90|2024-03-04 12:00:00|")) << Row(1);
+      for (const auto& window : bench.app.Activity_Windows) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, window.Metrics));
+      }
+      EXPECT_EQ(grid.Bells(), 0);
+   }
 }
 
 class Narrow_Activity_Test : public Activity_Test {

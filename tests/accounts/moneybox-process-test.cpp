@@ -12,6 +12,7 @@
 #include "base/zem.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/wide-text.hpp"
+#include "support/hostile-texts.hpp"
 
 namespace {
 
@@ -168,6 +169,29 @@ TEST(Moneybox_Screen, A_Line_Fills_The_Eight_Columns_And_The_Totals) {
    // The form is empty again, the cursor back in the name field.
    EXPECT_EQ(grid.Text(4, 14, 20), std::string(20, ' '));
    EXPECT_EQ(box.Vars().Form.Selected, 1);
+}
+
+// A line's name is drawn as the voice holds it, whatever it holds: cut to
+// its column, the other columns and every frame whole.
+TEST(Moneybox_Screen, A_Hostile_Line_Name_Is_Cut_To_Its_Column) {
+   Moneybox box;
+   box.Wake();
+   const auto& columns = box.App().Moneybox_Windows;
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      Zem::Accountant::Line_Record line;
+      line.N = 1;
+      line.Name = Zem::Accountant::To_Name(hostile.Text);
+      line.Quantity = 3.0F;
+      for (const auto& column : columns) column.Draw();
+      Zem::Rovane::Draw_Deal_Line(columns, 1, line);
+      EXPECT_EQ(box.Grid().Text(22, 41, 12), " 3.00000E+00");
+      for (const auto& column : columns) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(box.Grid(), column.Metrics));
+      }
+   }
+   box.Add_Line(u"abc", u"12.50", u"3", u"20");
+   EXPECT_EQ(box.Grid().Text(22, 11, 4), "abc ");
 }
 
 TEST(Moneybox_Screen, Refresh_Draws_A_Dormant_Mode_And_Leaves_An_Active_One) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
 #include "support/scripted-keys.hpp"
 #include "support/test-workbench.hpp"
@@ -257,6 +258,44 @@ TEST_F(Stocks_Test, Refresh_Draws_As_A_Wake_Up_Does) {
    stocks->Refresh();
    EXPECT_EQ(grid.Text(3, 51, 31), "Hardware Stocks  : update stock");
    EXPECT_EQ(grid.Text(12, 2, 4), "N   ");
+}
+
+// Stock files are binary files other programs may write: whatever a name
+// holds, it is cut to its column, the mode keeps serving and every frame of
+// the list stays whole.
+TEST_F(Stocks_Test, A_Hostile_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Serving) {
+   // What the name column shows of each: 24 columns of a name of 32
+   // characters, a Tab cut with it shown as four blanks.
+   const std::vector<std::string> shown{"Bolt    M8" + std::string(14, ' '),
+                                        "    " + std::string(20, 'w'), std::string(24, ' '),
+                                        "Name" + std::string(20, ' '), std::string(24, 'h')};
+   for (std::size_t k = 0; k < shown.size(); ++k) {
+      const auto& hostile = Test_Support::Hostile_Texts().at(k);
+      SCOPED_TRACE(hostile.Why);
+      Stocks::Software_Stocks.Items[0] = Stock(1, hostile.Text, 3.0F);
+      Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(7, hostile.Text, 2.0F));
+      Screen_Grid screen(67, 240);
+      stocks->Suspend();
+      stocks->Wake_Up(0);
+      EXPECT_EQ(screen.Text(15, 11, 24), shown[k]);
+      EXPECT_EQ(screen.Text(15, 3, 6), " 1    ");
+      EXPECT_EQ(screen.Text(15, 39, 12), " 3.00000E+00");
+      for (const auto& window : bench.app.Stocks_Windows) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(screen, window.Metrics));
+      }
+      stocks->Handle_Key(Tab);
+      stocks->Page_Down();
+      stocks->Page_Up();
+      EXPECT_EQ(screen.Text(15, 3, 6), " 7    ");
+      EXPECT_EQ(screen.Text(15, 11, 24), shown[k]);
+      EXPECT_EQ(screen.Text(15, 39, 12), " 2.00000E+00");
+      for (const auto& window : bench.app.Stocks_Windows) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(screen, window.Metrics));
+      }
+      EXPECT_TRUE(stocks->Is_Active());
+      stocks->Handle_Key(Tab);
+      Stocks::Hardware_Stocks.Last = 0;
+   }
 }
 
 class Small_Stocks_Test : public Stocks_Test {

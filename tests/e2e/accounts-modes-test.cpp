@@ -176,6 +176,40 @@ TEST(Accounts_Modes, F7_Pages_Through_100_Hardware_Stocks) {
    Fixture::Quit(session);
 }
 
+// Stock files are binary files other programs may write: a name holding a
+// Tab is wider on the screen than its characters, and is cut to its column.
+TEST(Accounts_Modes, F7_Keeps_Serving_With_A_Stock_Name_Holding_A_Tab) {
+   Workbench_Fixture fixture;
+   Write_File(fixture.Directory() / "softstock.txt",
+              Stock_Record('\0', 1, "Bolt\tM8 zinc", 3.0F) + Stock_Record('\0', 2, "disk", 12.5F));
+   Write_File(fixture.Directory() / "hardstock.txt", Stock_Record('\0', 1, "\t\tcable", 2.0F));
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F7", "Software Stocks : Update stock");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Stock_Row(s, 1) == " 1|Bolt    M8 zinc| 3.00000E+00" &&
+             Stock_Row(s, 2) == " 2|disk| 1.25000E+01";
+   })) << session.Screen();
+
+   struct Step {
+      const char* Key;
+      const char* First;  // row 1 of the hardware list once the key is served
+   };
+   const std::vector<Step> steps{{"Tab", " 1|        cable| 2.00000E+00"},
+                                 {"NPage", "||"},
+                                 {"PPage", " 1|        cable| 2.00000E+00"}};
+   for (const Step& step : steps) {
+      session.Send_Keys({step.Key});
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         return Fixture::Has(s, "Hardware Stocks : Update stock") && Stock_Row(s, 1) == step.First;
+      })) << step.Key
+          << "\n"
+          << session.Screen();
+   }
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
 // A voice header as the voice files hold it.
 std::string Header(const std::string& num, const std::string& account, const std::string& ht,
                    const std::string& tva, const std::string& ttc, const std::string& date) {

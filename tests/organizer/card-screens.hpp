@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "organizer/item-trees.hpp"
+#include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
 #include "support/test-workbench.hpp"
@@ -20,9 +21,7 @@ class Card_Screen_Test : public ::testing::Test {
    // Cards Card_Height lines high, one under the other from line 2.
    explicit Card_Screen_Test(int card_height, int lines = 67, int columns = 240)
        : grid(lines, columns), bench(lines, columns), card_height_(card_height) {
-      root = trees.Item(u"Home");
-      bench.app.Organizer.Root = root;
-      bench.app.Organizer.Current = root;
+      New_Root();
    }
 
    // Card K (from 0) of a mode woken at column 0: its first line of text
@@ -41,6 +40,21 @@ class Card_Screen_Test : public ::testing::Test {
       Test_Support::Recording_Sink sink;
       requests();
       return sink.Text();
+   }
+   // A new root holding nothing yet, for a test that draws several trees.
+   void New_Root() {
+      root = trees.Item(u"Home");
+      bench.app.Organizer.Root = root;
+      bench.app.Organizer.Current = root;
+   }
+   // Every frame whole: the outer window of the mode woken at column 0 and
+   // its first Count cards.
+   void Expect_Frames_Whole(int count) const {
+      EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, {1, 1, grid.Lines() - 3, 120}));
+      for (int k = 0; k < count; ++k) {
+         EXPECT_TRUE(
+             Test_Support::Frame_Is_Whole(grid, {2 + card_height_ * k, 2, card_height_, 118}));
+      }
    }
    static std::string Trim(std::string text) {
       text.erase(text.find_last_not_of(' ') + 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST_F(Contacts_Test, A_Card_Shows_The_Item_Name_And_The_Fields_Inside_The_Bold_
    EXPECT_EQ(grid.Text(6, 3, 17), "Phone : 555 0100 ");
    EXPECT_EQ(Trim(grid.Text(7, 3, 116)), "Email :");
    EXPECT_EQ(Card_Name(1), "");
+}
+
+// Names and fields come from the organizer's file: each is cut to its card,
+// every frame stays whole and the mode keeps serving.
+TEST_F(Contacts_Test, Hostile_Texts_Are_Cut_To_Their_Card_And_The_Mode_Keeps_Serving) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      New_Root();
+      auto& contact = Contact(u"Ann");
+      contact.Header.Name = contact.Profile_Name = contact.Addr = contact.Phone = contact.Email =
+          hostile.Text;
+      Contact(u"Bob");
+      contacts->Suspend();
+      contacts->Wake_Up(0);
+      contacts->Line_Down();
+      contacts->Line_Up();
+      Expect_Frames_Whole(2);
+      const auto names = Card_Screen_Test::Card_Names(2);  // in name order
+      EXPECT_NE(std::find(names.begin(), names.end(), "Name : Bob"), names.end());
+   }
 }
 
 TEST_F(Contacts_Test, Cards_Are_In_Name_Order_With_Profiles_Below_Profiles) {

@@ -13,6 +13,7 @@
 
 #include "item-trees.hpp"
 #include "support/fake-modes.hpp"
+#include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
 #include "support/temp-dir.hpp"
@@ -181,6 +182,37 @@ TEST_F(Organizer_Test, Windows_Lie_Where_The_Wake_Column_Puts_Them) {
    EXPECT_EQ(grid.Bells(), 0);
 }
 
+// Item names and texts come from the organizer's file: listed, printed and
+// made current, each is cut to its window, every frame stays whole and no
+// step fails.
+TEST_F(Organizer_Test, Hostile_Item_Texts_Are_Cut_To_Their_Windows_And_The_Mode_Keeps_Serving) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      auto* home = trees.Item(u"Home");
+      auto* item = trees.Item(hostile.Text, home, Class_Enum::PROFILE);
+      auto& profile = static_cast<Zem::Classes::Profile_Class&>(*item);
+      profile.Profile_Name = profile.Addr = profile.Phone = profile.Email = hostile.Text;
+      Set_Root(home);
+      Screen_Grid screen(67, 240);
+      organizer->Wake_Up(0);
+      for (std::u16string_view line : {u"list", u"tree", u"print 1", u"switch 1"}) {
+         Type(line);
+         Key(Enter);
+      }
+      EXPECT_EQ(bench.app.Organizer.Current, item);
+      With_Variables([](Organizer_Variables& v) { v.Item_Shown = true; });
+      organizer->Wake_Up(0);
+      EXPECT_EQ(screen.Text(12, 63, 7), "Name : ");
+      organizer->Inspect([&](Organizer_Variables&, const Organizer_Screen& windows) {
+         for (const auto* window : windows.All()) {
+            EXPECT_TRUE(Test_Support::Frame_Is_Whole(screen, window->Metrics));
+         }
+      });
+      EXPECT_EQ(screen.Bells(), 0);
+   }
+}
+
+// ------------------------------------------------------------------ clock
 // ------------------------------------------------------------------ clock
 
 // The clock's own count, made before the organizer that ticks into it.

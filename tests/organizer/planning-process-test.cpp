@@ -188,6 +188,24 @@ TEST_F(Planning_Test, Absent_Texts_Show_Empty_And_Long_Ones_Are_Cut) {
    EXPECT_EQ(grid.Text(6, 2, 118), "|define : " + std::string(107, 'd') + "|");
 }
 
+// Names and texts come from the organizer's file: each is cut to its card,
+// every frame stays whole and the mode keeps serving.
+TEST_F(Planning_Test, Hostile_Texts_Are_Cut_To_Their_Card_And_The_Mode_Keeps_Serving) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      New_Root();
+      auto& item = Dated(hostile.Text, Now() + 1h);
+      item.Locality = item.Define = hostile.Text;
+      Dated(u"Later", Now() + 2h);
+      planning->Suspend();
+      planning->Wake_Up(0);
+      planning->Line_Down();
+      planning->Line_Up();
+      Expect_Frames_Whole(2);
+      EXPECT_EQ(Card_Name(1), "Name : Later");
+   }
+}
+
 TEST_F(Planning_Test, Keys_Pages_Home_And_End_And_A_Second_Wake_Change_Nothing) {
    Dated(u"One", Now() + 1h);
    Dated(u"Two", Now() + 2h);

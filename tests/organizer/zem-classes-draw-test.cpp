@@ -184,29 +184,34 @@ TEST_F(Item_Display, Classes_Without_A_Drawing_Write_Nothing_At_All) {
    }
 }
 
-TEST_F(Item_Display, Name_Too_Long_For_The_Head_Raises_Metric_Error_After_Two_Lines) {
+TEST_F(Item_Display, A_Name_Too_Long_For_The_Head_Is_Cut_At_Its_Frame) {
    Universe_Class item;
-   // Interior columns 1 .. 38; the name line starts at column 2.
-   item.Header.Name = std::u16string(38 - 1 - 7 + 1, u'n');
-   Recording_Sink sink;
-   EXPECT_THROW(Draw(screen_, static_cast<const Abstract_Class&>(item), Head, Fields),
-                Metric_Error);
-   EXPECT_EQ(sink.Text(), Put(6, 64, "Class : UNIVERSE") + Put(7, 64, "Index :  1"));
+   // Interior columns 1 .. 38; the name line starts at column 2, so 37
+   // columns are left for "Name : " and the name.
+   item.Header.Name = std::u16string(37 - 7, u'n');
+   Recording_Sink fits;
+   Draw(screen_, static_cast<const Abstract_Class&>(item), Head, Fields);
+   EXPECT_NE(fits.Text().find(Put(8, 64, "Name : " + std::string(30, 'n'))), std::string::npos);
 
-   // One character less fits exactly.
-   item.Header.Name->pop_back();
-   sink.Clear();
+   // One character more: the head is drawn whole, the name cut by one.
+   *item.Header.Name += u'N';
+   Recording_Sink sink;
    EXPECT_NO_THROW(Draw(screen_, static_cast<const Abstract_Class&>(item), Head, Fields));
+   EXPECT_EQ(sink.Text(),
+             Put(6, 64, "Class : UNIVERSE") + Put(7, 64, "Index :  1") +
+                 Put(8, 64, "Name : " + std::string(30, 'n')) +
+                 Put(9, 64, "Created : " + Runtime::Calendar::Image(item.Header.Created)));
 }
 
-TEST_F(Item_Display, Text_Fields_Are_Not_Cut_And_A_Line_Off_The_Terminal_Is_Constraint_Error) {
+TEST_F(Item_Display, Text_Fields_Are_Cut_And_A_Line_Off_The_Terminal_Is_Constraint_Error) {
    Content_Class item;
    item.Content_Define = std::u16string(50, u'd');  // wider than the fields window
    Recording_Sink content_sink;
-   EXPECT_THROW(Draw(screen_, static_cast<const Abstract_Class&>(item), Head, Fields),
-                Metric_Error);
-   EXPECT_NE(content_sink.Text().find("Created : "), std::string::npos);
-   EXPECT_EQ(content_sink.Text().find("Price : "), std::string::npos);
+   EXPECT_NO_THROW(Draw(screen_, static_cast<const Abstract_Class&>(item), Head, Fields));
+   // Interior columns 1 .. 43 of the fields window: 42 from column 2.
+   EXPECT_NE(content_sink.Text().find(Put(12, 63, "Define : " + std::string(42 - 9, 'd'))),
+             std::string::npos);
+   EXPECT_NE(content_sink.Text().find(Put(13, 63, "Price : ")), std::string::npos);
 
    // On a terminal of 5 lines the texts lie on lines 1 .. 3, even where
    // the window reaches further and the terminal line exists.

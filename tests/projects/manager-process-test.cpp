@@ -11,6 +11,7 @@
 
 #include "kest/kest-keste.hpp"
 #include "projects/manager-fixture.hpp"
+#include "support/hostile-texts.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
 
 namespace {
@@ -255,6 +256,54 @@ TEST_F(Manager_Test, A_Failure_Nobody_Handles_Rings_And_The_Manager_Serves_On) {
    EXPECT_EQ(fs::current_path(), dir.Path());
    task.Move_Home();
    EXPECT_EQ(Vars().Selection.Selected_Number, 3);
+}
+
+// Project and archive names come from the project lists: in the boxes and
+// the header each is cut to its window, every frame stays whole and the
+// manager serves on.
+TEST_F(Manager_Test, Hostile_Project_Names_Are_Cut_To_Their_Windows_And_The_Manager_Serves_On) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      const std::string name = Runtime::Narrow(hostile.Text);
+      auto& projects = bench.app.Projects.Projects;
+      projects.front()->Name = projects.front()->Project_Path = name;
+      bench.app.Archives.Projects.front()->Name = name;
+      auto expect_frames = [&](std::initializer_list<int> box_lines) {
+         const auto& grid = Grid();
+         for (int line : box_lines) {
+            EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, {line, 2, 5, 118}));
+         }
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, Vars().Windows.Header_Window.Metrics));
+         EXPECT_EQ(grid.Bells(), 0);
+      };
+      sink.Clear();
+      auto& task = Start();
+      task.Wake_Up(0);
+      task.Line_Down();
+      task.Line_Up();
+      expect_frames({7, 12, 17});
+      task.Move_End();
+      task.Handle_Key(Tab);
+      EXPECT_EQ(Vars().State, Manager_State_Enum::ARCHIVES_VIEW);
+      expect_frames({7, 12});
+
+      // The project's details: its name, author and components.
+      projects.front()->Author_Line = name;
+      projects.front()->Components.Change(1).Name = name;
+      projects.front()->Last = 1;
+      sink.Clear();
+      Start_In(Manager_State_Enum::PROJECT_DETAILS);
+      const auto& grid = Grid();
+      const auto& windows = Vars().Windows;
+      for (const auto* window : {&windows.Details_Name_Window, &windows.Details_Author_Window,
+                                 &windows.Details_Components_Window, &windows.Command_Window}) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, window->Metrics));
+      }
+      const auto& components = windows.Details_Components_Window.Metrics;
+      EXPECT_EQ(grid.Text(components.Line + 1, components.Column + 1, 4), " 1 -");
+      EXPECT_EQ(grid.Bells(), 0);
+      projects.front()->Last = 0;
+   }
 }
 
 TEST_F(Manager_Test, Enter_On_The_New_Project_Entry_Opens_A_Fresh_Form) {

@@ -73,7 +73,9 @@ void Screen_Grid::Feed(std::string_view bytes) {
             break;
          }
          case State::Escape:
-            if (byte == '[') {
+            if (byte == '\x1b') {
+               ++unknown_;  // the first ESC starts nothing; the second starts afresh
+            } else if (byte == '[') {
                state_ = State::Sequence;
                parameters_.clear();
             } else {
@@ -88,7 +90,9 @@ void Screen_Grid::Feed(std::string_view bytes) {
             }
             break;
          case State::Sequence:
-            if (byte >= 0x40 && byte <= 0x7e) {
+            if (byte == '\x1b') {
+               state_ = State::Escape;  // a terminal drops the unfinished sequence
+            } else if (byte >= 0x40 && byte <= 0x7e) {
                state_ = State::Text;
                Execute_Sequence(byte);
             } else {

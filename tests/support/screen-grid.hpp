@@ -6,7 +6,9 @@
 // feed, like a terminal with output post-processing), carriage return,
 // backspace, tab, bell, and the sequences ESC "[" ... "H" (and "f"), "J",
 // "K", "m", "A" to "D", "s", "u", ESC "7" and ESC "8". Other sequences are
-// consumed and ignored; `Unknown_Sequences` counts them.
+// consumed and ignored; `Unknown_Sequences` counts them. An ESC inside a
+// sequence drops the unfinished sequence and starts a new one, as a
+// terminal does.
 //
 // While it lives it stands in for standard output, unless told otherwise.
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 using Zem::ANSI::Console::Color_Enum;
 using Zem::ANSI::Windows::Display_Length;
+using Zem::ANSI::Windows::Fitted_Text;
 using Zem::ANSI::Windows::Instance;
 using Zem::ANSI::Windows::Metric_Error;
 using Zem::ANSI::Windows::Metrics_Record;
@@ -211,6 +213,53 @@ TEST(ANSI_Windows, Display_Length_Counts_Tabs_As_Four_And_Escapes_As_Nothing) {
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
       EXPECT_EQ(Display_Length(c.text), c.length);
+   }
+}
+
+TEST(ANSI_Windows, Fitted_Text_Keeps_What_Fits_And_Every_Escape_Sequence) {
+   const struct {
+      std::u16string text;
+      long columns;
+      std::u16string fitted;
+   } cases[] = {
+       {u"abc", 3, u"abc"},
+       {u"abcd", 3, u"abc"},
+       {u"abc", 0, u""},
+       {u"abc", -2, u""},
+       // A text that fits keeps its Tabs; one that is cut shows them as blanks.
+       {u"a\tb", 6, u"a\tb"},
+       {u"a\tbc", 6, u"a    b"},
+       {u"ab\tc", 5, u"ab"},  // nothing after a character that did not fit
+       {u"\x1b[31mabcd\x1b[0m", 2, u"\x1b[31mab\x1b[0m"},
+       {u"ab\x1b[1mcd\x1b[7mef\x1b[0m", 3, u"ab\x1b[1mc\x1b[7m\x1b[0m"},
+       {u"\x1b[1m\x1b[7m", 0, u"\x1b[1m\x1b[7m"},
+       {u"abcd\x1b[1;3", 2, u"ab\x1b[1;3"},
+       {u"a\U0001F600b", 2, u"a"},  // a surrogate pair is not split
+       {u"a\U0001F600b", 3, u"a\U0001F600"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " in " + std::to_string(c.columns));
+      std::u16string scratch;
+      const std::u16string_view fitted = Fitted_Text(c.text, c.columns, scratch);
+      EXPECT_EQ(fitted, c.fitted);
+      EXPECT_LE(Display_Length(fitted), std::max(c.columns, 0L));
+   }
+}
+
+TEST(ANSI_Windows, Room_At_Ends_At_The_Right_Frame_Or_At_The_Terminal_Last_Column) {
+   const Instance ansi_windows(10, 12);
+   const struct {
+      Metrics_Record window;
+      int column;
+      long room;
+   } cases[] = {
+       {Window(1, 1, 5, 10), 1, 8},  {Window(1, 1, 5, 10), 8, 1}, {Window(1, 1, 5, 10), 9, 0},
+       {Window(1, 8, 5, 10), 1, 4},  // the window reaches past the terminal
+       {Window(1, 8, 5, 10), 6, -1},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.window.Column) + " " + std::to_string(c.column));
+      EXPECT_EQ(ansi_windows.Room_At(c.window, c.column), c.room);
    }
 }
 

@@ -43,6 +43,16 @@ TEST(Screen_Grid, Wraps_At_The_Right_Margin_And_Scrolls_At_The_Bottom) {
    EXPECT_EQ(grid.Trimmed_Rows(), (std::vector<std::string>{"cd", "ef"}));
 }
 
+TEST(Screen_Grid, An_Escape_Inside_A_Sequence_Drops_It_And_Starts_Afresh) {
+   Screen_Grid grid(1, 10, Screen_Grid::Output::Apart);
+   grid.Feed("ab\x1b[3");        // a text ending in half a sequence
+   grid.Feed("\x1b[31mc");       // the next placement's colour
+   grid.Feed("\x1b\x1b[1;8Hd");  // an ESC followed by a whole sequence
+   EXPECT_EQ(grid.Row(1), "abc    d  ");
+   EXPECT_EQ(grid.At(1, 3).Foreground, 1);
+   EXPECT_EQ(grid.Unknown_Sequences(), 1);
+}
+
 TEST(Screen_Grid, Decodes_UTF8_Split_Between_Writes_And_Stands_In_For_Output) {
    Screen_Grid grid(1, 6);
    Runtime::Put(std::string_view("\xc3"));

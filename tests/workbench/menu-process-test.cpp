@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "projects/zem-project.hpp"
+#include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/run-program.hpp"
 #include "support/screen-grid.hpp"
@@ -320,6 +321,25 @@ TEST_F(Menu_Fallback_Geometry_Test,
    menu->Line_Up();
    Settle();
    EXPECT_EQ(Bold_Lines(24), (std::vector<int>{6}));
+}
+
+// Project names come from the project list: each menu line is cut to the
+// window, the frame stays whole and the menu keeps serving.
+TEST_F(Menu_Fallback_Geometry_Test, Hostile_Project_Names_Are_Cut_To_The_Window) {
+   for (const auto& hostile : Test_Support::Hostile_Texts()) {
+      SCOPED_TRACE(hostile.Why);
+      auto& list = bench.app.Projects.Projects;
+      list.clear();
+      Add_Projects({{"tool", {1, 0, 0, 'a'}}});
+      list.front()->Name = Runtime::Narrow(hostile.Text);
+      Make_Current();
+      Enter();
+      Down(1);
+      // The bold line moved on (a name's own sequences may leave more bold).
+      EXPECT_TRUE(grid.At(6 + 2 * 2, column).Bold);
+      EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, {1, 1, 56, 80}));
+      EXPECT_EQ(grid.Bells(), 0);
+   }
 }
 
 // Projects' programs run for real, from a workbench directory holding their

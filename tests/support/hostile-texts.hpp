@@ -1,0 +1,60 @@
+#pragma once
+// Texts a data file or the user's typing may hold that are wider on the
+// screen than their characters, or not text at all, and the check that a
+// window's frame is still whole on the screen grid once a mode has drawn
+// them: a text that ran past its room would have written over the frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/screen-grid.hpp"
+#include "terminal/ansi_windows.hpp"
+
+namespace Test_Support {
+
+struct Hostile_Text {
+   const char* Why;
+   std::u16string Text;
+};
+
+inline const std::vector<Hostile_Text>& Hostile_Texts() {
+   static const std::vector<Hostile_Text> texts{
+       {"a Tab", u"Bolt\tM8"},
+       {"300 characters after a Tab", u"\t" + std::u16string(299, u'w')},
+       {"escape sequences only", u"\x1b[1m\x1b[7m\x1b[31m"},
+       {"ending in half an escape sequence", u"Name\x1b[3"},
+       {"300 characters ending in half an escape sequence",
+        std::u16string(300, u'h') + u"\x1b[1;3"},
+   };
+   return texts;
+}
+
+// Whether every cell of the window's frame still holds a frame character.
+// Windows that meet share frame cells, so any of "+-|" (and "[X]" on the top
+// line) counts; a text that ran past its window's interior would have left
+// a character of its own there.
+inline ::testing::AssertionResult Frame_Is_Whole(const Screen_Grid& grid,
+                                                 const Zem::ANSI::Windows::Metrics_Record& window) {
+   const int last_line = window.Line + window.Height - 1;
+   const int last_column = window.Column + window.Width - 1;
+   for (int line = window.Line; line <= last_line; ++line) {
+      const bool across = line == window.Line || line == last_line;
+      for (int column = window.Column; column <= last_column; ++column) {
+         if (!across && column != window.Column && column != last_column) continue;
+         const char16_t c = grid.At(line, column).Char;
+         const bool mark = line == window.Line && column >= last_column - 3;
+         if (c == u'+' || c == u'-' || c == u'|' ||
+             (mark && (c == u'[' || c == u'X' || c == u']'))) {
+            continue;
+         }
+         return ::testing::AssertionFailure()
+                << "the frame of the window at " << window.Line << ";" << window.Column
+                << " holds \"" << grid.Text(line, column, 1) << "\" at " << line << ";" << column;
+      }
+   }
+   return ::testing::AssertionSuccess();
+}
+
+}  // namespace Test_Support
