@@ -148,6 +148,29 @@ TEST(Keyboard, Waits_For_Bytes_On_A_Non_Blocking_Descriptor) {
    EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
 }
 
+// A stop from another thread ends the read that waits for a key, and every
+// read after it, bytes typed or not.
+TEST(Keyboard, A_Stop_Ends_The_Waiting_Read_And_Every_Later_One) {
+   Pipe pipe;
+   Runtime::Keyboard keyboard(pipe.Reader());
+   EXPECT_FALSE(keyboard.Stopped());
+   bool ended = false;
+   std::thread reader([&] {
+      try {
+         keyboard.Get_Key();
+      } catch (const Runtime::End_Error&) {
+         ended = true;
+      }
+   });
+   keyboard.Stop();
+   reader.join();
+   EXPECT_TRUE(ended);
+   EXPECT_TRUE(keyboard.Stopped());
+   pipe.Write("ab\n");
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+   EXPECT_THROW(keyboard.Get_Byte_Line(), Runtime::End_Error);
+}
+
 // Two readers sharing the keyboard each get whole characters: no key is lost,
 // doubled or cut in two.
 TEST(Keyboard, Concurrent_Readers_Share_Whole_Characters) {

@@ -4,6 +4,8 @@
 // shell records the terminal mode before and after the program and its exit
 // status, so tests can check both once it has ended.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -58,6 +60,13 @@ class Tmux_Session {
    // The terminal mode ("stty -g") before the program started and after it ended.
    std::string Mode_Before() const;
    std::string Mode_After() const;
+
+   // A process named `name` (its command name, as ps shows it) that
+   // descends from `under` (by default the session's pane): polled until
+   // there is one; nothing after the timeout.
+   std::optional<pid_t> Wait_For_Process(
+       const std::string& name, std::optional<pid_t> under = std::nullopt,
+       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
  private:
    std::string Tmux(const std::vector<std::string>& arguments) const;
