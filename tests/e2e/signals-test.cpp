@@ -46,6 +46,21 @@ void Wait_For_Row(const Tmux_Session& session, int line, int column, const std::
        << session.Screen();
 }
 
+// Two projects, "tools" listed first.
+void Make_Projects(const fs::path& dir) {
+   Project_Fixture::Make_Project(dir, "tools", "1.4.12b");
+   Project_Fixture::Make_Project(dir, "gear", "0.2.0c");
+   Write_File(dir / "Projects.lst", Tools_Line + Gear_Line);
+}
+
+// Archives "tools" in the manager: "Projects.lst" is rewritten at once, the
+// archived list by the quit only.
+void Archive_Tools(Tmux_Session& session) {
+   Fixture::Switch(session, "F4", "Project name  : tools");
+   session.Send_Keys({"BSpace"});
+   ASSERT_TRUE(session.Wait_For_Text("Project name  : gear")) << session.Screen();
+}
+
 class Ending_Signal : public ::testing::TestWithParam<int> {};
 
 // Each change is one the quit alone writes: the archived list, the stock,
@@ -54,26 +69,24 @@ TEST_P(Ending_Signal, Runs_The_Quits_Saves_Restores_The_Terminal_And_Exits_128_P
    const int signal_number = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
-   Project_Fixture::Make_Project(dir, "tools", "1.4.12b");
-   Project_Fixture::Make_Project(dir, "gear", "0.2.0c");
-   Write_File(dir / "Projects.lst", Tools_Line + Gear_Line);
+   Make_Projects(dir);
    // A capital of 100.00: an invoice buys into the hardware stock.
-   Write_File(dir / "zem.balance.balance", std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
+   Write_File(dir / "zem.balance.balance",
+              std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
    {
       Tmux_Session session(fixture.Session());
       Fixture::Wait_For_Shell(session);
 
-      Fixture::Switch(session, "F4", "Project name  : tools");
-      session.Send_Keys({"BSpace"});
-      ASSERT_TRUE(session.Wait_For_Text("Project name  : gear")) << session.Screen();
+      Archive_Tools(session);
 
       Fixture::Switch(session, "F5", "Moneybox DealIn");
       session.Type("bolt\n12.50\n2\n20\n");
       Wait_For_Row(session, 22, 11, "bolt");
       session.Send_Keys({"C-t"});
       // Booked: the invoice is empty again.
-      ASSERT_TRUE(session.Wait_For([](const std::string& s) { return Fixture::Row(s, 22, 11, 4).empty(); }))
-          << session.Screen();
+      ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Row(s, 22, 11, 4).empty();
+      })) << session.Screen();
       ASSERT_FALSE(fs::exists(dir / "hardstock.txt")) << "written by the quit only";
 
       const auto pid = session.Wait_For_Process("brackmoor");
@@ -110,6 +123,24 @@ INSTANTIATE_TEST_SUITE_P(Signals_E2E, Ending_Signal, ::testing::Values(SIGINT, S
                          [](const ::testing::TestParamInfo<int>& info) {
                             return std::string(sigabbrev_np(info.param));
                          });
+
+// Closing the terminal's window: the workbench gets the hang-up with no
+// terminal left to write to, and saves all the same.
+TEST(Signals_E2E, A_Closed_Terminal_Ends_The_Workbench_Through_Its_Quit) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Make_Projects(dir);
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Archive_Tools(session);
+   const auto pid = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+
+   session.Close_Terminal();
+   ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid));
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"), Tools_Line);
+   EXPECT_TRUE(fs::exists(dir / "zem-logs.txt"));
+}
 
 // The prompt of the shell mode with nothing typed behind it, as the last
 // line written.

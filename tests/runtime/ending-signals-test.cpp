@@ -31,7 +31,9 @@ TEST(Ending_Signals, The_First_Signal_Before_The_Quit_Asks_For_It_And_Sets_The_S
        {"a second interrupt is ignored", {SIGINT, SIGINT, Quit}, {true, false}, 130},
        {"another signal keeps the first one's status", {SIGHUP, SIGTERM, Quit}, {true, false}, 129},
        {"a signal while the quit runs is ignored", {SIGINT, Quit, SIGTERM}, {true, false}, 130},
-       {"a signal after the user's quit began is ignored", {Quit, SIGINT, SIGHUP}, {false, false},
+       {"a signal after the user's quit began is ignored",
+        {Quit, SIGINT, SIGHUP},
+        {false, false},
         0},
        {"the user's quit alone", {Quit}, {}, 0},
    };

@@ -34,7 +34,8 @@ class Full_Pipe {
    std::string Drain() {
       std::string all;
       char buffer[4096];
-      for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<std::size_t>(n));
+      for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;)
+         all.append(buffer, static_cast<std::size_t>(n));
       return all;
    }
 

@@ -147,13 +147,15 @@ TEST(Processes, A_Child_Starts_With_No_Signal_Blocked_And_The_Default_Actions) {
    sigemptyset(&ending);
    for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
    ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask);
-   struct sigaction ignore {}, saved_action {};
+   struct sigaction ignore {
+   }, saved_action{};
    ignore.sa_handler = SIG_IGN;
    ::sigaction(SIGTERM, &ignore, &saved_action);
    Runtime::Processes::Spawn_Options options;
    options.Output_File = (dir / "out.txt").string();
    int status = Run_And_Wait(
-       "/bin/sh", {"sh", "-c", "grep SigBlk /proc/self/status; kill -TERM $$; echo alive"}, options);
+       "/bin/sh", {"sh", "-c", "grep SigBlk /proc/self/status; kill -TERM $$; echo alive"},
+       options);
    ::sigaction(SIGTERM, &saved_action, nullptr);
    ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
    EXPECT_EQ(status, 128 + SIGTERM);

@@ -145,6 +145,7 @@ namespace {
 struct Process_Entry {
    pid_t Parent = 0;
    std::string Name;
+   std::string State;  // "Z": ended, not yet reaped
 };
 
 // Every process now: its parent and its command name, from /proc.
@@ -165,11 +166,26 @@ std::map<pid_t, Process_Entry> Processes() {
       std::string state;
       pid_t parent = 0;
       if (!(rest >> state >> parent)) continue;
-      processes[std::stoi(id)] = {parent, line.substr(open + 1, close - open - 1)};
+      processes[std::stoi(id)] = {parent, line.substr(open + 1, close - open - 1), state};
    }
    return processes;
 }
 }  // namespace
+
+void Tmux_Session::Close_Terminal() {
+   Tmux({"kill-server"});
+}
+
+bool Wait_For_Process_End(pid_t pid, std::chrono::milliseconds timeout) {
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      const auto processes = Processes();
+      auto found = processes.find(pid);
+      if (found == processes.end() || found->second.State == "Z") return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(50ms);
+   }
+}
 
 std::optional<pid_t> Tmux_Session::Wait_For_Process(const std::string& name,
                                                     std::optional<pid_t> under,

@@ -1,9 +1,7 @@
 #include "workbench/key-loop.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,9 +11,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
-#include "support/environment-set.hpp"
 #include "support/event-log.hpp"
-#include "support/temp-dir.hpp"
 
 namespace {
 
@@ -356,29 +352,6 @@ TEST(Key_Loop, A_Stopped_Keyboard_Leaves_The_Loop_As_A_Confirmed_Quit_Does) {
    setup.Stops = {"key:e"};
    Check(Terminal_Enum::XTERM, {"a mode's read", u"e", "mode esc- key:e quit"}, Mode_Enum::NONE,
          setup);
-}
-
-// The "clear" of a double Escape in the menu is a program of its own: it
-// starts with none of the signals the workbench blocks still blocked.
-TEST(Key_Loop, The_Clear_Of_The_Menu_Starts_With_No_Signal_Blocked) {
-   Test_Support::Temp_Dir dir;
-   const auto clear = dir / "clear";
-   Test_Support::Write_File(clear, "#!/bin/sh\ngrep SigBlk /proc/self/status > " +
-                                       (dir / "mask").string() + "\n");
-   std::filesystem::permissions(clear, std::filesystem::perms::owner_all);
-   Test_Support::Environment_Set path("PATH", dir.Path().string() + ":/usr/bin:/bin");
-   sigset_t ending, saved;
-   sigemptyset(&ending);
-   for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
-   ::pthread_sigmask(SIG_BLOCK, &ending, &saved);
-   Log log;
-   Recording_Console console(log, Mode_Enum::MENU);
-   Scripted_Keys keys(u"\033\033");
-   auto clock = Recording_Clock(log);
-   Terminal_Enum term = Terminal_Enum::XTERM;
-   EXPECT_THROW(Brackmoor::Run_Key_Loop(console, keys, term, clock), Script_End);
-   ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-   EXPECT_EQ(Test_Support::Read_File(dir / "mask"), "SigBlk:\t0000000000000000\n");
 }
 
 TEST(Key_Loop, Other_Errors_Leave_The_Loop) {
