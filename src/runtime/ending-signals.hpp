@@ -2,7 +2,7 @@
 // The signals that end the workbench through its quit: the interrupt
 // (Ctrl-C), the hang-up (a closed terminal) and the termination (kill).
 // They are blocked in every thread and taken by one thread of their own,
-// which waits for them with sigwait; no signal handler runs for them, so
+// which waits for them with sigwaitinfo; no signal handler runs for them, so
 // the quit's saves run as ordinary code and no later signal cuts them short.
 
 #include <condition_variable>

@@ -30,8 +30,8 @@ inline constexpr std::chrono::milliseconds End_Of_Input_Pause{500};
 // App.Term, fixed at start-up). `clock` makes the end-of-input pause;
 // `run_command` runs "clear" through the system shell on a double Escape in
 // the menu, its result ignored (empty: Processes::Run_Shell_Command). Tests
-// replace both. Only the calling thread
-// drives `console` and `keys` through the loop.
+// replace both. Only the calling thread drives `console` and `keys` through
+// the loop.
 void Run_Key_Loop(Console_Calls& console, Runtime::Key_Source& keys, const Zem::Terminal_Enum& term,
                   Runtime::Clock& clock = Runtime::Real_Clock(),
                   std::function<void(const std::string&)> run_command = nullptr);

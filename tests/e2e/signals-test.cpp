@@ -124,6 +124,24 @@ INSTANTIATE_TEST_SUITE_P(Signals_E2E, Ending_Signal, ::testing::Values(SIGINT, S
                             return std::string(sigabbrev_np(info.param));
                          });
 
+// A save that fails is reported as the confirmed quit reports it, after the
+// other saves; the status stays the signal's.
+TEST(Signals_E2E, A_Save_That_Fails_Is_Reported_And_The_Status_Stays_128_Plus_N) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   fs::create_directory(dir / "Projects.lst");
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   const auto pid = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+   ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+   EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGTERM));
+   EXPECT_TRUE(session.Wait_For_Text("raised USE_ERROR : Projects.lst: Is a directory"))
+       << session.Screen();
+   EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+}
+
 // Closing the terminal's window: the workbench gets the hang-up with no
 // terminal left to write to, and saves all the same.
 TEST(Signals_E2E, A_Closed_Terminal_Ends_The_Workbench_Through_Its_Quit) {
