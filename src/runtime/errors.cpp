@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "runtime/output.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
@@ -29,13 +30,7 @@ void Error::Set_File(const std::string& name) {
 namespace {
 void Write_Report(const std::string& full_name, const std::string& message) {
    Terminal_Mode::Restore();
-   std::string line = "raised " + full_name + " : " + message + "\n";
-   std::string_view rest = line;
-   while (!rest.empty()) {
-      ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-      if (n <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(n));
-   }
+   Write_All(STDERR_FILENO, "raised " + full_name + " : " + message + "\n");
 }
 }  // namespace
 

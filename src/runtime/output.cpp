@@ -1,5 +1,6 @@
 #include "runtime/output.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,15 +11,49 @@
 
 namespace Runtime {
 
-void Fd_Sink::Write(std::string_view bytes) {
+namespace {
+// The bound in milliseconds, or -1 while writes are not bounded.
+std::atomic<int> write_bound{-1};
+// Set by the first bounded write that failed: later writes are dropped.
+std::atomic<bool> output_gone{false};
+
+// Under the bound: whether `fd` has room before the bound runs out.
+bool Room_In_Time(int fd, int bound) {
+   pollfd wait{fd, POLLOUT, 0};
+   for (;;) {
+      int ready = ::poll(&wait, 1, bound);
+      if (ready < 0 && errno == EINTR) continue;
+      return ready > 0 && (wait.revents & POLLOUT) != 0;
+   }
+}
+}  // namespace
+
+void Bound_Writes(std::optional<std::chrono::milliseconds> bound) {
+   output_gone = false;
+   write_bound = bound ? static_cast<int>(bound->count()) : -1;
+}
+
+void Write_All(int fd, std::string_view bytes) {
+   const int bound = write_bound.load();
+   if (bound >= 0 && output_gone.load()) return;
    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (bound >= 0 && !Room_In_Time(fd, bound)) {
+         output_gone = true;
+         return;
+      }
+      ssize_t n = ::write(fd, bytes.data(), bytes.size());
       if (n < 0) {
          if (errno == EINTR) continue;
-         return;  // a closed terminal: nothing sensible is left to do with output
+         // A closed terminal: nothing sensible is left to do with output.
+         if (bound >= 0) output_gone = true;
+         return;
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
    }
+}
+
+void Fd_Sink::Write(std::string_view bytes) {
+   Write_All(fd_, bytes);
 }
 
 namespace {

@@ -3,10 +3,24 @@
 // assembled first and handed over whole; a sink writes it with one call, so
 // tasks sharing the terminal never interleave inside a sequence.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Runtime {
+
+// Writes all of `bytes` to `fd`, going on after an interruption or a part
+// written; a write that fails drops the rest. Once writes are bounded, a
+// write that finds no room waits for it at most the bound, and the first
+// write that fails or finds no room in time makes this and every later
+// write a no-op: output to a terminal that is gone never holds anything up.
+void Write_All(int fd, std::string_view bytes);
+
+// Bounds every later Write_All. Called when the workbench ends on a
+// signal: after a hang-up the terminal may be gone. Nothing lifts the bound
+// and forgets a failed write (tests).
+void Bound_Writes(std::optional<std::chrono::milliseconds> bound);
 
 class Sink {
  public:
@@ -15,7 +29,7 @@ class Sink {
 };
 
 // Writes to a file descriptor with one write(2) per call (continuing only
-// when the kernel takes part of it).
+// when the kernel takes part of it), through Write_All.
 class Fd_Sink final : public Sink {
  public:
    explicit Fd_Sink(int fd) : fd_(fd) {}

@@ -10,14 +10,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/ending-signals.hpp"
+#include "runtime/output.hpp"
+
 extern char** environ;
 
 namespace Runtime::Processes {
 
 namespace {
 void Write_Error(const std::string& program, int error) {
-   std::string line = program + ": " + std::strerror(error) + "\n";
-   [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
+   Write_All(STDERR_FILENO, program + ": " + std::strerror(error) + "\n");
 }
 
 bool Is_Executable_File(const std::string& path) {
@@ -68,9 +70,12 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    }
    posix_spawnattr_t attributes;
    posix_spawnattr_init(&attributes);
+   // The signals the workbench ignores, handles or blocks while it runs
+   // start with their default action and unblocked in the child.
    sigset_t defaults;
    sigemptyset(&defaults);
-   sigaddset(&defaults, SIGINT);
+   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+      sigaddset(&defaults, signal_number);
    posix_spawnattr_setsigdefault(&attributes, &defaults);
    sigset_t none;
    sigemptyset(&none);
@@ -143,7 +148,11 @@ int Run_Shell_Command(const std::string& command_line) {
    return Run_And_Wait("/usr/bin/sh", {"sh", "-c", command_line});
 }
 
+// Ignoring is enough where the interrupt is not blocked; where it is (the
+// workbench's ending signals), it waits for the signals' thread, which is
+// told that a program has the terminal.
 Interrupts_Ignored::Interrupts_Ignored() {
+   Ending_Signals::Enter_Foreground();
    struct sigaction ignore {};
    ignore.sa_handler = SIG_IGN;
    sigemptyset(&ignore.sa_mask);
@@ -151,6 +160,7 @@ Interrupts_Ignored::Interrupts_Ignored() {
 }
 
 Interrupts_Ignored::~Interrupts_Ignored() {
+   Ending_Signals::Leave_Foreground();
    ::sigaction(SIGINT, &saved_, nullptr);
 }
 

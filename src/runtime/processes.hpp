@@ -22,9 +22,10 @@ struct Spawn_Options {
 };
 
 // Runs `program` with `arguments` (argv[0] included) and waits for it. The
-// child starts with the default action for the interrupt signal and no
-// signal blocked. Returns the exit status, 128 + signal for a killed child,
-// or 127 when the program could not be started.
+// child starts with the default action for the interrupt, termination,
+// hang-up, quit and terminal-stop signals, and no signal blocked. Returns
+// the exit status, 128 + signal for a killed child, or 127 when the program
+// could not be started.
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
                  const Spawn_Options& options = {});
 

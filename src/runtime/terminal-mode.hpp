@@ -15,6 +15,9 @@ void Restore();
 // Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
 // fatal signals, so a killed workbench leaves a usable terminal; on Ctrl-Z
 // restores it while stopped and takes the workbench's mode again after.
+// SIGINT, SIGTERM and SIGHUP reach these handlers only where they are not
+// blocked: while the workbench runs they are, and it ends through its quit
+// on them (Ending_Signals).
 void Install_Signal_Restore();
 
 }  // namespace Runtime::Terminal_Mode

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "projects/zem-project.hpp"
 #include "projects/zem-projects_manager.hpp"
 #include "runtime/command-line.hpp"
+#include "runtime/ending-signals.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/hundredths.hpp"
@@ -226,9 +228,21 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
    failure.Rethrow();
 }
 
-// Builds the workbench and runs it until the user quits. An end of input
-// met while the data load (a file cut short) ends quietly without saving.
-int Run_Workbench(const Run_Settings& settings) {
+// How long a write to the terminal may wait for room once the workbench
+// ends on a signal: the terminal may be gone then.
+constexpr std::chrono::seconds Ending_Write_Bound{1};
+
+// Builds the workbench and runs it until the user quits or an ending signal
+// comes; either way the quit sequence runs, and `ending_signal` tells which
+// signal asked for it (0: the user). An end of input met while the data load
+// (a file cut short) ends quietly without saving.
+int Run_Workbench(const Run_Settings& settings, int& ending_signal) {
+   // The first ending signal stops the keyboard: the key loop returns as for
+   // a confirmed quit, wherever it waited for a key.
+   Runtime::Ending_Signals signals([](int) {
+      Runtime::Bound_Writes(Ending_Write_Bound);
+      Runtime::Standard_Keyboard().Stop();
+   });
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
    try {
       try {
@@ -239,6 +253,7 @@ int Run_Workbench(const Run_Settings& settings) {
          return EXIT_SUCCESS;
       }
       Brackmoor::Run_Key_Loop(workbench.Console, Runtime::Standard_Keyboard(), workbench.App.Term);
+      ending_signal = signals.Begin_Quit();
       Quit_Sequence(workbench);
    } catch (...) {
       workbench.Halt_Tasks();
@@ -250,24 +265,28 @@ int Run_Workbench(const Run_Settings& settings) {
       throw;
    }
    workbench.End();
-   return EXIT_SUCCESS;
+   return Runtime::Exit_Status(ending_signal, false);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+   int ending_signal = 0;
    try {
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);
       if (!settings) return EXIT_SUCCESS;
+      // Before the workbench starts its first thread, so every thread has
+      // them blocked.
+      Runtime::Block_Ending_Signals();
       Runtime::Terminal_Mode::Install_Signal_Restore();
       Runtime::Terminal_Mode::Enter_Raw();
-      int status = Run_Workbench(*settings);
+      int status = Run_Workbench(*settings, ending_signal);
       Runtime::Terminal_Mode::Restore();
       return status;
    } catch (const std::exception& error) {
       Runtime::Report_Error(error);
-      return EXIT_FAILURE;
+      return Runtime::Exit_Status(ending_signal, true);
    }
 }

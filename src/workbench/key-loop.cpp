@@ -1,10 +1,10 @@
 #include "workbench/key-loop.hpp"
 
-#include <cstdlib>
 #include <utility>
 
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/processes.hpp"
 
 namespace Brackmoor {
 
@@ -26,7 +26,7 @@ class Key_Loop {
          run_command_(std::move(run_command)) {
       if (!run_command_) {
          run_command_ = [](const std::string& command) {
-            [[maybe_unused]] int status = std::system(command.c_str());
+            [[maybe_unused]] int status = Runtime::Processes::Run_Shell_Command(command);
          };
       }
    }
@@ -37,6 +37,8 @@ class Key_Loop {
          try {
             if (Turn()) return;
          } catch (const Runtime::End_Error&) {
+            // A keyboard stopped on purpose: the workbench is ending.
+            if (keys_.Stopped()) return;
             input_ended = true;
          }
          if (input_ended) End_Of_Input();

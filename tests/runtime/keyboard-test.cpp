@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +150,46 @@ TEST(Keyboard, Waits_For_Bytes_On_A_Non_Blocking_Descriptor) {
    EXPECT_EQ(keyboard.Get_Key(), u'\u20ac');
    writer.join();
    EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+}
+
+// Until the thread waits in the kernel for input: its system call, as
+// /proc shows it, is a poll or a read.
+void Wait_Until_Blocked_Reading(const std::atomic<pid_t>& thread_id) {
+   const std::set<long> waits{SYS_poll, SYS_ppoll, SYS_read};
+   for (;;) {
+      if (pid_t id = thread_id.load()) {
+         std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+         long number = -1;
+         if (call >> number && waits.count(number)) return;
+      }
+      std::this_thread::yield();
+   }
+}
+
+// A stop from another thread ends the read that waits for a key, and every
+// read after it, bytes typed or not.
+TEST(Keyboard, A_Stop_Ends_The_Waiting_Read_And_Every_Later_One) {
+   Pipe pipe;
+   Runtime::Keyboard keyboard(pipe.Reader());
+   EXPECT_FALSE(keyboard.Stopped());
+   bool ended = false;
+   std::atomic<pid_t> reader_id{0};
+   std::thread reader([&] {
+      reader_id = ::gettid();
+      try {
+         keyboard.Get_Key();
+      } catch (const Runtime::End_Error&) {
+         ended = true;
+      }
+   });
+   Wait_Until_Blocked_Reading(reader_id);
+   keyboard.Stop();
+   reader.join();
+   EXPECT_TRUE(ended);
+   EXPECT_TRUE(keyboard.Stopped());
+   pipe.Write("ab\n");
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
+   EXPECT_THROW(keyboard.Get_Byte_Line(), Runtime::End_Error);
 }
 
 // Two readers sharing the keyboard each get whole characters: no key is lost,

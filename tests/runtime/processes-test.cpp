@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,30 @@ TEST(Processes, Interrupt_Reaches_The_Child_While_The_Workbench_Ignores_It) {
    struct sigaction now {};
    ::sigaction(SIGINT, nullptr, &now);
    EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// The workbench blocks the ending signals in every thread; a program it
+// starts gets them unblocked, and their default action even where the
+// workbench ignores one.
+TEST(Processes, A_Child_Starts_With_No_Signal_Blocked_And_The_Default_Actions) {
+   Temp_Dir dir;
+   sigset_t ending, saved_mask;
+   sigemptyset(&ending);
+   for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
+   ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask);
+   struct sigaction ignore {
+   }, saved_action{};
+   ignore.sa_handler = SIG_IGN;
+   ::sigaction(SIGTERM, &ignore, &saved_action);
+   Runtime::Processes::Spawn_Options options;
+   options.Output_File = (dir / "out.txt").string();
+   int status = Run_And_Wait(
+       "/bin/sh", {"sh", "-c", "grep SigBlk /proc/self/status; kill -TERM $$; echo alive"},
+       options);
+   ::sigaction(SIGTERM, &saved_action, nullptr);
+   ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+   EXPECT_EQ(status, 128 + SIGTERM);
+   EXPECT_EQ(Read_File(dir / "out.txt"), "SigBlk:\t0000000000000000\n");
 }
 
 }  // namespace

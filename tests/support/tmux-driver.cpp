@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -144,6 +146,74 @@ std::optional<int> Tmux_Session::Wait_For_Exit(std::chrono::milliseconds timeout
 
 int Tmux_Session::Program_Id() const {
    return std::stoi(Read_File(work_ / "program-id"));
+}
+
+namespace {
+struct Process_Entry {
+   pid_t Parent = 0;
+   std::string Name;
+   std::string State;  // "Z": ended, not yet reaped
+};
+
+// Every process now: its parent and its command name, from /proc.
+std::map<pid_t, Process_Entry> Processes() {
+   std::map<pid_t, Process_Entry> processes;
+   std::error_code error;
+   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string id = entry.path().filename().string();
+      if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;  // gone meanwhile
+      // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+      const auto open = line.find('(');
+      const auto close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos || close < open) continue;
+      std::istringstream rest(line.substr(close + 1));
+      std::string state;
+      pid_t parent = 0;
+      if (!(rest >> state >> parent)) continue;
+      processes[std::stoi(id)] = {parent, line.substr(open + 1, close - open - 1), state};
+   }
+   return processes;
+}
+}  // namespace
+
+void Tmux_Session::Close_Terminal() {
+   Tmux({"kill-server"});
+}
+
+bool Wait_For_Process_End(pid_t pid, std::chrono::milliseconds timeout) {
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      const auto processes = Processes();
+      auto found = processes.find(pid);
+      if (found == processes.end() || found->second.State == "Z") return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(50ms);
+   }
+}
+
+std::optional<pid_t> Tmux_Session::Wait_For_Process(const std::string& name,
+                                                    std::optional<pid_t> under,
+                                                    std::chrono::milliseconds timeout) const {
+   const pid_t root =
+       under ? *under : std::stoi(Tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"}));
+   auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      const auto processes = Processes();
+      for (const auto& [pid, process] : processes) {
+         if (process.Name != name) continue;
+         for (pid_t up = process.Parent; up > 1;) {
+            if (up == root) return pid;
+            auto parent = processes.find(up);
+            if (parent == processes.end()) break;
+            up = parent->second.Parent;
+         }
+      }
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(50ms);
+   }
 }
 
 std::string Tmux_Session::Mode_Before() const {

@@ -4,6 +4,8 @@
 // shell records the terminal mode before and after the program and its exit
 // status, so tests can check both once it has ended.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -63,12 +65,27 @@ class Tmux_Session {
    std::string Mode_Before() const;
    std::string Mode_After() const;
 
+   // Closes the terminal, as closing its window does: the session and its
+   // shell go, and the programs in it get the hang-up.
+   void Close_Terminal();
+
+   // A process named `name` (its command name, as ps shows it) that
+   // descends from `under` (by default the session's pane): polled until
+   // there is one; nothing after the timeout.
+   std::optional<pid_t> Wait_For_Process(
+       const std::string& name, std::optional<pid_t> under = std::nullopt,
+       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
  private:
    std::string Tmux(const std::vector<std::string>& arguments) const;
 
    std::string socket_;
    std::filesystem::path work_;  // status and mode files of the session's shell
 };
+
+// Polls until the process is gone (or only waits to be reaped); false
+// after the timeout.
+bool Wait_For_Process_End(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Quotes a word for the system shell.
 std::string Shell_Quote(const std::string& word);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@ using Zem::Terminal_Enum;
 
 // Stands for the end of input at that point of a script.
 constexpr char16_t End_Of_Input = u'\uFFFF';
+// Stands for the keyboard stopped on purpose at that point.
+constexpr char16_t Stop = u'\uFFFE';
 
 // Leaves the loop once a script has been read to its end.
 struct Script_End {};
@@ -33,26 +36,34 @@ class Scripted_Keys final : public Runtime::Key_Source {
    char16_t Get_Key() override {
       if (at_ == script_.size()) throw Script_End{};
       char16_t key = script_[at_++];
-      if (key == End_Of_Input) throw Runtime::End_Error();
+      if (key == Stop) stopped_ = true;
+      if (key == End_Of_Input || stopped_) throw Runtime::End_Error();
       return key;
    }
+   bool Stopped() const override { return stopped_; }
+   void Stop_Now() { stopped_ = true; }
    std::size_t Left() const { return script_.size() - at_; }
 
  private:
    std::u16string script_;
    std::size_t at_ = 0;
+   bool stopped_ = false;
 };
 
 // A console that records its calls. Its mode follows Switch_Mode, and
 // Escape moves it as `Rotation` says (unchanged when absent). A call named
 // in `Ends_Input` comes back with End_Error, as if its mode had met the end
-// of input; one named in `Fails` comes back with another error.
+// of input; one named in `Stops` does the same once it has stopped the
+// keyboard, as if the stop had ended its mode's read; one named in `Fails`
+// comes back with another error.
 class Recording_Console final : public Brackmoor::Console_Calls {
  public:
    Recording_Console(Log& log, Mode_Enum mode) : log_(log), mode_(mode) {}
 
    std::map<Mode_Enum, Mode_Enum> Rotation;
    std::set<std::string> Ends_Input;
+   std::set<std::string> Stops;
+   std::function<void()> Stop_Keys;
    std::set<std::string> Fails;
 
    void Handle_Key(char16_t key) override { Record("key:" + Runtime::Encode_UTF8(key)); }
@@ -81,6 +92,10 @@ class Recording_Console final : public Brackmoor::Console_Calls {
  private:
    void Record(const std::string& call) {
       log_.push_back(call);
+      if (Stops.count(call)) {
+         Stop_Keys();
+         throw Runtime::End_Error();
+      }
       if (Ends_Input.count(call)) throw Runtime::End_Error();
       if (Fails.count(call)) throw Runtime::Use_Error();
    }
@@ -116,6 +131,7 @@ class Recording_Output final : public Runtime::Sink {
 struct Console_Setup {
    std::map<Mode_Enum, Mode_Enum> Rotation;
    std::set<std::string> Ends_Input;
+   std::set<std::string> Stops;
 };
 
 // Runs the loop over a script and returns the log, its entries joined by
@@ -128,6 +144,8 @@ std::string Run_Script(Terminal_Enum term, Mode_Enum mode, const std::u16string&
    console.Rotation = setup.Rotation;
    console.Ends_Input = setup.Ends_Input;
    Scripted_Keys keys(script);
+   console.Stops = setup.Stops;
+   console.Stop_Keys = [&keys] { keys.Stop_Now(); };
    auto clock = Recording_Clock(log);
    Recording_Output output(log);
    auto run_command = [&log](const std::string& command) { log.push_back("run:" + command); };
@@ -316,6 +334,24 @@ TEST(Key_Loop, End_Of_Input_Rotates_Every_Half_Second_And_Goes_On) {
         Seq + " sleep:500 escape " + Seq + " sleep:500 escape mode esc- key:z"},
    };
    for (const auto& c : cases) Check(Terminal_Enum::XTERM, c, Mode_Enum::NONE, setup);
+}
+
+// A stopped keyboard (the workbench ends on a signal) leaves the loop for
+// the quit, wherever the end of input met it; no rotation, no pause.
+TEST(Key_Loop, A_Stopped_Keyboard_Leaves_The_Loop_As_A_Confirmed_Quit_Does) {
+   const Case cases[] = {
+       {"waiting for a key", u"a\uFFFEz", "mode esc- key:a mode quit left:1"},
+       {"inside a sequence", u"\033[\uFFFE", "mode esc+ mode esc- esc- quit"},
+       {"at the question", u"\033\033\uFFFE", "mode esc+ esc- switch:QUIT esc- mode quit"},
+   };
+   for (const auto& c : cases) Check(Terminal_Enum::XTERM, c);
+
+   // A mode that waited for a key itself brings the end back through the
+   // console.
+   Console_Setup setup;
+   setup.Stops = {"key:e"};
+   Check(Terminal_Enum::XTERM, {"a mode's read", u"e", "mode esc- key:e quit"}, Mode_Enum::NONE,
+         setup);
 }
 
 TEST(Key_Loop, Other_Errors_Leave_The_Loop) {

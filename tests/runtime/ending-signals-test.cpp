@@ -1,0 +1,178 @@
+#include "runtime/ending-signals.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Runtime::Exit_Status;
+using Runtime::Quit_Request;
+
+// The first signal asks for the quit and fixes the exit status; any signal
+// after it, or after the quit began, changes nothing.
+TEST(Ending_Signals, The_First_Signal_Before_The_Quit_Asks_For_It_And_Sets_The_Status) {
+   constexpr int Quit = 0;  // stands for the quit beginning in a script
+   struct Case {
+      const char* Name;
+      std::vector<int> Events;
+      std::vector<bool> Asked;  // what Ask answered to each signal, in order
+      int Status;               // of a quit that does not fail
+   } cases[] = {
+       {"an interrupt", {SIGINT, Quit}, {true}, 130},
+       {"a termination", {SIGTERM, Quit}, {true}, 143},
+       {"a hang-up", {SIGHUP, Quit}, {true}, 129},
+       {"a second interrupt is ignored", {SIGINT, SIGINT, Quit}, {true, false}, 130},
+       {"another signal keeps the first one's status", {SIGHUP, SIGTERM, Quit}, {true, false}, 129},
+       {"a signal while the quit runs is ignored", {SIGINT, Quit, SIGTERM}, {true, false}, 130},
+       {"a signal after the user's quit began is ignored",
+        {Quit, SIGINT, SIGHUP},
+        {false, false},
+        0},
+       {"the user's quit alone", {Quit}, {}, 0},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Quit_Request request;
+      std::vector<bool> asked;
+      int ending = -1;
+      for (int event : c.Events) {
+         if (event == Quit) {
+            ending = request.Begin_Quit();
+         } else {
+            asked.push_back(request.Ask(event));
+         }
+      }
+      EXPECT_EQ(asked, c.Asked);
+      EXPECT_EQ(Exit_Status(ending, false), c.Status);
+      // A save that failed is reported, and the status stays the signal's.
+      EXPECT_EQ(Exit_Status(ending, true), c.Status == 0 ? 1 : c.Status);
+      EXPECT_EQ(request.Begin_Quit(), ending) << "the quit's signal does not change";
+   }
+}
+
+// The real signals, sent to this process with the ending signals blocked in
+// this thread, the only one besides the waiting thread.
+class Ending_Signals_Thread : public ::testing::Test {
+ protected:
+   Ending_Signals_Thread() { ::pthread_sigmask(SIG_SETMASK, nullptr, &saved_mask_); }
+   ~Ending_Signals_Thread() override {
+      // Nothing sent here may stay pending once the mask is put back.
+      sigset_t ending;
+      sigemptyset(&ending);
+      for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
+      const timespec now{};
+      while (::sigtimedwait(&ending, nullptr, &now) > 0) {
+      }
+      ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+   }
+
+   void Note(int signal_number) {
+      std::lock_guard lock(mutex_);
+      noted_.push_back(signal_number);
+      changed_.notify_all();
+   }
+   void Wait_For_Notes(std::size_t count) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return noted_.size() >= count; });
+   }
+   std::vector<int> Notes() {
+      std::lock_guard lock(mutex_);
+      return noted_;
+   }
+   // Until the waiting thread has taken the signal from the process.
+   static void Wait_Taken(int signal_number) {
+      for (;;) {
+         sigset_t pending;
+         ::sigpending(&pending);
+         if (!sigismember(&pending, signal_number)) return;
+         std::this_thread::yield();
+      }
+   }
+
+   sigset_t saved_mask_{};
+   std::mutex mutex_;
+   std::condition_variable changed_;
+   std::vector<int> noted_;
+};
+
+TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones_Without_Acting) {
+   for (int first : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(first);
+      noted_.clear();
+      Runtime::Block_Ending_Signals();
+      {
+         Runtime::Ending_Signals signals([this](int n) { Note(n); });
+         ::kill(::getpid(), first);
+         Wait_For_Notes(1);
+         // A second one before the quit, and a third while it runs.
+         ::kill(::getpid(), SIGINT);
+         Wait_Taken(SIGINT);
+         EXPECT_EQ(signals.Begin_Quit(), first);
+         ::kill(::getpid(), SIGHUP);
+         Wait_Taken(SIGHUP);
+      }
+      EXPECT_EQ(Notes(), std::vector<int>{first});
+   }
+}
+
+// Ctrl-C while a program runs in the foreground is the program's, whether
+// the thread took it at once or it was still pending when the program
+// ended; a termination then is the workbench's, and so is any signal after.
+TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Foreground) {
+   struct Case {
+      const char* Name;
+      bool Taken_Before_The_End;
+      int Then;  // sent once the program has ended
+   } cases[] = {
+       {"taken while the program runs", true, SIGHUP},
+       {"taken or not when the program ends", false, SIGHUP},
+       {"an interrupt after the program", true, SIGINT},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      noted_.clear();
+      Runtime::Block_Ending_Signals();
+      {
+         Runtime::Ending_Signals signals([this](int n) { Note(n); });
+         Runtime::Ending_Signals::Enter_Foreground();
+         ::kill(::getpid(), SIGINT);
+         if (c.Taken_Before_The_End) Wait_Taken(SIGINT);
+         Runtime::Ending_Signals::Leave_Foreground();
+         ::kill(::getpid(), c.Then);
+         Wait_For_Notes(1);
+         EXPECT_EQ(signals.Begin_Quit(), c.Then);
+      }
+      EXPECT_EQ(Notes(), std::vector<int>{c.Then});
+   }
+
+   // Not the interrupt: a termination while the program runs asks for the
+   // quit at once.
+   noted_.clear();
+   {
+      Runtime::Ending_Signals signals([this](int n) { Note(n); });
+      Runtime::Ending_Signals::Enter_Foreground();
+      ::kill(::getpid(), SIGTERM);
+      Wait_For_Notes(1);
+      Runtime::Ending_Signals::Leave_Foreground();
+   }
+   EXPECT_EQ(Notes(), std::vector<int>{SIGTERM});
+}
+
+// With no signal at all, the thread still ends when its owner goes.
+TEST_F(Ending_Signals_Thread, Ends_With_Its_Owner_When_No_Signal_Came) {
+   Runtime::Block_Ending_Signals();
+   {
+      Runtime::Ending_Signals signals([this](int n) { Note(n); });
+      EXPECT_EQ(signals.Begin_Quit(), 0);
+   }
+   EXPECT_TRUE(Notes().empty());
+}
+
+}  // namespace
