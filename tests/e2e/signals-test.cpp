@@ -53,8 +53,7 @@ void Make_Projects(const fs::path& dir) {
    Write_File(dir / "Projects.lst", Tools_Line + Gear_Line);
 }
 
-// Archives "tools" in the manager: "Projects.lst" is rewritten at once, the
-// archived list by the quit only.
+// Archives "tools" in the manager: both lists are rewritten at once.
 void Archive_Tools(Tmux_Session& session) {
    Fixture::Switch(session, "F4", "Project name  : tools");
    session.Send_Keys({"BSpace"});
@@ -63,8 +62,9 @@ void Archive_Tools(Tmux_Session& session) {
 
 class Ending_Signal : public ::testing::TestWithParam<int> {};
 
-// Each change is one the quit alone writes: the archived list, the stock,
-// the time in the money box, still running when the signal comes.
+// The time in the money box, still running when the signal comes, is
+// written by the quit alone; the archiving writes both lists and the
+// booking its stock at once, and the quit writes them again.
 TEST_P(Ending_Signal, Runs_The_Quits_Saves_Restores_The_Terminal_And_Exits_128_Plus_N) {
    const int signal_number = GetParam();
    Workbench_Fixture fixture;
@@ -87,7 +87,7 @@ TEST_P(Ending_Signal, Runs_The_Quits_Saves_Restores_The_Terminal_And_Exits_128_P
       ASSERT_TRUE(session.Wait_For([](const std::string& s) {
          return Fixture::Row(s, 22, 11, 4).empty();
       })) << session.Screen();
-      ASSERT_FALSE(fs::exists(dir / "hardstock.txt")) << "written by the quit only";
+      ASSERT_FALSE(fs::exists(dir / "zem-logs.txt")) << "written by the quit only";
 
       const auto pid = session.Wait_For_Process("brackmoor");
       ASSERT_TRUE(pid) << "no workbench process";
