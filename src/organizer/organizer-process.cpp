@@ -1,5 +1,6 @@
 #include "organizer/organizer-process.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
@@ -135,11 +137,25 @@ void Organizer_Process::Describe_Current() const {
                               Organizer.Item_Window.Metrics);
 }
 
+// The name and "# " as the prompt line draws them. A name that would leave
+// no room for a single typed character would refuse every key, the way back
+// to the parent or the root included: it is cut to half the window's inside,
+// so that the other half takes the command.
 std::u16string Organizer_Process::Prompt_Prefix() const {
    const auto* current = State.Organizer.Current;
    if (State.Organizer.Root == nullptr || current == nullptr) return u"# ";
-   if (!current->Header.Name) return u"null# ";
-   return *current->Header.Name + u"# ";
+   const std::u16string_view name =
+       current->Header.Name ? std::u16string_view(*current->Header.Name) : u"null";
+   std::u16string prefix = std::u16string(name) + u"# ";
+   const long inside = Command_Inside();
+   if (Zem::ANSI::Windows::Display_Length(prefix) < inside) return prefix;
+   std::u16string scratch;
+   prefix = Zem::ANSI::Windows::Fitted_Text(name, std::max(inside / 2 - 2, 0L), scratch);
+   return prefix + u"# ";
+}
+
+long Organizer_Process::Command_Inside() const {
+   return static_cast<long>(Organizer.Command_Window.Metrics.Width) - 2;
 }
 
 void Organizer_Process::Draw_Prompt(bool with_line) const {
@@ -148,11 +164,13 @@ void Organizer_Process::Draw_Prompt(bool with_line) const {
    Put_Fitted_Text(Organizer.Command_Window, 1, 1, Color_Enum::WHITE, text);
 }
 
+// The prefix counts in columns as it is drawn; typed characters are never
+// control characters, so each takes one column.
 bool Organizer_Process::Line_Is_Full() const {
    if (vars_.Command_Last >= vars_.Command_Max) return true;
-   const long prompt =
-       static_cast<long>(Prompt_Prefix().size()) + static_cast<long>(vars_.Command_Last) + 1;
-   return prompt > static_cast<long>(Organizer.Command_Window.Metrics.Width) - 2;
+   const long prompt = Zem::ANSI::Windows::Display_Length(Prompt_Prefix()) +
+                       static_cast<long>(vars_.Command_Last) + 1;
+   return prompt > Command_Inside();
 }
 
 void Organizer_Process::Draw_Page() const {

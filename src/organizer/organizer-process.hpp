@@ -203,6 +203,8 @@ class Organizer_Process final : public Mode_Task {
    void Draw_Attribute_List(const Zem::Classes::Abstract_Class* item) const;
    void Draw_Page() const;
    void Draw_Shown_Item() const;
+   // Columns inside Command_Window, the room of the prompt line.
+   long Command_Inside() const;
    bool Line_Is_Full() const;
 
    Organizer_Screen Organizer;

@@ -1,0 +1,141 @@
+// The organizer's prompt line with a current item whose name leaves no room
+// for typing: the name is cut so that commands can still be typed and run,
+// and the room for typing counts the name as it is drawn.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "item-trees.hpp"
+#include "organizer/organizer-process.hpp"
+#include "organizer/zem-rovane.hpp"
+#include "runtime/wide-text.hpp"
+#include "support/hostile-texts.hpp"
+#include "support/screen-grid.hpp"
+#include "support/test-workbench.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Brackmoor::Organizer_Screen;
+using Brackmoor::Organizer_Variables;
+
+constexpr char16_t Enter = 10;
+// The command window's interior at 240 columns: line 28, columns 3 .. 59.
+constexpr int Prompt_Line = 28, Prompt_Column = 3, Inside = 57;
+
+std::u16string Repeated(std::u16string_view text, int count) {
+   std::u16string out;
+   for (int i = 0; i < count; ++i) out += text;
+   return out;
+}
+
+// The interior of the command window as the grid shows it.
+std::string Padded(std::string text) {
+   text.resize(Inside, ' ');
+   return text;
+}
+
+struct Organizer_Prompt_Test : ::testing::Test {
+   Organizer_Prompt_Test()
+       : bench(67, 240),
+         organizer(bench.app, Zem::Mode_Enum::ORGANIZER,
+                   Brackmoor::Clock_Process::Sources{1h, std::chrono::system_clock::now}) {}
+
+   // "Home" as the root, an item of the given name below it made current
+   // as SWITCH makes it, so that PARENT finds the way back.
+   Zem::Classes::Abstract_Class* Current_Named(const std::u16string& name) {
+      home = trees.Item(u"Home");
+      auto* item = trees.Item(name, home);
+      auto& tree = bench.app.Organizer;
+      tree.Root = home;
+      Zem::Rovane::Go_To_Root(tree);
+      Zem::Rovane::Switch_To_Child(tree, 1);
+      return item;
+   }
+   // Keys, then a call that waits for the last redraw to end.
+   void Type(std::u16string_view keys) {
+      for (char16_t key : keys) organizer->Handle_Key(key);
+      organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
+   }
+
+   Test_Support::Test_Workbench bench;
+   Test_Support::Installed_Mode<Brackmoor::Organizer_Process> organizer;
+   Organizer_Test::Item_Trees trees;
+   Zem::Classes::Abstract_Class* home = nullptr;
+};
+
+struct Wide_Name {
+   const char* Why;
+   std::u16string Name;
+   std::string Shown;  // the prompt's prefix on the screen
+};
+
+// Names too wide for the prompt: each is cut to 26 columns, Tabs drawn as
+// four blanks and a Tab that would pass the 26th column left out with all
+// after it, and "# " follows.
+const Wide_Name Wide_Names[] = {
+    {"300 characters", std::u16string(300, u'w'), std::string(26, 'w') + "# "},
+    {"15 Tabs, 60 columns in 15 characters", std::u16string(15, u'\t'),
+     std::string(24, ' ') + "# "},
+    {"a Tab and a letter 30 times", Repeated(u"\tx", 30), "    x    x    x    x    x# "},
+};
+
+TEST_F(Organizer_Prompt_Test, A_Name_Too_Wide_For_The_Prompt_Is_Cut_And_Commands_Still_Run) {
+   for (const Wide_Name& c : Wide_Names) {
+      SCOPED_TRACE(c.Why);
+      Test_Support::Screen_Grid grid(67, 240);
+      auto* item = Current_Named(c.Name);
+      organizer->Wake_Up(0);
+      EXPECT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded(c.Shown));
+      Type(u"parent");
+      EXPECT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded(c.Shown + "parent"));
+      Type(u"\n");
+      EXPECT_EQ(bench.app.Organizer.Current, home);
+      EXPECT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded("Home# "));
+      Type(u"switch 1\n");
+      EXPECT_EQ(bench.app.Organizer.Current, item);
+      Type(u"root\n");
+      EXPECT_EQ(bench.app.Organizer.Current, home);
+      EXPECT_EQ(grid.Bells(), 0);
+      organizer->Inspect([&](Organizer_Variables&, const Organizer_Screen& windows) {
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, windows.Command_Window.Metrics));
+      });
+   }
+}
+
+// The line is full once one more character would pass the window's inside,
+// the prefix counted in columns as it is drawn: a name that leaves room for
+// one character is kept whole, one that leaves none is cut.
+TEST_F(Organizer_Prompt_Test, The_Room_For_Typing_Counts_The_Prefix_As_Drawn) {
+   struct Case {
+      const char* Why;
+      std::u16string Name;
+      std::string Shown;
+      int Room;
+   } cases[] = {
+       {"room for one character", std::u16string(54, u'n'), std::string(54, 'n') + "# ", 1},
+       {"no room: cut", std::u16string(55, u'n'), std::string(26, 'n') + "# ", 29},
+       {"escape sequences take no room", Repeated(u"\x1b[1m", 12) + u"Bold", "Bold# ", 51},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Why);
+      Test_Support::Screen_Grid grid(67, 240);
+      Current_Named(c.Name);
+      organizer->Wake_Up(0);
+      const std::string typed(static_cast<std::size_t>(c.Room), 'q');
+      Type(Runtime::Widen(typed));
+      EXPECT_EQ(grid.Bells(), 0);
+      Type(u"q");
+      EXPECT_EQ(grid.Bells(), 1);
+      EXPECT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded(c.Shown + typed));
+      organizer->Inspect([&](Organizer_Variables& v, const Organizer_Screen& windows) {
+         EXPECT_EQ(v.Command_Last, c.Room);
+         EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, windows.Command_Window.Metrics));
+      });
+      Type(u"\n");
+   }
+}
+
+}  // namespace
