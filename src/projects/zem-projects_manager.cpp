@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "kest/kest-projects.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/line-reader.hpp"
@@ -29,6 +30,12 @@ List_Line_Record Split_Line(std::string_view line) {
    std::string_view directory = line.substr(0, blank);
    auto last = directory.find_last_not_of(' ');
    directory = last == std::string_view::npos ? std::string_view{} : directory.substr(0, last + 1);
+   // One directory beside the list, never a path: the load, archiving,
+   // moving back, the builds and the list's rewrite all make paths of it,
+   // and each must stay in the work directory.
+   if (directory.empty() || !Kest::Projects::Is_Plain_Name(directory)) {
+      throw Runtime::Constraint_Error();
+   }
    return {std::string(directory), static_cast<std::int32_t>(days),
            std::chrono::nanoseconds{std::llround(rest * Real{1'000'000'000})}};
 }

@@ -51,7 +51,9 @@ struct List_Line_Record {
 // too. Days are the seconds / 86400 rounded to the nearest whole number,
 // halves away from zero, in 0 .. 2147483647; Elapsed is the rest, to the
 // nanosecond. Constraint_Error for a line without seconds, seconds that are
-// no number, or days out of range.
+// no number, days out of range, or a directory that is empty or no plain
+// name (Kest::Projects::Is_Plain_Name: "." or "..", or one holding "/" or
+// "\").
 List_Line_Record Read_List_Line(std::string_view Line, Precision_Enum Precision);
 
 // When File_Name is a regular file: Count := 0, then for each line
@@ -64,7 +66,8 @@ List_Line_Record Read_List_Line(std::string_view Line, Precision_Enum Precision)
 // the projects before it appended: the errors of Read_List_Line, a 4097th
 // project (Constraint_Error once it is loaded), the errors of
 // Zem::Project::Load_Project. Each but the file system's names the list
-// and the line ("Projects.lst:3: ...").
+// and the line ("Projects.lst:3: ..."). A line refused by Read_List_Line
+// has nothing read through its directory.
 void Load_Projects_List(Projects_List_Record& List, const std::string& File_Name,
                         Runtime::Clock& Clock = Runtime::Real_Clock());
 

@@ -196,6 +196,11 @@ TEST(Startup, A_Malformed_Data_File_Is_Named_In_The_Report) {
         "CONSTRAINT_ERROR : Projects\\.lst:2: real-text:[0-9]+"},
        {"Archives/Projects.lst", "old-0.9.0a  soon\n",
         "CONSTRAINT_ERROR : Archives/Projects\\.lst:1: real-text:[0-9]+"},
+       // An entry must name a directory of its own list's directory.
+       {"Projects.lst", "tools-1.0.0a  3.6E+03\n../x-1.0.0a  0.0\n",
+        "CONSTRAINT_ERROR : Projects\\.lst:2: zem-projects_manager:[0-9]+"},
+       {"Archives/Projects.lst", "../tools-1.0.0a  0.0\n",
+        "CONSTRAINT_ERROR : Archives/Projects\\.lst:1: zem-projects_manager:[0-9]+"},
        {"billed.txt", header + " 2\n 9\n", "CONSTRAINT_ERROR : billed\\.txt:9: [a-z-]+:[0-9]+"},
        {"softstock.txt", std::string(257 * 88, '\0'),
         "CONSTRAINT_ERROR : softstock\\.txt: zem-stocks_manager:[0-9]+"},
@@ -205,7 +210,7 @@ TEST(Startup, A_Malformed_Data_File_Is_Named_In_The_Report) {
         "DATA_ERROR : zem-booking\\.txt:2: booking-journal:[0-9]+"},
    };
    for (const auto& c : cases) {
-      SCOPED_TRACE(c.File);
+      SCOPED_TRACE(std::string(c.File) + ": " + c.Report);
       Workbench_Fixture fixture;
       const auto dir = fixture.Directory();
       std::filesystem::create_directory(dir / "Archives");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "runtime/errors.hpp"
 #include "support/project-fixture.hpp"
@@ -248,6 +252,75 @@ TEST(Zem_Projects_Manager, The_First_Line_That_Fails_Ends_The_Load) {
       EXPECT_EQ(list.Projects.size(), 1U);
       EXPECT_EQ(list.Count, 1);
       EXPECT_EQ(out.Text(), "");
+   }
+}
+
+// Every path the manager builds from an entry (the load, archiving, moving
+// back, the builds, the list's own rewrite) stays in the work directory only
+// while the entry names one directory of it, or of "Archives". An entry
+// naming anything else is refused as a malformed line is, before a file is
+// read through it; the directory beside the work directory stays untouched.
+TEST(Zem_Projects_Manager, An_Entry_That_Names_No_Plain_Directory_Is_Refused_Unread) {
+   namespace fs = std::filesystem;
+   struct Case {
+      const char* What;
+      const char* List_File;
+      std::string Directory;  // the entry's name; each one reaches a project
+   } cases[] = {
+       {"a project beside the work directory", "Projects.lst", "../x-1.0.0a"},
+       {"an archive beside the work directory", "Archives/Projects.lst", "../../x-1.0.0a"},
+       // Inside, but moving it back would land beside the work directory.
+       {"an archive among the active projects", "Archives/Projects.lst", "../x-1.0.0a"},
+       {"a project below another directory", "Projects.lst", "Archives/x-1.0.0a"},
+       {"the work directory's parent", "Projects.lst", ".."},
+       {"no name at all", "Projects.lst", ""},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir outer(true);
+      Make_Project(".", "x", "1.0.0a");
+      Write_File("Versions.lst", "1.0.0a\n");  // ".." as a project
+      Write_File("Project.lst", "x\nx\n");
+      Write_File("Copyright", "(C) the author\n");
+      auto outside = [] {
+         std::vector<std::pair<std::string, std::string>> files;
+         for (const auto& entry : fs::recursive_directory_iterator(".")) {
+            if (entry.path().string().starts_with("./work")) continue;
+            files.emplace_back(entry.path().string(),
+                               entry.is_regular_file() ? Read_File(entry.path()) : "");
+         }
+         std::sort(files.begin(), files.end());
+         return files;
+      };
+      const auto before = outside();
+      fs::create_directory("work");
+      fs::current_path("work");
+      Make_Project(".", "p", "1.0.0a");
+      Make_Project(".", "x", "1.0.0a");
+      Make_Project("Archives", "p", "1.0.0a");
+      Make_Project("Archives", "x", "1.0.0a");
+      const std::string list_file = "p-1.0.0a  0.0\n" + c.Directory + "  0.0\np-1.0.0a  0.0\n";
+      Write_File(c.List_File, list_file);
+
+      Test_Support::Recording_Sink out;
+      Test_Support::Fake_Clock clock;
+      auto list = New_List();
+      try {
+         if (std::string_view(c.List_File) == "Projects.lst") {
+            Zem::Projects_Manager::Load_Projects_List(list, c.List_File, clock);
+         } else {
+            Zem::Projects_Manager::Load_Archives_List(list, c.List_File, clock);
+         }
+         ADD_FAILURE() << "the entry was loaded";
+      } catch (const Runtime::Constraint_Error& error) {
+         EXPECT_TRUE(std::string_view(error.what()).starts_with(std::string(c.List_File) + ":2: "))
+             << error.what();
+      }
+      EXPECT_EQ(clock.Pauses().size(), 1U);  // only the first entry's "Versions.lst" was read
+      EXPECT_EQ(list.Projects.size(), 1U);
+      EXPECT_EQ(Read_File(c.List_File), list_file);
+      fs::current_path("..");
+      EXPECT_EQ(outside(), before);
    }
 }
 
