@@ -1,6 +1,8 @@
 // The organizer file "zem-organizer.txt": the tree written in pre-order,
 // one block of lines per item, and read back.
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -75,13 +77,11 @@ struct Part {
    std::size_t Items;
 };
 
-std::string Part_Text(const std::vector<const Abstract_Class*>& Children, const Part& Run) {
-   std::string text;
-   text.reserve(Run.Items * Typical_Block_Size);
+void Part_Text(const std::vector<const Abstract_Class*>& Children, const Part& Run,
+               std::string& To) {
    for (std::size_t i = Run.First; i < Run.Last; ++i) {
-      Write_Subtree(Children[i], static_cast<std::int32_t>(i + 1), text);
+      Write_Subtree(Children[i], static_cast<std::int32_t>(i + 1), To);
    }
-   return text;
 }
 }  // namespace
 
@@ -112,23 +112,28 @@ std::string Organizer_Text(const Abstract_Class* Root) {
    }
    // The first part is made here, after the root's block, the others
    // meanwhile on threads of their own; one for which no thread can be had
-   // is made here too, when its text is taken.
-   std::vector<std::future<std::string>> others;
+   // is made here too, when its text is taken. Each into room given here, to
+   // spare: what a thread took would stay in its arena of the allocator.
+   std::vector<std::string> texts(parts.size());
+   std::vector<std::future<void>> others;
    for (std::size_t p = 1; p < parts.size(); ++p) {
+      texts[p].reserve(2 * parts[p].Items * Typical_Block_Size);
       others.push_back(std::async(std::launch::async | std::launch::deferred, Part_Text,
-                                  std::cref(children), parts[p]));
+                                  std::cref(children), parts[p], std::ref(texts[p])));
    }
    // Room for a typical block per item at once, rather than copying the
    // text over and over as it grows.
    text.reserve(items * Typical_Block_Size);
    Classes::Save(*Root, Root->Header.Index, text);
-   if (!parts.empty()) text += Part_Text(children, parts.front());
-   for (auto& other : others) text += other.get();
+   if (!parts.empty()) Part_Text(children, parts.front(), text);
+   for (auto& other : others) other.get();
+   for (const std::string& part : texts) text += part;
    return text;
 }
 
 void Save_Organizer(const Abstract_Class* Root, const std::string& File_Name) {
    Runtime::Files::Write_Whole(File_Name, Organizer_Text(Root));
+   ::malloc_trim(0);  // gives back the freed text and parts, else kept for the next save
 }
 
 namespace {
