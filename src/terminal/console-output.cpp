@@ -9,16 +9,6 @@
 
 namespace Terminal {
 
-void Sequence::Add_Number(int value) {
-   char digits[4];
-   int count = 0;
-   do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-   } while (value > 0 && count < 4);
-   while (count > 0) Add(digits[--count]);
-}
-
 Sequence Cursor_Sequence(int line, int column) {
    if (line < 1 || line > 1024 || column < 1 || column > 1024) throw Runtime::Constraint_Error();
    Sequence sequence;
