@@ -186,8 +186,8 @@ void Save_Organizer(benchmark::State& state) {
 }
 BENCHMARK(Save_Organizer)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
-// The text alone, without the file system: how Save_Organizer's time
-// divides between building the bytes and writing them.
+// The text alone, made whole, without the file system: about what
+// Save_Organizer spends on building the bytes it writes a piece at a time.
 void Organizer_Text(benchmark::State& state) {
    auto& fixture = The_Fixture();
    for (auto _ : state) {
@@ -307,8 +307,8 @@ void Load_Organizer_Tree_Cold(benchmark::State& state) {
 BENCHMARK(Load_Organizer_Tree_Cold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The resident memory of a fresh process that has loaded the tree, after
-// its first save and after its second: the text made in parts on other
-// threads must leave nothing behind (the goal: within 5 % of before).
+// its first save and after its second: a save must leave nothing behind
+// (the goal: within 5 % of before).
 void Memory_After_Save_Cold(benchmark::State& state) {
    std::vector<double> figures;
    for (auto _ : state) figures = In_Fresh_Process("save");

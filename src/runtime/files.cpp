@@ -266,6 +266,10 @@ std::vector<std::string> Split_Lines(std::string_view text) {
 }
 
 void Write_Whole(const std::string& name, std::string_view content) {
+   Write_Whole_In_Pieces(name, [content](const Piece_Writer& write) { write(content); });
+}
+
+void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    using Testing::Rewrite_Step;
    std::string target = Final_Target(name);
    struct stat old;
@@ -293,8 +297,15 @@ void Write_Whole(const std::string& name, std::string_view content) {
       if (::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
    }
    int error = Hook(Rewrite_Step::Write, temporary);
-   if (error == 0) error = Write_Fully(file.Get(), content);
    if (error != 0) fail(error);
+   try {
+      make([&](std::string_view piece) {
+         if (int failed = Write_Fully(file.Get(), piece); failed != 0) fail(failed);
+      });
+   } catch (...) {
+      ::unlink(temporary.c_str());  // a failure of the maker's own leaves nothing either
+      throw;
+   }
    error = Hook(Rewrite_Step::Sync, temporary);
    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
    if (error != 0) fail(error);

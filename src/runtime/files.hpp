@@ -73,6 +73,13 @@ std::vector<std::string> Split_Lines(std::string_view text);
 // temporary file is left. Hard links to the old file keep the old content.
 void Write_Whole(const std::string& name, std::string_view content);
 
+// The same with the content made a piece at a time, so that it is never
+// whole in memory: Make hands each piece, in order, to the writer it is
+// given. An error Make raises is passed on, the old file left as it was.
+using Piece_Writer = std::function<void(std::string_view piece)>;
+using Piece_Maker = std::function<void(const Piece_Writer& write)>;
+void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make);
+
 // Appends to the file, creating it when missing. Only a regular file is
 // appended to; Use_Error otherwise or when the write fails.
 void Append(const std::string& name, std::string_view content);

@@ -206,6 +206,30 @@ TEST(Files_Write_Whole, A_Failed_Step_Leaves_The_Old_File_And_No_Temporary_File)
    }
 }
 
+TEST(Files_Write_Whole, Pieces_Are_Written_In_Order_And_A_Failing_Maker_Leaves_The_Old_File) {
+   Temp_Dir dir;
+   const std::string name = (dir / "data").string();
+   Write_File(name, "old content");
+   Runtime::Files::Write_Whole_In_Pieces(name, [](const Runtime::Files::Piece_Writer& write) {
+      write("new ");
+      write("");
+      write("content");
+   });
+   EXPECT_EQ(Read_File(name), "new content");
+
+   // The maker's own error comes back as it was raised, after a piece was
+   // written; nothing of the new content is left.
+   EXPECT_THROW(
+       Runtime::Files::Write_Whole_In_Pieces(name,
+                                             [](const Runtime::Files::Piece_Writer& write) {
+                                                write("half");
+                                                throw Runtime::Constraint_Error("maker");
+                                             }),
+       Runtime::Constraint_Error);
+   EXPECT_EQ(Read_File(name), "new content");
+   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"data"});
+}
+
 TEST(Files_Write_Whole, A_Target_That_Is_No_Regular_File_Is_Refused_By_Name) {
    Temp_Dir dir(true);
    fs::create_directory("Projects.lst");
