@@ -77,7 +77,23 @@ std::string Decode_UTF8_To_Latin1(std::string_view bytes) {
 }
 
 char* Put_UTF8(char* out, std::u16string_view text) {
-   for (char16_t c : text) out = Put_UTF8(out, c);
+   const char16_t* in = text.data();
+   const char16_t* const end = in + text.size();
+   // Eight characters of ASCII at a time are their own bytes: a loop the
+   // compiler turns into vector instructions.
+   constexpr std::ptrdiff_t Block = 8;
+   while (end - in >= Block) {
+      char16_t any = 0;
+      for (std::ptrdiff_t k = 0; k < Block; ++k) any |= in[k];
+      if (any >= 0x80) {
+         for (std::ptrdiff_t k = 0; k < Block; ++k) out = Put_UTF8(out, in[k]);
+      } else {
+         for (std::ptrdiff_t k = 0; k < Block; ++k) out[k] = static_cast<char>(in[k]);
+         out += Block;
+      }
+      in += Block;
+   }
+   while (in < end) out = Put_UTF8(out, *in++);
    return out;
 }
 
