@@ -1,7 +1,7 @@
 #pragma once
 // Scans over wide text that the window layer runs on every character it
-// writes. They look at sixteen characters at a time where the processor
-// allows it, since texts are measured and encoded on every draw.
+// writes. They look at sixteen or more characters at a time where the
+// processor allows it, since texts are measured and encoded on every draw.
 
 #include <cstddef>
 
