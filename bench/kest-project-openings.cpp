@@ -1,8 +1,8 @@
-// The resident memory of 1,000 project openings as the projects manager
-// makes them (a fresh project record with Ada_Specs, filled from a project
-// of three source files), against keeping the same found paths as strings.
-// Both sides are kept alive, the strings first; each side's figure is the
-// growth of the resident memory while it is made.
+// The memory of 1,000 project openings as the projects manager makes them (a
+// fresh project record with Ada_Specs, filled from a project of three source
+// files), against keeping the same found paths as strings. Both sides are
+// kept alive, the strings first; each side's figure is what the heap hands
+// out while it is made, the same in every repetition.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "heap-in-use.hpp"
 #include "kest/kest-abstracts.hpp"
 #include "kest/kest-engineering.hpp"
 #include "kest/kest-projects.hpp"
@@ -20,12 +21,8 @@ namespace {
 
 constexpr int Openings = 1000;
 
-double Resident_Bytes() {
-   std::ifstream statm("/proc/self/statm");
-   long size = 0;
-   long resident = 0;
-   statm >> size >> resident;
-   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+double Heap_Bytes() {
+   return static_cast<double>(Bench::Heap_In_Use());
 }
 
 // A project "bench-1.0.0a" of two main bodies and one library file, in a
@@ -60,18 +57,18 @@ void Project_Openings(benchmark::State& state) {
          found.push_back(sample->Units.Units(i).Path.Text());
       }
 
-      const double start = Resident_Bytes();
+      const double start = Heap_Bytes();
       std::vector<std::vector<std::string>> strings;
       strings.reserve(Openings);
       for (int n = 0; n < Openings; ++n) strings.emplace_back(found.begin(), found.end());
-      const double after_strings = Resident_Bytes();
+      const double after_strings = Heap_Bytes();
       std::vector<Kest::Projects::Project_Reference> records;
       records.reserve(Openings);
       for (int n = 0; n < Openings; ++n) {
          records.push_back(instance.New_Project(true));
          Kest::Projects::Read_Project_Sources(*records.back(), "bench-1.0.0a");
       }
-      const double after_records = Resident_Bytes();
+      const double after_records = Heap_Bytes();
       benchmark::DoNotOptimize(strings.data());
       benchmark::DoNotOptimize(records.data());
       strings_bytes = after_strings - start;

@@ -6,16 +6,15 @@
 // the program works in and removes at the end.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "heap-in-use.hpp"
 #include "projects/zem-projects_manager.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/line-reader.hpp"
@@ -130,37 +129,18 @@ void BM_Load_Projects_List_Baseline(benchmark::State& state) {
    for (auto _ : state) benchmark::DoNotOptimize(Read_Same_Files());
 }
 
-// Small blocks in use and the large ones the allocator maps apart.
-std::size_t Heap_In_Use() {
-   const auto info = mallinfo2();
-   return info.uordblks + info.hblkhd;
-}
-
-std::size_t Resident() {
-   long pages = 0;
-   long resident = 0;
-   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-      std::fclose(statm);
-   }
-   return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// One run: what the 4,096 loaded projects add to the heap and the resident
-// set, beside the lines of the same files kept in strings.
+// One run: what the 4,096 loaded projects add to the heap, beside the lines
+// of the same files kept in strings.
 void BM_Memory_Of_Loaded_Projects(benchmark::State& state) {
    Files();
    for (auto _ : state) {
-      const std::size_t heap_0 = Heap_In_Use();
-      const std::size_t resident_0 = Resident();
+      const std::size_t heap_0 = Bench::Heap_In_Use();
       std::vector<std::string> lines;
       lines.reserve(7 * Projects + 1);
       Read_Same_Files(&lines);
-      const std::size_t heap_1 = Heap_In_Use();
-      const std::size_t resident_1 = Resident();
+      const std::size_t heap_1 = Bench::Heap_In_Use();
       auto list = Load();
-      const std::size_t heap_2 = Heap_In_Use();
-      const std::size_t resident_2 = Resident();
+      const std::size_t heap_2 = Bench::Heap_In_Use();
       benchmark::DoNotOptimize(list);
       benchmark::DoNotOptimize(lines);
       const double strings = static_cast<double>(heap_1 - heap_0);
@@ -168,8 +148,6 @@ void BM_Memory_Of_Loaded_Projects(benchmark::State& state) {
       state.counters["strings_heap_KiB"] = strings / 1024;
       state.counters["projects_heap_KiB"] = projects / 1024;
       state.counters["heap_ratio"] = projects / strings;
-      state.counters["strings_rss_KiB"] = static_cast<double>(resident_1 - resident_0) / 1024;
-      state.counters["projects_rss_KiB"] = static_cast<double>(resident_2 - resident_1) / 1024;
    }
 }
 

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,19 +100,24 @@ void Assembled(benchmark::State& state, Draw draw) {
        static_cast<double>(sink.Writes()) / static_cast<double>(state.iterations());
 }
 
+// The writes one drawing makes.
+template <typename Draw>
+std::vector<std::string> Writes_Of(Draw draw) {
+   Capturing_Sink capture;
+   draw();
+   return std::move(capture.writes);
+}
+
+void Write_All(const std::vector<std::string>& writes) {
+   Runtime::Sink& out = Runtime::Standard_Output();
+   for (const std::string& w : writes) out.Write(w);
+}
+
 template <typename Draw>
 void Baseline(benchmark::State& state, Draw draw) {
-   std::vector<std::string> writes;
-   {
-      Capturing_Sink capture;
-      draw();
-      writes = std::move(capture.writes);
-   }
+   const std::vector<std::string> writes = Writes_Of(draw);
    Counting_Sink sink;
-   Runtime::Sink& out = Runtime::Standard_Output();
-   for (auto _ : state) {
-      for (const std::string& w : writes) out.Write(w);
-   }
+   for (auto _ : state) Write_All(writes);
    state.SetBytesProcessed(static_cast<std::int64_t>(sink.Bytes()));
    state.counters["writes/iteration"] =
        static_cast<double>(sink.Writes()) / static_cast<double>(state.iterations());
@@ -137,6 +143,37 @@ void BM_Put_Text_At_Screenful_Baseline(benchmark::State& state) {
    const Instance ansi_windows(Lines, Columns);
    const auto texts = Screenful_Of_Texts();
    Baseline(state, [&] { Put_Screenful(ansi_windows, texts); });
+}
+
+// The screenful and its baseline in turn, each timed apart, so that their
+// ratio, the figure the goal bounds, holds while the load of a shared
+// machine changes from one benchmark to the next. Eight of each at a time
+// keep the clock's own cost out of it.
+void BM_Put_Text_At_Screenful_Ratio(benchmark::State& state) {
+   using Clock = std::chrono::steady_clock;
+   constexpr int Rounds = 8;
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   const auto writes = Writes_Of([&] { Put_Screenful(ansi_windows, texts); });
+   Counting_Sink sink;
+   Clock::duration drawn{};
+   Clock::duration copied{};
+   for (auto _ : state) {
+      const auto start = Clock::now();
+      for (int round = 0; round < Rounds; ++round) Put_Screenful(ansi_windows, texts);
+      const auto between = Clock::now();
+      for (int round = 0; round < Rounds; ++round) Write_All(writes);
+      const auto stop = Clock::now();
+      drawn += between - start;
+      copied += stop - between;
+   }
+   const double iterations = static_cast<double>(state.iterations());
+   state.counters["screenful_ns"] =
+       std::chrono::duration<double, std::nano>(drawn).count() / (Rounds * iterations);
+   state.counters["copy_ns"] =
+       std::chrono::duration<double, std::nano>(copied).count() / (Rounds * iterations);
+   state.counters["ratio"] =
+       std::chrono::duration<double>(drawn).count() / std::chrono::duration<double>(copied).count();
 }
 
 void BM_Put_Text_At_Screenful_Without_Lock(benchmark::State& state) {
@@ -172,6 +209,7 @@ BENCHMARK(BM_Draw_Window_Full_Screen);
 BENCHMARK(BM_Draw_Window_Full_Screen_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful);
 BENCHMARK(BM_Put_Text_At_Screenful_Baseline);
+BENCHMARK(BM_Put_Text_At_Screenful_Ratio);
 BENCHMARK(BM_Put_Text_At_Screenful_Without_Lock);
 BENCHMARK(BM_Window_With_Screenful);
 BENCHMARK(BM_Window_With_Screenful_Baseline);

@@ -7,6 +7,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/hundredths.hpp"
+#include "runtime/line-reader.hpp"
 #include "runtime/real-text.hpp"
 
 namespace Zem::Logs {
@@ -77,27 +78,26 @@ void Save_Statistics(const Statistics_Array& statistics, const std::string& file
 
 void Load_Statistics(Statistics_Array& statistics, const std::string& file_name) {
    Set_Total_Seconds(0.0L);
-   std::vector<std::string> lines =
-       Runtime::Files::Split_Lines(Runtime::Files::Read_All(file_name));
+   // Every line counts here, an empty last one too.
+   Runtime::Byte_Line_Reader lines = Runtime::Open_Byte_Lines(file_name);
    long double total = 0.0L;
-   std::size_t next = 0;  // the lines taken so far
    Runtime::In_Data_File(file_name, [&] {
       try {
          for (auto& statistic : statistics) {
-            if (next >= lines.size()) break;
-            long double seconds = Runtime::Real_Value(lines[next++]);
+            if (lines.No_Line_Left()) break;
+            long double seconds = Runtime::Real_Value(lines.Get_Line());
             // Time spent is never negative; such a value would push the
             // shares of the other kinds past 100.00 at the next fold.
             if (seconds < 0.0L) throw Runtime::Constraint_Error();
             statistic.Seconds = seconds;
-            if (next >= lines.size()) throw Runtime::End_Error();
+            if (lines.No_Line_Left()) throw Runtime::End_Error();
             statistic.Percent = static_cast<std::uint16_t>(
-                Runtime::Check_Range(Runtime::Parse_Hundredths(lines[next++]), 0, Percent_Last));
+                Runtime::Check_Range(Runtime::Parse_Hundredths(lines.Get_Line()), 0, Percent_Last));
             total += statistic.Seconds;
             Set_Total_Seconds(total);
          }
       } catch (Runtime::Error& error) {
-         error.Set_Line(static_cast<long>(next));
+         error.Set_Line(static_cast<long>(lines.Line_Number()));
          throw;
       }
    });

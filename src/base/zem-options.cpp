@@ -75,9 +75,9 @@ Option_Kit Parse_File_Options(std::string_view content) {
    Option_Kit kit = Default_Kit();
    // A last line end followed by nothing more is the end of the file, not
    // an empty line.
-   Runtime::Byte_Line_Reader file(Runtime::Files::Split_Lines(content));
+   Runtime::Wide_Line_Reader file = Runtime::Wide_Lines_Of(content);
    while (!file.End_Of_File()) {
-      std::u16string line = Runtime::Decode_UTF8(file.Get_Line());
+      std::u16string line = file.Get_Line();
       if (line.empty()) throw Runtime::Constraint_Error();
       auto option = line[0] < 0x80 ? Option_Of(static_cast<char>(line[0])) : std::nullopt;
       if (!option) continue;

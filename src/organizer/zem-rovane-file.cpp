@@ -1,11 +1,8 @@
 // The organizer file "zem-organizer.txt": the tree written in pre-order,
 // one block of lines per item, and read back.
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <future>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "organizer/zem-rovane.hpp"
@@ -18,6 +15,10 @@ using Classes::Abstract_Class;
 
 namespace {
 constexpr std::size_t Typical_Block_Size = 160;  // bytes
+// A save hands the text to the file a piece of about this size at a time
+// and uses the piece's room again: the text is never whole in memory, so
+// the save leaves nothing behind and touches no fresh memory each time.
+constexpr std::size_t Piece_Size = 1 << 20;
 
 // The items of the tree. Waiting for each item's memory in turn would take
 // most of the time of counting a large tree: every child is asked for as
@@ -38,9 +39,12 @@ std::size_t Item_Count(const Abstract_Class* root) {
    return items;
 }
 
-// The blocks of Item, written with Index, and of everything below it.
-void Write_Subtree(const Abstract_Class* Item, std::int32_t Index, std::string& Text) {
-   Classes::Save(*Item, Index, Text);
+// The blocks of Root and everything below it into Text; each time Text has
+// grown to Piece bytes, Full is called to empty it.
+template <typename Full>
+void Write_Tree(const Abstract_Class* Root, std::string& Text, std::size_t Piece, Full full) {
+   if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return;
+   Classes::Save(*Root, Root->Header.Index, Text);
    // The items whose children are being written, with the position of the
    // next child to look at and the number of children written so far.
    struct Step {
@@ -48,7 +52,7 @@ void Write_Subtree(const Abstract_Class* Item, std::int32_t Index, std::string& 
       std::size_t Next;
       std::int32_t Written;
    };
-   std::vector<Step> steps{{Item, 0, 0}};
+   std::vector<Step> steps{{Root, 0, 0}};
    while (!steps.empty()) {
       Step& step = steps.back();
       if (step.Next == step.Node->Children.size()) {
@@ -60,75 +64,33 @@ void Write_Subtree(const Abstract_Class* Item, std::int32_t Index, std::string& 
       // children's lines would otherwise be read as its parent's.
       if (child == nullptr || !Classes::Writes_Block(child->Class)) continue;
       Classes::Save(*child, ++step.Written, Text);
+      if (Text.size() >= Piece) full();
       steps.push_back({child, 0, 0});
    }
-}
-
-// A large tree's text is made in a few parts at once, each a run of the
-// root's children with their subtrees, then joined in order.
-constexpr std::size_t Items_Per_Part = 16'384;  // fewer: one part is quicker
-constexpr unsigned Parts_Most = 4;
-
-struct Part {
-   std::size_t First;  // of the root's written children, from 0
-   std::size_t Last;   // one past
-   std::size_t Items;
-};
-
-std::string Part_Text(const std::vector<const Abstract_Class*>& Children, const Part& Run) {
-   std::string text;
-   text.reserve(Run.Items * Typical_Block_Size);
-   for (std::size_t i = Run.First; i < Run.Last; ++i) {
-      Write_Subtree(Children[i], static_cast<std::int32_t>(i + 1), text);
-   }
-   return text;
 }
 }  // namespace
 
 std::string Organizer_Text(const Abstract_Class* Root) {
    std::string text;
    if (Root == nullptr || !Classes::Writes_Block(Root->Class)) return text;
-   std::vector<const Abstract_Class*> children;
-   std::vector<std::size_t> sizes;
-   std::size_t items = 1;
-   for (const Abstract_Class* child : Root->Children) {
-      if (child == nullptr || !Classes::Writes_Block(child->Class)) continue;
-      children.push_back(child);
-      sizes.push_back(Item_Count(child));
-      items += sizes.back();
-   }
-   const unsigned parts_wanted = static_cast<unsigned>(
-       std::min<std::size_t>({items / Items_Per_Part + 1,
-                              std::max(1u, std::thread::hardware_concurrency()), Parts_Most}));
-   // Runs of about the same number of items, in the children's order.
-   std::vector<Part> parts;
-   const std::size_t share = items / parts_wanted + 1;
-   for (std::size_t i = 0; i < children.size(); ++i) {
-      if (parts.empty() || (parts.back().Items >= share && parts.size() < parts_wanted)) {
-         parts.push_back({i, i, 0});
-      }
-      parts.back().Last = i + 1;
-      parts.back().Items += sizes[i];
-   }
-   // The first part is made here, after the root's block, the others
-   // meanwhile on threads of their own; one for which no thread can be had
-   // is made here too, when its text is taken.
-   std::vector<std::future<std::string>> others;
-   for (std::size_t p = 1; p < parts.size(); ++p) {
-      others.push_back(std::async(std::launch::async | std::launch::deferred, Part_Text,
-                                  std::cref(children), parts[p]));
-   }
    // Room for a typical block per item at once, rather than copying the
    // text over and over as it grows.
-   text.reserve(items * Typical_Block_Size);
-   Classes::Save(*Root, Root->Header.Index, text);
-   if (!parts.empty()) text += Part_Text(children, parts.front());
-   for (auto& other : others) text += other.get();
+   text.reserve(Item_Count(Root) * Typical_Block_Size);
+   Write_Tree(Root, text, std::string::npos, [] {});
    return text;
 }
 
 void Save_Organizer(const Abstract_Class* Root, const std::string& File_Name) {
-   Runtime::Files::Write_Whole(File_Name, Organizer_Text(Root));
+   Runtime::Files::Write_Whole_In_Pieces(
+       File_Name, [Root](const Runtime::Files::Piece_Writer& write) {
+          std::string text;
+          text.reserve(Piece_Size + Piece_Size / 8);  // a block seldom goes past it
+          Write_Tree(Root, text, Piece_Size, [&] {
+             write(text);
+             text.clear();
+          });
+          write(text);
+       });
 }
 
 namespace {

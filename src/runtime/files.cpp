@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "runtime/errors.hpp"
 
@@ -39,26 +41,38 @@ int Write_Fully(int fd, std::string_view content) {
    return 0;
 }
 
-// Reads to the end; the error number of the failure, or 0.
-int Read_Fully(int fd, std::string& content) {
-   char buffer[65536];
+// Reads up to Room bytes to At: how many, 0 at the end. Use_Error naming
+// the file when reading fails.
+std::size_t Read_Some(const std::string& name, int fd, char* at, std::size_t room) {
    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-         if (errno == EINTR) continue;
-         return errno;
-      }
-      if (n == 0) return 0;
-      content.append(buffer, static_cast<std::size_t>(n));
+      ssize_t n = ::read(fd, at, room);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw Use_Error(Error_Message(name, errno));
    }
 }
 
-std::string Read_Descriptor(const std::string& name, int fd) {
-   std::string content;
-   int error = Read_Fully(fd, content);
-   ::close(fd);
-   if (error != 0) throw Use_Error(Error_Message(name, error));
+// Reads to the end into one buffer, first sized for Expected bytes (the
+// size fstat gave, or 0 when unknown): a file that keeps its size is read
+// without a copy.
+std::string Read_To_End(const std::string& name, int fd, std::size_t expected) {
+   // One byte more than expected, so that the read that finds the end
+   // needs no room of its own; a file that grew meanwhile, or a stream,
+   // doubles it.
+   std::string content(expected + 1, '\0');
+   std::size_t used = 0;
+   for (;;) {
+      if (used == content.size()) content.resize(std::max<std::size_t>(2 * used, 65536));
+      const std::size_t n = Read_Some(name, fd, content.data() + used, content.size() - used);
+      if (n == 0) break;
+      used += n;
+   }
+   content.resize(used);
    return content;
+}
+
+// The size of a regular file as fstat gave it; 0 for anything else.
+std::size_t Expected_Size(const struct stat& info) {
+   return S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
 class Descriptor {
@@ -185,25 +199,56 @@ std::string Not_Regular_Message(const std::string& name, bool is_directory) {
    return is_directory ? Error_Message(name, EISDIR) : name + ": Not a regular file";
 }
 
-std::string Read_All(const std::string& name) {
+Reading_File::Reading_File(const std::string& name) : name_(name) {
    // Tested before it is opened, so that a FIFO or a device is never opened
    // at all, and tested again on the descriptor in case the name changed.
    struct stat info;
    if (!Stat(name, info)) throw Name_Error(Error_Message(name, errno));
    if (!S_ISREG(info.st_mode)) throw Name_Error(Not_Regular(name, info));
-   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-   if (fd < 0) throw Name_Error(Error_Message(name, errno));
-   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
+   fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (fd_ < 0) throw Name_Error(Error_Message(name, errno));
+   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd_);
       throw Name_Error(Not_Regular(name, info));
    }
-   return Read_Descriptor(name, fd);
+   size_ = Expected_Size(info);
+}
+
+Reading_File::~Reading_File() {
+   if (fd_ >= 0) ::close(fd_);
+}
+
+Reading_File::Reading_File(Reading_File&& other) noexcept
+    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+Reading_File& Reading_File::operator=(Reading_File&& other) noexcept {
+   if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      name_ = std::move(other.name_);
+      fd_ = std::exchange(other.fd_, -1);
+      size_ = other.size_;
+   }
+   return *this;
+}
+
+std::size_t Reading_File::Read(char* at, std::size_t room) {
+   return Read_Some(name_, fd_, at, room);
+}
+
+std::string Reading_File::Read_To_End() {
+   return Files::Read_To_End(name_, fd_, size_);
+}
+
+std::string Read_All(const std::string& name) {
+   return Reading_File(name).Read_To_End();
 }
 
 std::string Read_Stream(const std::string& name) {
    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
    if (fd < 0) throw Name_Error(Error_Message(name, errno));
-   return Read_Descriptor(name, fd);
+   Descriptor file(fd);
+   struct stat info;
+   return Read_To_End(name, fd, ::fstat(fd, &info) == 0 ? Expected_Size(info) : 0);
 }
 
 std::vector<std::string> Split_Lines(std::string_view text) {
@@ -221,6 +266,10 @@ std::vector<std::string> Split_Lines(std::string_view text) {
 }
 
 void Write_Whole(const std::string& name, std::string_view content) {
+   Write_Whole_In_Pieces(name, [content](const Piece_Writer& write) { write(content); });
+}
+
+void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    using Testing::Rewrite_Step;
    std::string target = Final_Target(name);
    struct stat old;
@@ -248,8 +297,15 @@ void Write_Whole(const std::string& name, std::string_view content) {
       if (::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
    }
    int error = Hook(Rewrite_Step::Write, temporary);
-   if (error == 0) error = Write_Fully(file.Get(), content);
    if (error != 0) fail(error);
+   try {
+      make([&](std::string_view piece) {
+         if (int failed = Write_Fully(file.Get(), piece); failed != 0) fail(failed);
+      });
+   } catch (...) {
+      ::unlink(temporary.c_str());  // a failure of the maker's own leaves nothing either
+      throw;
+   }
    error = Hook(Rewrite_Step::Sync, temporary);
    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
    if (error != 0) fail(error);

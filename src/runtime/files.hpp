@@ -4,6 +4,7 @@
 // Every error raised here names the file and the system's reason, as
 // "Projects.lst: Is a directory".
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,28 @@ std::string Not_Regular_Message(const std::string& name, bool is_directory);
 // block the caller: Name_Error when it is missing, cannot be opened or is
 // no regular file; Use_Error when reading it fails.
 std::string Read_All(const std::string& name);
+
+// A data file opened as Read_All opens it, to be read a part at a time.
+class Reading_File {
+ public:
+   explicit Reading_File(const std::string& name);
+   ~Reading_File();
+   Reading_File(Reading_File&& other) noexcept;
+   Reading_File& operator=(Reading_File&& other) noexcept;
+
+   // The file's size when it was opened.
+   std::size_t Size() const { return size_; }
+   // Reads up to Room bytes to At: how many, 0 at the end. Use_Error when
+   // reading fails.
+   std::size_t Read(char* at, std::size_t room);
+   // What is left of the file, in one buffer sized for the whole.
+   std::string Read_To_End();
+
+ private:
+   std::string name_;
+   int fd_ = -1;
+   std::size_t size_ = 0;
+};
 
 // The whole content of a file the user names, whatever its kind: a pipe or
 // a terminal is read to its end, waiting for it. Errors as for Read_All.
@@ -55,6 +78,13 @@ inline constexpr std::size_t Temporary_Suffix_Length = 12;
 // temporary file is left (only a kill or a crash leaves one).
 // Hard links to the old file keep the old content.
 void Write_Whole(const std::string& name, std::string_view content);
+
+// The same with the content made a piece at a time, so that it is never
+// whole in memory: Make hands each piece, in order, to the writer it is
+// given. An error Make raises is passed on, the old file left as it was.
+using Piece_Writer = std::function<void(std::string_view piece)>;
+using Piece_Maker = std::function<void(const Piece_Writer& write)>;
+void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make);
 
 // Appends to the file, creating it when missing. Only a regular file is
 // appended to; Use_Error otherwise or when the write fails.

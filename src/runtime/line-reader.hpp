@@ -1,17 +1,20 @@
 #pragma once
-// A text file read line by line, as the loaders of the data files read them.
-// The file is read whole when it is opened; the reader then hands out its
-// lines in order. Its end counts as reached also when all that is left is one
-// line feed, so a file ending in an empty line reads as if that line were not
-// there, while Get_Line still returns it when asked.
+// A text file read line by line, as the loaders of the data files read them:
+// a part at a time into one buffer, each line made when asked for. Its end
+// counts as reached also when all that is left is one line feed, so a file
+// ending in an empty line reads as if that line were not there, while
+// Get_Line still returns it when asked.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
+#include "runtime/line-source.hpp"
+#include "runtime/wide-text.hpp"
 
 namespace Runtime {
 
@@ -21,32 +24,42 @@ class Line_Reader {
    using Line = std::basic_string<Char>;
 
    Line_Reader() = default;  // a reader that is at its end
-   explicit Line_Reader(std::vector<Line> lines) : lines_(std::move(lines)) {}
-
-   bool End_Of_File() const {
-      return next_ >= lines_.size() || (next_ + 1 == lines_.size() && lines_.back().empty());
-   }
+   explicit Line_Reader(std::string bytes) : source_(std::move(bytes)) {}
+   explicit Line_Reader(Files::Reading_File file) : source_(std::move(file)) {}
 
    // The next line without its line feed; End_Error when none is left.
    Line Get_Line() {
-      if (next_ >= lines_.size()) throw End_Error();
-      return std::move(lines_[next_++]);
+      if (No_Line_Left()) throw End_Error();
+      return Made(source_.Next_Line());
    }
 
-   // The number of the line Get_Line handed out last, from 1; 0 before the
-   // first. What a loader names when a line does not read.
-   std::size_t Line_Number() const { return next_; }
+   bool End_Of_File() { return source_.End_Of_File(); }
+   // No line at all is left, not even an empty last one.
+   bool No_Line_Left() { return source_.No_Line_Left(); }
+   // The number of the line Get_Line gave last, from 1; 0 before the first.
+   std::size_t Line_Number() const { return source_.Line_Number(); }
 
  private:
-   std::vector<Line> lines_;
-   std::size_t next_ = 0;
+   // A line feed is never part of a multi-byte sequence, so decoding line
+   // by line gives the characters decoding the whole would.
+   static Line Made(std::string_view bytes) {
+      if constexpr (std::is_same_v<Char, char16_t>) {
+         return Decode_UTF8(bytes);
+      } else {
+         return Line(bytes);
+      }
+   }
+
+   Line_Source source_;
 };
 
+// Wide lines: UTF-8 decoded, a character that does not fit is U+FFFD.
 using Wide_Line_Reader = Line_Reader<char16_t>;
+// 8-bit lines: one byte per character, as in the file.
 using Byte_Line_Reader = Line_Reader<char>;
 
-// The lines of a UTF-8 file as wide text (a character that does not fit is
-// U+FFFD). Name_Error when the file cannot be opened.
+// The lines of a UTF-8 file as wide text. Name_Error when the file cannot
+// be opened; Use_Error when reading it fails.
 Wide_Line_Reader Open_Wide_Lines(const std::string& name);
 
 // The same for the bytes of such a file.

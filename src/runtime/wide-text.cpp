@@ -40,31 +40,26 @@ char32_t Decode_One(std::string_view bytes, std::size_t& i, bool& malformed) {
    return code;
 }
 
-// One character as UTF-8 from Out on; returns the end.
-char* Put_One_UTF8(char* out, char16_t c) {
-   if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-   } else if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-   } else {
-      *out++ = static_cast<char>(0xE0 | (c >> 12));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-   }
-   return out;
-}
 }  // namespace
 
 std::u16string Decode_UTF8(std::string_view bytes) {
-   std::u16string text;
-   text.reserve(bytes.size());
+   // Never more characters than bytes: sized for that and written in place,
+   // which costs a fraction of pushing each character.
+   std::u16string text(bytes.size(), u'\0');
+   char16_t* out = text.data();
    std::size_t i = 0;
    bool malformed;
    while (i < bytes.size()) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte < 0x80) {
+         *out++ = byte;
+         ++i;
+         continue;
+      }
       char32_t code = Decode_One(bytes, i, malformed);
-      text.push_back(code > 0xFFFF ? Replacement_Character : static_cast<char16_t>(code));
+      *out++ = code > 0xFFFF ? Replacement_Character : static_cast<char16_t>(code);
    }
+   text.resize(static_cast<std::size_t>(out - text.data()));
    return text;
 }
 
@@ -82,18 +77,34 @@ std::string Decode_UTF8_To_Latin1(std::string_view bytes) {
 }
 
 char* Put_UTF8(char* out, std::u16string_view text) {
-   for (char16_t c : text) out = Put_One_UTF8(out, c);
+   const char16_t* in = text.data();
+   const char16_t* const end = in + text.size();
+   // Eight characters of ASCII at a time are their own bytes: a loop the
+   // compiler turns into vector instructions.
+   constexpr std::ptrdiff_t Block = 8;
+   while (end - in >= Block) {
+      char16_t any = 0;
+      for (std::ptrdiff_t k = 0; k < Block; ++k) any |= in[k];
+      if (any >= 0x80) {
+         for (std::ptrdiff_t k = 0; k < Block; ++k) out = Put_UTF8(out, in[k]);
+      } else {
+         for (std::ptrdiff_t k = 0; k < Block; ++k) out[k] = static_cast<char>(in[k]);
+         out += Block;
+      }
+      in += Block;
+   }
+   while (in < end) out = Put_UTF8(out, *in++);
    return out;
 }
 
 char* Put_Latin1_UTF8(char* out, std::string_view text) {
-   for (char c : text) out = Put_One_UTF8(out, static_cast<unsigned char>(c));
+   for (char c : text) out = Put_UTF8(out, static_cast<unsigned char>(c));
    return out;
 }
 
 std::string Encode_UTF8(char16_t character) {
    char bytes[Max_UTF8_Per_Wide];
-   return std::string(bytes, Put_One_UTF8(bytes, character));
+   return std::string(bytes, Put_UTF8(bytes, character));
 }
 
 std::string Encode_UTF8(std::u16string_view text) {

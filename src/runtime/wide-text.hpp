@@ -31,6 +31,20 @@ inline constexpr std::size_t Max_UTF8_Per_Latin1 = 2;
 // Writes Text as UTF-8 from Out on, which must have room for the most bytes
 // per character of each character; returns the end of what it wrote.
 char* Put_UTF8(char* out, std::u16string_view text);
+// The same for one character, inline for loops that encode one at a time.
+inline char* Put_UTF8(char* out, char16_t c) {
+   if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+   } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+   } else {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+   }
+   return out;
+}
 char* Put_Latin1_UTF8(char* out, std::string_view text);
 
 // 8-bit text as UTF-8 (each byte is the character of that code).

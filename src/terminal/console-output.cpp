@@ -9,16 +9,6 @@
 
 namespace Terminal {
 
-void Sequence::Add_Number(int value) {
-   char digits[4];
-   int count = 0;
-   do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-   } while (value > 0 && count < 4);
-   while (count > 0) Add(digits[--count]);
-}
-
 Sequence Cursor_Sequence(int line, int column) {
    if (line < 1 || line > 1024 || column < 1 || column > 1024) throw Runtime::Constraint_Error();
    Sequence sequence;
@@ -47,18 +37,16 @@ Encoded_Text Encode_Text(std::u16string_view text) {
          const std::size_t run = Narrow_Plain_Prefix(in, static_cast<std::size_t>(end - in), out);
          in += run, out += run, length += static_cast<long>(run);
       }
-      // Anything else goes character by character for one run.
+      // Anything else goes character by character for one run, or up to
+      // the end of an escape sequence, after which whole runs may follow.
       const std::size_t count = std::min<std::size_t>(Run_Length, end - in);
-      for (std::size_t k = 0; k < count; ++k) {
-         const char16_t c = in[k];
-         if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-         } else {
-            std::string encoded = Runtime::Encode_UTF8(c);  // at most three bytes, kept inline
-            for (char b : encoded) *out++ = b;
-         }
+      std::size_t k = 0;
+      while (k < count) {
+         const char16_t c = in[k++];
+         out = Runtime::Put_UTF8(out, c);
          if (in_escape) {
             in_escape = c != u'm';
+            if (!in_escape) break;
          } else if (c == u'\t') {
             length += 4;
          } else if (c == u'\x1b') {
@@ -67,7 +55,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
             length += 1;
          }
       }
-      in += count;
+      in += k;
    }
    return {{bytes.data(), static_cast<std::size_t>(out - bytes.data())}, length};
 }

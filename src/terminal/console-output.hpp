@@ -18,8 +18,15 @@ class Sequence {
    void Add(std::string_view text) {
       for (char c : text) Add(c);
    }
-   // Decimal, without sign or leading zeros; the caller keeps it in 0..9999.
-   void Add_Number(int value);
+   // Decimal, without sign or leading zeros; the caller keeps it in 0..9999
+   // (of a larger value only the last four digits are written).
+   void Add_Number(int value) {
+      value %= 10000;
+      if (value >= 1000) Add(static_cast<char>('0' + value / 1000));
+      if (value >= 100) Add(static_cast<char>('0' + value / 100 % 10));
+      if (value >= 10) Add(static_cast<char>('0' + value / 10 % 10));
+      Add(static_cast<char>('0' + value % 10));
+   }
    std::string_view View() const { return {bytes_, length_}; }
 
  private:

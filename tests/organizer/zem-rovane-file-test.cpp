@@ -370,9 +370,9 @@ TEST(Zem_Rovane_File, A_Rewrite_That_Fails_Leaves_The_Old_Bytes) {
    EXPECT_EQ(Test_Support::Entries("."), (std::vector<std::string>{"taken", "zem-organizer.txt"}));
 }
 
-// A tree large enough to be written in several parts at once: the parts
-// join in order, and the numbering runs on across them past the items that
-// are left out.
+// A tree large enough to be saved in several pieces: the pieces join in
+// order, and the numbering runs on across them past the items that are left
+// out. A text missing past the first piece fails the save whole.
 TEST(Zem_Rovane_File, A_Large_Tree_Is_Written_In_Order_With_Its_Positions) {
    Item_Trees trees;
    auto* home = trees.Item(u"Home");
@@ -406,10 +406,17 @@ TEST(Zem_Rovane_File, A_Large_Tree_Is_Written_In_Order_With_Its_Positions) {
    }
    EXPECT_EQ(found, expected);
    EXPECT_EQ(back.Text(), text);
+   Test_Support::Temp_Dir dir(true);
+   ASSERT_GT(text.size(), 1'500'000U);  // more than one piece
+   Zem::Rovane::Save_Organizer(home, "zem-organizer.txt");
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), text);
 
    // A text missing far into the tree fails the whole text.
    home->Children[150]->Children[7]->Header.Name.reset();
    EXPECT_THROW(Zem::Rovane::Organizer_Text(home), Runtime::Constraint_Error);
+   EXPECT_THROW(Zem::Rovane::Save_Organizer(home, "zem-organizer.txt"), Runtime::Constraint_Error);
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), text);
+   EXPECT_EQ(Test_Support::Entries("."), std::vector<std::string>{"zem-organizer.txt"});
 }
 
 TEST(Zem_Rovane_File, Every_Walk_Works_At_A_Thousand_Levels_And_A_Deeper_File_Is_Refused) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -205,6 +206,30 @@ TEST(Files_Write_Whole, A_Failed_Step_Leaves_The_Old_File_And_No_Temporary_File)
    }
 }
 
+TEST(Files_Write_Whole, Pieces_Are_Written_In_Order_And_A_Failing_Maker_Leaves_The_Old_File) {
+   Temp_Dir dir;
+   const std::string name = (dir / "data").string();
+   Write_File(name, "old content");
+   Runtime::Files::Write_Whole_In_Pieces(name, [](const Runtime::Files::Piece_Writer& write) {
+      write("new ");
+      write("");
+      write("content");
+   });
+   EXPECT_EQ(Read_File(name), "new content");
+
+   // The maker's own error comes back as it was raised, after a piece was
+   // written; nothing of the new content is left.
+   EXPECT_THROW(
+       Runtime::Files::Write_Whole_In_Pieces(name,
+                                             [](const Runtime::Files::Piece_Writer& write) {
+                                                write("half");
+                                                throw Runtime::Constraint_Error("maker");
+                                             }),
+       Runtime::Constraint_Error);
+   EXPECT_EQ(Read_File(name), "new content");
+   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"data"});
+}
+
 TEST(Files_Write_Whole, A_Target_That_Is_No_Regular_File_Is_Refused_By_Name) {
    Temp_Dir dir(true);
    fs::create_directory("Projects.lst");
@@ -255,6 +280,29 @@ TEST(Files_Read, A_Stream_The_User_Names_Is_Read_To_Its_End) {
    });
    EXPECT_EQ(Runtime::Files::Read_Stream("fifo"), "g 20x80\n");
    writer.join();
+}
+
+TEST(Files_Read, A_Stream_Or_A_File_Longer_Than_Its_First_Buffer_Is_Read_Whole) {
+   Temp_Dir dir(true);
+   std::string content;
+   for (int i = 0; content.size() < 300'000; ++i) content += std::to_string(i) + ' ';
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   std::thread writer([&content] {
+      int fd = ::open("fifo", O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      for (std::string_view rest = content; !rest.empty();) {
+         ssize_t n = ::write(fd, rest.data(), std::min<std::size_t>(rest.size(), 10'000));
+         ASSERT_GT(n, 0);
+         rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+   });
+   EXPECT_EQ(Runtime::Files::Read_Stream("fifo"), content);
+   writer.join();
+   Write_File("file", content);
+   EXPECT_EQ(Runtime::Files::Read_All("file"), content);
+   Write_File("empty", "");
+   EXPECT_EQ(Runtime::Files::Read_All("empty"), "");
 }
 
 }  // namespace

@@ -40,6 +40,22 @@ TEST(Wide_Text, Encode_Round_Trips_The_Basic_Plane) {
    EXPECT_EQ(bytes.size(), 12U);
 }
 
+// Text is encoded eight ASCII characters at a time: each width of character
+// at every place of a text that spans several such blocks.
+TEST(Wide_Text, Encoding_Holds_At_Every_Place_Of_A_Long_Text) {
+   for (char16_t wide : {u'\u00e9', u'\u20ac', u'\x7f', u'\x80'}) {
+      for (std::size_t at = 0; at <= 20; ++at) {
+         std::u16string text(20, u'a');
+         text.insert(at, 1, wide);
+         std::string expected;
+         for (char16_t c : text) expected += Runtime::Encode_UTF8(c);
+         SCOPED_TRACE(std::to_string(at));
+         EXPECT_EQ(Runtime::Encode_UTF8(text), expected);
+         EXPECT_EQ(Runtime::Decode_UTF8(expected), text);
+      }
+   }
+}
+
 TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {
    EXPECT_EQ(Runtime::Narrow(u"a\u00e9\u20acz"), std::string("a\xe9 z"));
    EXPECT_EQ(Runtime::Widen("a\xe9"), u"a\u00e9");

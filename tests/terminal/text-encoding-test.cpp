@@ -1,16 +1,19 @@
-// Text is encoded and measured sixteen characters at a time where it is
-// plain ASCII and one by one elsewhere; these cases put every kind of
-// character at every place of texts long enough to cross several runs, so
-// that both ways and the seams between them are checked against the runtime's
-// encoder and against the width the text must have.
+// Text is encoded and measured many characters at a time where it is plain
+// ASCII, with the widest vectors the processor has, and one by one
+// elsewhere; these cases put every kind of character at every place of texts
+// long enough to cross several runs, so that every way and the seams between
+// them are checked against the runtime's encoder and against the width the
+// text must have, once for each width of vectors this processor has.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/console-output.hpp"
+#include "terminal/text-scan.hpp"
 
 namespace {
 
@@ -20,21 +23,8 @@ struct Insert {
    int width;  // display width of the inserted text; -1: it hides the rest
 };
 
-TEST(Terminal_Text, Encoding_And_Width_Hold_At_Every_Place_Of_Long_Texts) {
-   const Insert inserts[] = {
-       {"colour sequence", u"\x1b[01;36m", 0},
-       {"tab", u"\t", 4},
-       {"two tabs", u"\t\t", 8},
-       {"e acute", u"\u00e9", 1},
-       {"euro", u"\u20ac", 1},
-       {"delete", u"\x7f", 1},
-       {"line feed", u"\n", 1},
-       {"first above 8 bits", u"\u0100", 1},
-       {"top bit set", u"\u8000", 1},
-       {"last character", u"\uffff", 1},
-       {"m outside a sequence", u"m", 1},
-       {"unclosed sequence", u"\x1b[12", -1},
-   };
+template <std::size_t N>
+void Check_Every_Place(const Insert (&inserts)[N]) {
    for (const auto& insert : inserts) {
       for (std::size_t length : {0u, 15u, 16u, 17u, 31u, 32u, 33u, 70u}) {
          for (std::size_t at = 0; at <= length; ++at) {
@@ -54,6 +44,38 @@ TEST(Terminal_Text, Encoding_And_Width_Hold_At_Every_Place_Of_Long_Texts) {
          }
       }
    }
+}
+
+TEST(Terminal_Text, Encoding_And_Width_Hold_At_Every_Place_Of_Long_Texts) {
+   const Insert inserts[] = {
+       {"colour sequence", u"\x1b[01;36m", 0},
+       {"tab", u"\t", 4},
+       {"two tabs", u"\t\t", 8},
+       {"e acute", u"\u00e9", 1},
+       {"euro", u"\u20ac", 1},
+       {"delete", u"\x7f", 1},
+       {"line feed", u"\n", 1},
+       {"first above 8 bits", u"\u0100", 1},
+       {"top bit set", u"\u8000", 1},
+       {"last character", u"\uffff", 1},
+       {"m outside a sequence", u"m", 1},
+       {"unclosed sequence", u"\x1b[12", -1},
+   };
+#if defined(__SSE2__)
+   using Terminal::Scan_Detail::Vectors;
+   const Vectors widest = Terminal::Scan_Detail::Widest;
+   std::vector<Vectors> ways{Vectors::SSE2};
+   if (widest != Vectors::SSE2) ways.push_back(Vectors::AVX2);
+   if (widest == Vectors::AVX512) ways.push_back(Vectors::AVX512);
+   for (Vectors way : ways) {
+      Terminal::Scan_Detail::Widest = way;
+      SCOPED_TRACE("vectors " + std::to_string(static_cast<int>(way)));
+      Check_Every_Place(inserts);
+   }
+   Terminal::Scan_Detail::Widest = widest;
+#else
+   Check_Every_Place(inserts);
+#endif
 }
 
 }  // namespace
