@@ -11,30 +11,12 @@
 #include <string>
 #include <thread>
 
-#include "item-trees.hpp"
-#include "support/fake-modes.hpp"
+#include "organizer-fixture.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
-#include "support/screen-grid.hpp"
 #include "support/temp-dir.hpp"
-#include "support/test-workbench.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
-using Brackmoor::Clock_Process;
-using Brackmoor::Organizer_Process;
-using Brackmoor::Organizer_Screen;
-using Brackmoor::Organizer_Variables;
-using Organizer_Test::Item_Trees;
-using Test_Support::Installed_Mode;
-using Test_Support::Screen_Grid;
-using Zem::Class_Enum;
-using Zem::Mode_Enum;
-using Zem::Rovane::Organizer_Command_Enum;
-
-constexpr int Red = 1, White = 7;
-constexpr char16_t Enter = 10, Ctrl_A = 1, Delete = 127;
 
 const std::chrono::system_clock::time_point March_First =
     std::chrono::sys_days{std::chrono::year(2024) / 3 / 1} + 9h + 15min;
@@ -71,45 +53,6 @@ class Tick_Count {
    std::condition_variable changed_;
    int count_ = 0;
    std::set<std::thread::id> threads_;
-};
-
-// A workbench of 67 x 240 whose organizer is the real task; its clock waits
-// an hour unless a test gives it another period.
-struct Organizer_Test : ::testing::Test {
-   explicit Organizer_Test(Clock_Process::Sources clock = {1h, {}})
-       : grid(67, 240),
-         bench(67, 240),
-         modes(bench.app, log),
-         organizer(bench.app, Mode_Enum::ORGANIZER, Fill_Now(std::move(clock))) {}
-
-   static Clock_Process::Sources Fill_Now(Clock_Process::Sources clock) {
-      if (!clock.Now) clock.Now = std::chrono::system_clock::now;
-      return clock;
-   }
-   // Root made current, as the loading leaves it.
-   void Set_Root(Zem::Classes::Abstract_Class* root) {
-      bench.app.Organizer.Root = root;
-      bench.app.Organizer.Current = root;
-   }
-   // A key, then a call that waits for its redraw to end.
-   void Key(char16_t key) {
-      organizer->Handle_Key(key);
-      organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
-   }
-   void Type(std::u16string_view keys) {
-      for (char16_t key : keys) Key(key);
-   }
-   template <typename F>
-   void With_Variables(F look) {
-      organizer->Inspect([&](Organizer_Variables& v, const Organizer_Screen&) { look(v); });
-   }
-
-   Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
-   Test_Support::Event_Log log;
-   Test_Support::Fake_Modes modes;
-   Installed_Mode<Organizer_Process> organizer;
-   Item_Trees trees;
 };
 
 TEST_F(Organizer_Test, Empty_Organizer_Shows_Its_Bare_Prompt_And_No_Object) {
@@ -674,151 +617,6 @@ TEST_F(Organizer_Command_Test, Ctrl_L_Redraws_The_Screen_And_Leaves_The_Text_Win
    EXPECT_EQ(grid.Text(6, 63, 10), std::string(10, ' '));
    EXPECT_EQ(grid.Text(6, 5, 20), "UNIVERSE         : T");
    EXPECT_EQ(grid.Text(28, 3, 8), "Home# x ");
-}
-
-// An empty organizer in a directory of its own, for the entry forms.
-struct Organizer_Form_Test : Organizer_Test {
-   Organizer_Form_Test() { organizer->Wake_Up(0); }
-   void Line(std::u16string_view text) {
-      Type(text);
-      Key(Enter);
-   }
-   Class_Enum Form_Class() {
-      Class_Enum c = Class_Enum::NONE;
-      With_Variables([&](Organizer_Variables& v) { c = v.Form_Class; });
-      return c;
-   }
-   std::string File() { return Test_Support::Read_File(dir / "zem-organizer.txt"); }
-   Test_Support::Temp_Dir dir{true};
-};
-
-TEST_F(Organizer_Form_Test, Make_Opens_The_Form_And_The_Last_Enter_Builds_And_Saves) {
-   Line(u"make universe");
-   EXPECT_EQ(Form_Class(), Class_Enum::UNIVERSE);
-   EXPECT_EQ(grid.Text(12, 62, 7), "Name : ");
-   Type(u"Home");
-   EXPECT_EQ(grid.Text(12, 62, 11), "Name : Home");
-   Key(Enter);
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   auto& tree = bench.app.Organizer;
-   ASSERT_NE(tree.Root, nullptr);
-   EXPECT_EQ(tree.Current, tree.Root);
-   EXPECT_EQ(tree.Root->Header.Name, u"Home");
-   EXPECT_EQ(File(), Zem::Rovane::Organizer_Text(tree.Root));
-   EXPECT_EQ(grid.Text(28, 3, 6), "Home# ");
-   EXPECT_EQ(grid.Text(12, 62, 11), std::string(11, ' '));
-
-   // A DVD under it: prompts 2 .. N first, then the title's.
-   Line(u"MAKE dvd");
-   EXPECT_EQ(grid.Text(12, 62, 8), "Title : ");
-   EXPECT_EQ(grid.Text(13, 62, 9), "Author : ");
-   EXPECT_EQ(grid.Text(14, 62, 9), "Editor : ");
-   Key(Enter);  // an empty field: the bell, the same field
-   EXPECT_EQ(grid.Bells(), 1);
-   for (const char16_t* text : {u"Film", u"Her", u"Them"}) Line(text);
-   ASSERT_EQ(tree.Root->Children.size(), 1u);
-   EXPECT_EQ(tree.Root->Children[0]->Class, Class_Enum::DVD);
-   EXPECT_EQ(tree.Root->Children[0]->Header.Index, 1);
-   EXPECT_EQ(tree.Current, tree.Root);
-   EXPECT_EQ(grid.Bells(), 1);
-}
-
-TEST_F(Organizer_Form_Test, Fields_Hold_45_Characters_And_Erase_From_The_End) {
-   Line(u"make profile");
-   Type(std::u16string(45, u'x'));
-   EXPECT_EQ(grid.Bells(), 0);
-   Key(u'y');
-   EXPECT_EQ(grid.Bells(), 1);
-   Key(Delete);
-   Key(2);  // other control characters do nothing
-   With_Variables([](Organizer_Variables& v) {
-      const auto& field =
-          v.Entry_Forms[static_cast<std::size_t>(Zem::Rovane::Entry_Form_Enum::PROFILE)].Fields[1];
-      EXPECT_EQ(field.Typed(), std::u16string(44, u'x'));
-   });
-   Key(Ctrl_A);
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   EXPECT_FALSE(std::filesystem::exists(dir / "zem-organizer.txt"));
-   Line(u"make profile");
-   With_Variables([](Organizer_Variables& v) {
-      EXPECT_EQ(v.Entry_Forms[static_cast<std::size_t>(Zem::Rovane::Entry_Form_Enum::PROFILE)]
-                    .Fields[1]
-                    .Last,
-                0);
-   });
-}
-
-TEST_F(Organizer_Form_Test, A_Bad_Field_Rings_And_Is_Typed_Again_With_The_File_Untouched) {
-   Line(u"make universe");
-   Line(u"Home");
-   const std::string saved = File();
-   Line(u"make event");
-   for (const char16_t* text : {u"E", u"2024-05-01 10:00", u"1.5", u"Here"}) Line(text);
-   Line(u"D");
-   EXPECT_EQ(grid.Bells(), 1);
-   EXPECT_EQ(Form_Class(), Class_Enum::EVENT);
-   EXPECT_EQ(File(), saved);
-   EXPECT_TRUE(bench.app.Organizer.Root->Children.empty());
-   With_Variables([](Organizer_Variables& v) {
-      const auto& form =
-          v.Entry_Forms[static_cast<std::size_t>(Zem::Rovane::Entry_Form_Enum::EVENT)];
-      EXPECT_EQ(form.Selected, 2);
-      EXPECT_EQ(form.Fields[5].Typed(), u"D");
-   });
-   Type(u":00");
-   // The later fields keep their texts: Enter steps through them to the end.
-   for (int i = 0; i < 4; ++i) Key(Enter);
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   ASSERT_EQ(bench.app.Organizer.Root->Children.size(), 1u);
-   EXPECT_EQ(File(), Zem::Rovane::Organizer_Text(bench.app.Organizer.Root));
-}
-
-TEST_F(Organizer_Form_Test, A_Refused_Rewrite_Rings_And_Takes_The_Item_Back) {
-   std::filesystem::create_directory(dir / "zem-organizer.txt");
-   Line(u"make universe");
-   Line(u"Home");
-   EXPECT_EQ(grid.Bells(), 1);
-   EXPECT_EQ(Form_Class(), Class_Enum::UNIVERSE);
-   EXPECT_EQ(bench.app.Organizer.Root, nullptr);
-   EXPECT_EQ(bench.app.Organizer.Current, nullptr);
-   EXPECT_TRUE(bench.app.Organizer.Path.empty());
-   EXPECT_TRUE(std::filesystem::is_directory(dir / "zem-organizer.txt"));
-}
-
-TEST_F(Organizer_Form_Test, Nothing_Is_Made_At_The_Deepest_Level) {
-   const auto chain = trees.Chain(Zem::Rovane::Max_Level);
-   Set_Root(chain.front());
-   Line(u"search L1000");
-   ASSERT_EQ(bench.app.Organizer.Current, chain.back());
-   Line(u"make universe");
-   EXPECT_EQ(grid.Bells(), 1);
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   EXPECT_FALSE(std::filesystem::exists(dir / "zem-organizer.txt"));
-   // One level up the form opens.
-   Line(u"parent");
-   Line(u"make universe");
-   EXPECT_EQ(Form_Class(), Class_Enum::UNIVERSE);
-   EXPECT_EQ(grid.Bells(), 1);
-}
-
-TEST_F(Organizer_Form_Test, Nothing_Is_Made_Under_An_Item_The_File_Does_Not_Keep) {
-   auto* home = trees.Item(u"Home");
-   auto* book = trees.Item(u"B", home, Class_Enum::BOOK);
-   bench.app.Organizer.Root = home;
-   bench.app.Organizer.Current = book;
-   Line(u"make profile");
-   EXPECT_EQ(grid.Bells(), 1);
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   bench.app.Organizer.Current = home;
-   // A car's form edits like the others and closes without building.
-   Line(u"make car");
-   for (const char16_t* text : {u"C", u"M", u"X"}) Line(text);
-   EXPECT_EQ(Form_Class(), Class_Enum::CAR);
-   Line(u"Z");
-   EXPECT_EQ(Form_Class(), Class_Enum::NONE);
-   EXPECT_EQ(home->Children.size(), 1u);
-   EXPECT_FALSE(std::filesystem::exists(dir / "zem-organizer.txt"));
-   EXPECT_EQ(grid.Bells(), 1);
 }
 
 }  // namespace
