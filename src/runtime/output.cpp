@@ -58,32 +58,21 @@ void Fd_Sink::Write(std::string_view bytes) {
 
 namespace {
 Fd_Sink standard_output_sink(STDOUT_FILENO);
-std::atomic<Sink*> current_output{&standard_output_sink};
 }  // namespace
 
-namespace {
-std::recursive_mutex output_lock;
-std::atomic<bool> output_locking{true};
-}  // namespace
-
-Output_Hold::Output_Hold() : held_(output_locking.load(std::memory_order_relaxed)) {
-   if (held_) output_lock.lock();
-}
-
-Output_Hold::~Output_Hold() {
-   if (held_) output_lock.unlock();
-}
+namespace Output_Detail {
+std::atomic<Sink*> Current{&standard_output_sink};
+std::atomic<bool> Locking{true};
+std::mutex Lock;
+constinit thread_local unsigned Holds = 0;
+}  // namespace Output_Detail
 
 bool Set_Output_Locking(bool on) {
-   return output_locking.exchange(on);
-}
-
-Sink& Standard_Output() {
-   return *current_output.load();
+   return Output_Detail::Locking.exchange(on);
 }
 
 Sink* Set_Standard_Output(Sink* sink) {
-   return current_output.exchange(sink ? sink : &standard_output_sink);
+   return Output_Detail::Current.exchange(sink ? sink : &standard_output_sink);
 }
 
 void Put(std::string_view bytes) {

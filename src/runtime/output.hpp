@@ -3,7 +3,9 @@
 // assembled first and handed over whole; a sink writes it with one call, so
 // tasks sharing the terminal never interleave inside a sequence.
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +41,19 @@ class Fd_Sink final : public Sink {
    int fd_;
 };
 
+namespace Output_Detail {
+extern std::atomic<Sink*> Current;
+extern std::atomic<bool> Locking;
+extern std::mutex Lock;
+// How many holds this thread has taken and not yet given back.
+extern constinit thread_local unsigned Holds;
+}  // namespace Output_Detail
+
 // The sink behind standard output; tests may put a recording sink in its
 // place and must put back the one they found.
-Sink& Standard_Output();
+inline Sink& Standard_Output() {
+   return *Output_Detail::Current.load();
+}
 Sink* Set_Standard_Output(Sink* sink);
 
 // The one lock of the terminal output, for the whole process. Each logical
@@ -53,8 +65,14 @@ Sink* Set_Standard_Output(Sink* sink);
 // call, a wait or a key read.
 class Output_Hold {
  public:
-   Output_Hold();
-   ~Output_Hold();
+   // Only a thread's first hold takes the lock: a placement held under
+   // another goes on at once.
+   Output_Hold() : held_(Output_Detail::Locking.load(std::memory_order_relaxed)) {
+      if (held_ && Output_Detail::Holds++ == 0) Output_Detail::Lock.lock();
+   }
+   ~Output_Hold() {
+      if (held_ && --Output_Detail::Holds == 0) Output_Detail::Lock.unlock();
+   }
    Output_Hold(const Output_Hold&) = delete;
    Output_Hold& operator=(const Output_Hold&) = delete;
 

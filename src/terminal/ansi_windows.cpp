@@ -242,15 +242,15 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
        line >= static_cast<long>(window.Height) - 1) {
       throw Metric_Error(messages.Outside_Interior);
    }
-   Check_Colour(colour);
-   const Runtime::Output_Hold hold;  // colour, cursor and text go together
-   if (bold) {
-      Console::Set_Bold_Foreground(colour);
-   } else {
-      Console::Set_Foreground(colour);
-   }
-   Console::Set_Cursor_Position(static_cast<int>(at_line), static_cast<int>(at_column));
-   if (!encoded.Bytes.empty()) Runtime::Standard_Output().Write(encoded.Bytes);
+   const std::string_view colour_sequence = Console::Foreground_Sequence(colour, bold);
+   const Terminal::Sequence cursor =
+       Terminal::Cursor_Sequence(static_cast<int>(at_line), static_cast<int>(at_column));
+   // Colour, cursor and text go together, each in a write of its own.
+   const Runtime::Output_Hold hold;
+   Runtime::Sink& out = Runtime::Standard_Output();
+   out.Write(colour_sequence);
+   out.Write(cursor.View());
+   if (!encoded.Bytes.empty()) out.Write(encoded.Bytes);
 }
 
 }  // namespace Zem::ANSI::Windows

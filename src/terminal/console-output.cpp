@@ -9,17 +9,6 @@
 
 namespace Terminal {
 
-Sequence Cursor_Sequence(int line, int column) {
-   if (line < 1 || line > 1024 || column < 1 || column > 1024) throw Runtime::Constraint_Error();
-   Sequence sequence;
-   sequence.Add("\x1b[");
-   sequence.Add_Number(line);
-   sequence.Add(';');
-   sequence.Add_Number(column);
-   sequence.Add('H');
-   return sequence;
-}
-
 Encoded_Text Encode_Text(std::u16string_view text) {
    // Scratch of this thread: it grows to the longest text written and is
    // then reused, so encoding does not allocate.
@@ -29,33 +18,30 @@ Encoded_Text Encode_Text(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    long length = 0;
-   bool in_escape = false;
    while (in < end) {
-      // Runs of ASCII without ESC or Tab, outside an escape sequence, are
-      // their own UTF-8 and as wide as they are long.
-      if (!in_escape) {
+      // Runs of ASCII from the blank on (neither ESC nor Tab) are their own
+      // UTF-8 and as wide as they are long.
+      if (*in >= u' ' && *in < 0x80) {
          const std::size_t run = Narrow_Plain_Prefix(in, static_cast<std::size_t>(end - in), out);
          in += run, out += run, length += static_cast<long>(run);
       }
-      // Anything else goes character by character for one run, or up to
-      // the end of an escape sequence, after which whole runs may follow.
-      const std::size_t count = std::min<std::size_t>(Run_Length, end - in);
-      std::size_t k = 0;
-      while (k < count) {
-         const char16_t c = in[k++];
+      // Anything else goes character by character for one run, or up to an
+      // escape sequence, which is copied through its "m" (to the end of the
+      // text if none follows) and counts nothing.
+      const char16_t* const stop = in + std::min<std::size_t>(Run_Length, end - in);
+      while (in < stop) {
+         const char16_t c = *in++;
          out = Runtime::Put_UTF8(out, c);
-         if (in_escape) {
-            in_escape = c != u'm';
-            if (!in_escape) break;
-         } else if (c == u'\t') {
-            length += 4;
-         } else if (c == u'\x1b') {
-            in_escape = true;
-         } else {
-            length += 1;
+         if (c == u'\x1b') {
+            while (in < end) {
+               const char16_t d = *in++;
+               out = Runtime::Put_UTF8(out, d);
+               if (d == u'm') break;
+            }
+            break;
          }
+         length += c == u'\t' ? 4 : 1;
       }
-      in += k;
    }
    return {{bytes.data(), static_cast<std::size_t>(out - bytes.data())}, length};
 }

@@ -40,8 +40,8 @@ void Text_At(Runtime::Sink& out, int line, int column, std::u16string_view text)
    out.Write(Terminal::Cursor_Sequence(line, column).View());
    Terminal::Write_Text(out, text);
 }
-void Foreground(Runtime::Sink& out, std::string_view prefix, Color_Enum colour) {
-   out.Write(Numbered(prefix, Code(Foreground_Codes, colour), 'm').View());
+void Foreground(Runtime::Sink& out, Color_Enum colour, bool bold) {
+   out.Write(Foreground_Sequence(colour, bold));
 }
 void Background(Runtime::Sink& out, Color_Enum colour) {
    out.Write(Numbered("", Code(Background_Codes, colour), 'm').View());
@@ -100,10 +100,10 @@ void Clear_End_Of_Line() {
    Out().Write(Clear_End_Of_Line_Sequence);
 }
 void Set_Bold_Foreground(Color_Enum colour) {
-   To::Foreground(Out(), "01;", colour);
+   To::Foreground(Out(), colour, true);
 }
 void Set_Foreground(Color_Enum colour) {
-   To::Foreground(Out(), "", colour);
+   To::Foreground(Out(), colour, false);
 }
 void Set_Background(Color_Enum colour) {
    To::Background(Out(), colour);
@@ -167,7 +167,7 @@ void Clear_End_Of_Line(File_Type& file) {
    file.Write(Clear_End_Of_Line_Sequence);
 }
 void Set_Foreground(File_Type& file, Color_Enum colour) {
-   To::Foreground(file, "", colour);
+   To::Foreground(file, colour, false);
 }
 void Set_Background(File_Type& file, Color_Enum colour) {
    To::Background(file, colour);

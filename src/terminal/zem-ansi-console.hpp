@@ -18,6 +18,7 @@
 
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
+#include "terminal/console-output.hpp"
 #include "terminal/wide-text-file.hpp"
 
 namespace Zem::ANSI::Console {
@@ -55,6 +56,25 @@ enum class Screen_Mode_Enum : std::uint8_t {
 inline constexpr std::array<int, 14> Screen_Mode_Codes{0,  1,  2,  3,  4,  5,  6,
                                                        13, 14, 15, 16, 17, 18, 19};
 
+namespace Sequence_Tables {
+// ESC "[" prefix code "m" for every code of a table, made at compile time:
+// the colour sequences are written on every placement.
+template <std::size_t N>
+constexpr std::array<Terminal::Sequence, N> Colour_Sequences(std::string_view prefix,
+                                                             const std::array<int, N>& codes) {
+   std::array<Terminal::Sequence, N> sequences;
+   for (std::size_t k = 0; k < N; ++k) {
+      sequences[k].Add("\x1b[");
+      sequences[k].Add(prefix);
+      sequences[k].Add_Number(codes[k]);
+      sequences[k].Add('m');
+   }
+   return sequences;
+}
+inline constexpr auto Foregrounds = Colour_Sequences("", Foreground_Codes);
+inline constexpr auto Bold_Foregrounds = Colour_Sequences("01;", Foreground_Codes);
+}  // namespace Sequence_Tables
+
 // ----- Output to standard output -----
 // Positions lie in 1..1024 and cursor-move counts in 0..9999; a value
 // outside is a Constraint_Error raised before anything is written. An empty
@@ -70,6 +90,13 @@ void Clear_Screen();
 void Clear_End_Of_Line();
 void Set_Bold_Foreground(Color_Enum colour);  // ESC "[01;" code "m"; standard output only
 void Set_Foreground(Color_Enum colour);
+// The sequence that Set_Bold_Foreground (bold) or Set_Foreground writes, for
+// a caller that writes it under a lock it already holds.
+inline std::string_view Foreground_Sequence(Color_Enum colour, bool bold) {
+   const auto& sequences = bold ? Sequence_Tables::Bold_Foregrounds : Sequence_Tables::Foregrounds;
+   if (Zem::Pos(colour) >= sequences.size()) throw Runtime::Constraint_Error();
+   return sequences[Zem::Pos(colour)].View();
+}
 void Set_Background(Color_Enum colour);
 void Set_Text_Attribute(Text_Attribute_Enum attribute);
 void Set_Cursor_Position(int line, int column);
