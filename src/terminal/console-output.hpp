@@ -48,6 +48,16 @@ class Sequence {
    std::size_t length_ = 0;
 };
 
+// ESC "[" prefix number final.
+constexpr Sequence Numbered(std::string_view prefix, int number, char final) {
+   Sequence sequence;
+   sequence.Add("\x1b[");
+   sequence.Add(prefix);
+   sequence.Add_Number(number);
+   sequence.Add(final);
+   return sequence;
+}
+
 namespace Sequence_Detail {
 // The decimal texts of 0..1024, the reach of a cursor position, looked up
 // rather than divided out on every placement.

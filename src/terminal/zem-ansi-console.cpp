@@ -15,15 +15,7 @@ int Code(const Table& table, E value) {
    return table[Zem::Pos(value)];
 }
 
-// ESC "[" prefix number final.
-Sequence Numbered(std::string_view prefix, int number, char final) {
-   Sequence sequence;
-   sequence.Add("\x1b[");
-   sequence.Add(prefix);
-   sequence.Add_Number(number);
-   sequence.Add(final);
-   return sequence;
-}
+using Terminal::Numbered;
 
 Sequence Move(int n, char final) {
    if (n < 0 || n > 9999) throw Runtime::Constraint_Error();

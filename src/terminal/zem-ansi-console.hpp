@@ -63,12 +63,7 @@ template <std::size_t N>
 constexpr std::array<Terminal::Sequence, N> Colour_Sequences(std::string_view prefix,
                                                              const std::array<int, N>& codes) {
    std::array<Terminal::Sequence, N> sequences;
-   for (std::size_t k = 0; k < N; ++k) {
-      sequences[k].Add("\x1b[");
-      sequences[k].Add(prefix);
-      sequences[k].Add_Number(codes[k]);
-      sequences[k].Add('m');
-   }
+   for (std::size_t k = 0; k < N; ++k) sequences[k] = Terminal::Numbered(prefix, codes[k], 'm');
    return sequences;
 }
 inline constexpr auto Foregrounds = Colour_Sequences("", Foreground_Codes);
