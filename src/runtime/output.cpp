@@ -1,11 +1,13 @@
 #include "runtime/output.hpp"
 
+#include <linux/futex.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
+#include <ctime>
 
 #include "runtime/wide-text.hpp"
 
@@ -63,9 +65,29 @@ Fd_Sink standard_output_sink(STDOUT_FILENO);
 namespace Output_Detail {
 std::atomic<Sink*> Current{&standard_output_sink};
 std::atomic<bool> Locking{true};
-std::mutex Lock;
+Output_Lock Lock;
 constinit thread_local unsigned Holds = 0;
 }  // namespace Output_Detail
+
+namespace {
+int* Futex_Word(std::atomic<int>& word) {
+   static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+   return reinterpret_cast<int*>(&word);
+}
+}  // namespace
+
+void Output_Detail::Output_Lock::Wait() {
+   waiters_.fetch_add(1);
+   while (state_.exchange(1, std::memory_order_acquire) != 0) {
+      const timespec longest{0, 1'000'000};
+      syscall(SYS_futex, Futex_Word(state_), FUTEX_WAIT_PRIVATE, 1, &longest, nullptr, 0);
+   }
+   waiters_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Output_Detail::Output_Lock::Wake() {
+   syscall(SYS_futex, Futex_Word(state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 bool Set_Output_Locking(bool on) {
    return Output_Detail::Locking.exchange(on);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +43,30 @@ class Fd_Sink final : public Sink {
 namespace Output_Detail {
 extern std::atomic<Sink*> Current;
 extern std::atomic<bool> Locking;
-extern std::mutex Lock;
+
+// The lock behind Output_Hold. Taking it when it is free is one atomic
+// exchange, and giving it back is a plain store followed by a look at the
+// waiters: no second locked instruction, which would wait for every byte
+// the placement wrote to leave the store buffer. That look may miss a
+// waiter that has just come, so waiters sleep a millisecond at most before
+// they try again.
+class Output_Lock {
+ public:
+   void lock() {
+      if (state_.exchange(1, std::memory_order_acquire) != 0) Wait();
+   }
+   void unlock() {
+      state_.store(0, std::memory_order_release);
+      if (waiters_.load(std::memory_order_relaxed) != 0) Wake();
+   }
+
+ private:
+   void Wait();
+   void Wake();
+   std::atomic<int> state_{0};  // 1 while held
+   std::atomic<int> waiters_{0};
+};
+extern Output_Lock Lock;
 // How many holds this thread has taken and not yet given back.
 extern constinit thread_local unsigned Holds;
 }  // namespace Output_Detail

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -158,6 +159,33 @@ TEST_F(Output_Lock, Is_Taken_Again_By_The_Thread_That_Holds_It_And_Changes_No_By
    }
    EXPECT_EQ(held, unheld);
    EXPECT_NE(held.find("\x1b[0m\x1b[31m\x1b[6;4Hab\x07"), std::string::npos);
+}
+
+// A placement that finds the lock held goes to sleep and is woken when it is
+// given back, however long the hold: its write comes after the holder's,
+// whether the wake-up reached it or it looked again on its own.
+TEST_F(Output_Lock, A_Placement_Waits_Out_A_Long_Hold_And_Then_Goes_On) {
+   Thread_Sink sink;
+   std::atomic<bool> started{false};
+   std::thread waiter;
+   {
+      const Runtime::Output_Hold hold;
+      waiter = std::thread([&started] {
+         started = true;
+         const Runtime::Output_Hold second;
+         Runtime::Put("second");
+      });
+      while (!started.load()) std::this_thread::yield();
+      // Long enough for the waiter to be asleep, many times its longest
+      // sleep between looks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Runtime::Put("first");
+   }
+   waiter.join();
+   const auto writes = sink.Writes();
+   ASSERT_EQ(writes.size(), 2u);
+   EXPECT_EQ(writes[0].Bytes, "first");
+   EXPECT_EQ(writes[1].Bytes, "second");
 }
 
 }  // namespace
