@@ -1,6 +1,7 @@
 #include "terminal/console-output.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "runtime/errors.hpp"
@@ -11,10 +12,16 @@ namespace Terminal {
 
 Encoded_Text Encode_Text(std::u16string_view text) {
    // Scratch of this thread: it grows to the longest text written and is
-   // then reused, so encoding does not allocate.
+   // then reused, so encoding does not allocate. The bytes start on a cache
+   // line: the vector stores that narrow a plain text then each fill one
+   // line rather than straddle two.
    thread_local std::string bytes;
-   if (bytes.size() < 3 * text.size() + Run_Length) bytes.resize(3 * text.size() + Run_Length);
-   char* out = bytes.data();
+   constexpr std::size_t Line = 64;
+   const std::size_t room = 3 * text.size() + Run_Length + Line - 1;
+   if (bytes.size() < room) bytes.resize(room);
+   char* const start =
+       bytes.data() + (-reinterpret_cast<std::uintptr_t>(bytes.data()) & (Line - 1));
+   char* out = start;
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    long length = 0;
@@ -43,7 +50,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
          length += c == u'\t' ? 4 : 1;
       }
    }
-   return {{bytes.data(), static_cast<std::size_t>(out - bytes.data())}, length};
+   return {{start, static_cast<std::size_t>(out - start)}, length};
 }
 
 void Write_Text(Runtime::Sink& to, std::u16string_view text) {
