@@ -1,17 +1,24 @@
 // The cost of assembling what the window layer writes: a full-screen window
 // (82 x 340) and a screenful of placed texts, each written into a sink that
 // copies and counts the bytes, beside a baseline that hands the same bytes
-// to the same sink in the same writes, assembled beforehand. The ratio of the
+// to the same sink in the same writes (a placed text's colour, cursor and
+// text are one write), assembled beforehand. The ratio of the
 // two is the price of building the sequences and lines. The screenful is
 // also placed with the output lock turned off: against the same placements
 // with it, that ratio is the lock's price (one thread draws, as nearly
 // always in the workbench, so the lock is free whenever it is taken).
 
 #include <benchmark/benchmark.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/output.hpp"
@@ -37,6 +44,18 @@ class Counting_Sink final : public Runtime::Sink {
       std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       bytes_ += bytes.size();
+      ++writes_;
+   }
+   // The parts copied one after the other, as writev gathers them: one write.
+   void Write_Parts(std::initializer_list<std::string_view> parts) override {
+      std::size_t size = 0;
+      for (std::string_view part : parts) size += part.size();
+      if (used_ + size > buffer_.size()) used_ = 0;
+      for (std::string_view part : parts) {
+         std::memcpy(buffer_.data() + used_, part.data(), part.size());
+         used_ += part.size();
+      }
+      bytes_ += size;
       ++writes_;
    }
    std::size_t Bytes() const { return bytes_; }
@@ -203,6 +222,69 @@ void BM_Window_With_Screenful_Baseline(benchmark::State& state) {
    });
 }
 
+// A terminal that is read as fast as it is written: a pseudo-terminal whose
+// other side a thread drains. Standard output goes to it while it lives.
+class Drained_Terminal {
+ public:
+   Drained_Terminal() {
+      if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
+      termios mode{};
+      ::tcgetattr(slave_, &mode);
+      ::cfmakeraw(&mode);
+      ::tcsetattr(slave_, TCSANOW, &mode);
+      reader_ = std::thread([this] {
+         char buffer[1 << 16];
+         while (::read(master_, buffer, sizeof buffer) > 0) {
+         }
+      });
+      sink_.emplace(slave_);
+      previous_ = Runtime::Set_Standard_Output(&*sink_);
+   }
+   ~Drained_Terminal() {
+      if (!sink_) return;
+      Runtime::Set_Standard_Output(previous_);
+      ::close(slave_);  // the reader then reads an end
+      reader_.join();
+      ::close(master_);
+   }
+   bool Open() const { return sink_.has_value(); }
+   int Fd() const { return slave_; }
+
+ private:
+   int master_ = -1;
+   int slave_ = -1;
+   std::thread reader_;
+   std::optional<Runtime::Fd_Sink> sink_;
+   Runtime::Sink* previous_ = nullptr;
+};
+
+// The screenful placed on a terminal, against the same bytes written to it
+// in the same writes: what a placement costs once its system calls count.
+void BM_Put_Text_At_Screenful_To_Terminal(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   Drained_Terminal terminal;
+   if (!terminal.Open()) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+   }
+   for (auto _ : state) Put_Screenful(ansi_windows, texts);
+}
+
+void BM_Put_Text_At_Screenful_To_Terminal_Baseline(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   const auto writes = Writes_Of([&] { Put_Screenful(ansi_windows, texts); });
+   Drained_Terminal terminal;
+   if (!terminal.Open()) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+   }
+   for (auto _ : state) {
+      for (const std::string& w : writes) Runtime::Write_All(terminal.Fd(), w);
+   }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Draw_Window_Full_Screen);
@@ -213,3 +295,5 @@ BENCHMARK(BM_Put_Text_At_Screenful_Ratio);
 BENCHMARK(BM_Put_Text_At_Screenful_Without_Lock);
 BENCHMARK(BM_Window_With_Screenful);
 BENCHMARK(BM_Window_With_Screenful_Baseline);
+BENCHMARK(BM_Put_Text_At_Screenful_To_Terminal);
+BENCHMARK(BM_Put_Text_At_Screenful_To_Terminal_Baseline);

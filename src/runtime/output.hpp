@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,16 +20,24 @@ namespace Runtime {
 // write that fails or finds no room in time makes this and every later
 // write a no-op: output to a terminal that is gone never holds anything up.
 void Write_All(int fd, std::string_view bytes);
+// The parts, in order, with one writev(2) (more only when the system takes
+// part of them), under the same rules.
+void Write_All(int fd, std::span<const std::string_view> parts);
 
 // Bounds every later Write_All. Called when the workbench ends on a
-// signal: after a hang-up the terminal may be gone. Nothing lifts the bound
-// and forgets a failed write (tests).
+// signal: after a hang-up the terminal may be gone, or it may take nothing.
+// A bounded write to a terminal goes through a non-blocking description of
+// its own, so that it never waits inside the system for room that is not
+// there. Nothing lifts the bound and forgets a failed write (tests).
 void Bound_Writes(std::optional<std::chrono::milliseconds> bound);
 
 class Sink {
  public:
    virtual ~Sink() = default;
    virtual void Write(std::string_view bytes) = 0;
+   // The parts as one write, in order. A sink that cannot take them apart
+   // gets them joined, in one Write.
+   virtual void Write_Parts(std::initializer_list<std::string_view> parts);
 };
 
 // Writes to a file descriptor with one write(2) per call (continuing only
@@ -35,6 +46,7 @@ class Fd_Sink final : public Sink {
  public:
    explicit Fd_Sink(int fd) : fd_(fd) {}
    void Write(std::string_view bytes) override;
+   void Write_Parts(std::initializer_list<std::string_view> parts) override;
 
  private:
    int fd_;
@@ -44,28 +56,9 @@ namespace Output_Detail {
 extern std::atomic<Sink*> Current;
 extern std::atomic<bool> Locking;
 
-// The lock behind Output_Hold. Taking it when it is free is one atomic
-// exchange, and giving it back is a plain store followed by a look at the
-// waiters: no second locked instruction, which would wait for every byte
-// the placement wrote to leave the store buffer. That look may miss a
-// waiter that has just come, so waiters sleep a millisecond at most before
-// they try again.
-class Output_Lock {
- public:
-   void lock() {
-      if (state_.exchange(1, std::memory_order_acquire) != 0) Wait();
-   }
-   void unlock() {
-      state_.store(0, std::memory_order_release);
-      if (waiters_.load(std::memory_order_relaxed) != 0) Wake();
-   }
-
- private:
-   void Wait();
-   void Wake();
-   std::atomic<int> state_{0};  // 1 while held
-   std::atomic<int> waiters_{0};
-};
+// The lock behind Output_Hold. A thread that finds it taken sleeps until
+// it is given back.
+using Output_Lock = std::mutex;
 extern Output_Lock Lock;
 // How many holds this thread has taken and not yet given back.
 extern constinit thread_local unsigned Holds;

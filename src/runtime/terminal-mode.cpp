@@ -14,10 +14,12 @@ namespace {
 struct termios saved_mode;
 std::atomic<bool> mode_saved{false};
 std::atomic<bool> raw_now{false};  // the workbench's own mode is in force
+std::atomic<bool> output_released{false};
 
 void Apply_Raw() {
    struct termios raw = saved_mode;
    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+   if (output_released.load()) raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
    raw.c_cc[VMIN] = 1;
    raw.c_cc[VTIME] = 0;
    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
@@ -66,6 +68,22 @@ void Enter_Raw() {
 void Restore() {
    raw_now = false;
    if (mode_saved.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+}
+
+// Turning flow control off restarts output stopped by the user's Ctrl-S at
+// once (tcflow only restarts what a TCOOFF stopped); the flush then empties
+// the queue, which wakes a writer waiting for room.
+void Release_Output() {
+   output_released = true;
+   struct termios mode {};
+   if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode) == 0 &&
+       (mode.c_iflag & IXON) != 0) {
+      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+   }
+   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::isatty(fd)) ::tcflush(fd, TCOFLUSH);
+   }
 }
 
 void Install_Signal_Restore() {

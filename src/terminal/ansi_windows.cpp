@@ -245,12 +245,9 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
    const std::string_view colour_sequence = Console::Foreground_Sequence(colour, bold);
    const Terminal::Sequence cursor =
        Terminal::Cursor_Sequence(static_cast<int>(at_line), static_cast<int>(at_column));
-   // Colour, cursor and text go together, each in a write of its own.
+   // Colour, cursor and text go together, in one write.
    const Runtime::Output_Hold hold;
-   Runtime::Sink& out = Runtime::Standard_Output();
-   out.Write(colour_sequence);
-   out.Write(cursor.View());
-   if (!encoded.Bytes.empty()) out.Write(encoded.Bytes);
+   Runtime::Standard_Output().Write_Parts({colour_sequence, cursor.View(), encoded.Bytes});
 }
 
 }  // namespace Zem::ANSI::Windows

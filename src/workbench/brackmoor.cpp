@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "accounts/zem-accountant.hpp"
@@ -236,11 +237,12 @@ constexpr std::chrono::seconds Ending_Write_Bound{1};
 // comes; either way the quit sequence runs, and `ending_signal` tells which
 // signal asked for it (0: the user). An end of input met while the data load
 // (a file cut short) ends quietly without saving.
-int Run_Workbench(const Run_Settings& settings, int& ending_signal) {
+int Run_Workbench(const Run_Settings& settings, int& ending_signal, int& quit_lines) {
    // The first ending signal stops the keyboard: the key loop returns as for
    // a confirmed quit, wherever it waited for a key.
    Runtime::Ending_Signals signals([](int) {
       Runtime::Bound_Writes(Ending_Write_Bound);
+      Runtime::Terminal_Mode::Release_Output();
       Runtime::Standard_Keyboard().Stop();
    });
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
@@ -254,6 +256,7 @@ int Run_Workbench(const Run_Settings& settings, int& ending_signal) {
       }
       Brackmoor::Run_Key_Loop(workbench.Console, Runtime::Standard_Keyboard(), workbench.App.Term);
       ending_signal = signals.Begin_Quit();
+      quit_lines = settings.Lines;
       Quit_Sequence(workbench);
    } catch (...) {
       workbench.Halt_Tasks();
@@ -268,10 +271,21 @@ int Run_Workbench(const Run_Settings& settings, int& ending_signal) {
    return Runtime::Exit_Status(ending_signal, false);
 }
 
+// A failure of the quit is reported below the workbench's screen, on a line
+// of its own: the cursor is left wherever the last drawing put it, often
+// inside a window. The terminal's own mode comes back first.
+void Leave_Screen(int lines) {
+   Runtime::Terminal_Mode::Restore();
+   if (!::isatty(STDERR_FILENO)) return;
+   std::string below = "\x1b[" + std::to_string(lines) + ";1H\n";
+   Runtime::Write_All(STDERR_FILENO, below);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
    int ending_signal = 0;
+   int quit_lines = 0;  // the screen's lines, once the quit has begun
    try {
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
@@ -282,10 +296,11 @@ int main(int argc, char* argv[]) {
       Runtime::Block_Ending_Signals();
       Runtime::Terminal_Mode::Install_Signal_Restore();
       Runtime::Terminal_Mode::Enter_Raw();
-      int status = Run_Workbench(*settings, ending_signal);
+      int status = Run_Workbench(*settings, ending_signal, quit_lines);
       Runtime::Terminal_Mode::Restore();
       return status;
    } catch (const std::exception& error) {
+      if (quit_lines > 0) Leave_Screen(quit_lines);
       Runtime::Report_Error(error);
       return Runtime::Exit_Status(ending_signal, true);
    }

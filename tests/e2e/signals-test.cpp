@@ -4,13 +4,20 @@
 // that program.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
@@ -125,19 +132,24 @@ INSTANTIATE_TEST_SUITE_P(Signals_E2E, Ending_Signal, ::testing::Values(SIGINT, S
                          });
 
 // A save that fails is reported as the confirmed quit reports it, after the
-// other saves; the status stays the signal's.
+// other saves, on a line of its own below the screen's windows, though the
+// cursor stood in a form; the status stays the signal's.
 TEST(Signals_E2E, A_Save_That_Fails_Is_Reported_And_The_Status_Stays_128_Plus_N) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
    fs::create_directory(dir / "Projects.lst");
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F5", "Moneybox DealIn");
    const auto pid = session.Wait_For_Process("brackmoor");
    ASSERT_TRUE(pid) << "no workbench process";
    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
    EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGTERM));
-   EXPECT_TRUE(session.Wait_For_Text("raised USE_ERROR : Projects.lst: Is a directory"))
-       << session.Screen();
+   const std::string report = "raised USE_ERROR : Projects.lst: Is a directory";
+   EXPECT_TRUE(session.Wait_For([&](const std::string& screen) {
+      const auto lines = Fixture::Lines(screen);
+      return std::find(lines.begin(), lines.end(), report) != lines.end();
+   })) << session.Screen();
    EXPECT_EQ(session.Mode_After(), session.Mode_Before());
    EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
 }
@@ -197,6 +209,131 @@ TEST(Signals_E2E, Ctrl_C_Ends_The_Foreground_Program_And_The_Workbench_Goes_On) 
    session.Send_Keys({"Enter"});
    ASSERT_TRUE(session.Wait_For_Text("\nstill here\n")) << session.Screen();
    Fixture::Quit(session);
+}
+
+// ------------------------------------------------ a terminal that takes nothing
+
+using namespace std::chrono_literals;
+
+// How long the workbench may take to end on a signal while its terminal
+// takes no output: its writes wait a second at most once it ends.
+constexpr auto Ending_Bound = 2s;
+
+std::string Proc_Text(const fs::path& path) {
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+// Whether a thread of the process, or of a process started below it, waits
+// in the terminal driver for room to write (the keyboard waits in poll, so
+// this wait is only ever a write).
+bool Waits_On_Terminal(pid_t pid) {
+   std::error_code error;
+   for (const auto& task :
+        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      if (Proc_Text(task.path() / "wchan") == "wait_woken") return true;
+      std::istringstream children(Proc_Text(task.path() / "children"));
+      for (pid_t child; children >> child;) {
+         if (Waits_On_Terminal(child)) return true;
+      }
+   }
+   return false;
+}
+
+// The files that only the quit writes, none of them there before.
+void Expect_Quit_Saves(const fs::path& dir) {
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+}
+
+class Stopped_Output : public ::testing::TestWithParam<int> {};
+
+// Ctrl-S stops the terminal's output; the mode keys then draw until a write
+// (or the "clear" of a way back to the shell) waits for room that never
+// comes. The signal still ends the workbench at once, through its quit.
+TEST_P(Stopped_Output, The_Signal_Ends_The_Workbench_With_Its_Saves) {
+   const int signal_number = GetParam();
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   const auto pid = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+   ASSERT_FALSE(fs::exists(dir / "zem-logs.txt"));
+
+   session.Send_Keys({"C-s"});
+   bool blocked = false;
+   for (int round = 0; round < 50 && !blocked; ++round) {
+      session.Send_Keys({"F1", "F4", "F9"});
+      for (int look = 0; look < 20 && !blocked; ++look) {
+         blocked = Waits_On_Terminal(*pid);
+         if (!blocked) std::this_thread::sleep_for(10ms);
+      }
+   }
+   ASSERT_TRUE(blocked) << "no write waits on the stopped terminal";
+
+   ASSERT_EQ(::kill(*pid, signal_number), 0);
+   EXPECT_EQ(session.Wait_For_Exit(Ending_Bound), std::optional<int>(128 + signal_number));
+   EXPECT_EQ(session.Mode_After(), session.Mode_Before());
+   Expect_Quit_Saves(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals_E2E, Stopped_Output, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                            return std::string(sigabbrev_np(info.param));
+                         });
+
+// A terminal that reads nothing at all: its queue fills, and the ending
+// must not wait on it either.
+TEST(Signals_E2E, A_Terminal_That_Reads_Nothing_Does_Not_Keep_The_Workbench_From_Ending) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   const auto environment = fixture.Environment();
+   int terminal = -1;
+   winsize size{};
+   size.ws_row = Test_Support::Screen_Geometry::Default_Lines;
+   size.ws_col = Test_Support::Screen_Geometry::Default_Columns;
+   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+   ASSERT_GE(pid, 0);
+   if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      ::execl(BRACKMOOR_BINARY, BRACKMOOR_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+   }
+   // Mode keys, over and over, until a write waits: nothing reads the
+   // terminal, so its queue fills up.
+   bool blocked = false;
+   const std::string keys = "\x1bOP\x1bOS\x1b[20~";
+   for (int round = 0; round < 200 && !blocked; ++round) {
+      ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+      for (int look = 0; look < 20 && !blocked; ++look) {
+         blocked = Waits_On_Terminal(pid);
+         if (!blocked) std::this_thread::sleep_for(10ms);
+      }
+   }
+   EXPECT_TRUE(blocked) << "no write waits on the full terminal";
+
+   ASSERT_EQ(::kill(pid, SIGTERM), 0);
+   int status = 0;
+   pid_t ended = 0;
+   const auto deadline = std::chrono::steady_clock::now() + Ending_Bound;
+   while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+          std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+   }
+   if (ended == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ::close(terminal);
+      FAIL() << "the workbench did not end on SIGTERM";
+   }
+   ::close(terminal);
+   ASSERT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+   Expect_Quit_Saves(dir);
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ TEST_F(Form_Records, Drawing_A_Reset_Form_Only_Moves_The_Cursor_Ending_At_The_Fi
    Reset(form, Layout);
    Recording_Sink sink;
    Draw_Texts(form, window_);
-   const std::vector<std::string> expected{"\x1b[37m", "\x1b[12;63H", "\x1b[37m", "\x1b[13;73H",
-                                           "\x1b[37m", "\x1b[15;64H", "\x1b[37m", "\x1b[12;63H"};
+   // One write per field: its colour and cursor, its text being empty.
+   const std::vector<std::string> expected{"\x1b[37m\x1b[12;63H", "\x1b[37m\x1b[13;73H",
+                                           "\x1b[37m\x1b[15;64H", "\x1b[37m\x1b[12;63H"};
    EXPECT_EQ(sink.Writes(), expected);
 }
 

@@ -165,10 +165,10 @@ TEST_F(Item_Display, Profile_Leaves_The_Line_Of_An_Absent_Text_As_It_Was) {
    Profile_Class bare;
    Recording_Sink sink;
    Draw(screen_, static_cast<const Abstract_Class&>(bare), Head, Fields);
-   const std::string text = sink.Text();
+   const std::vector<std::string> writes = sink.Writes();
    const std::string born = Put(13, 63, "Born : " + Runtime::Calendar::Image(bare.Born));
-   EXPECT_EQ(sink.Writes().size(), 4u * 3u + 3u);  // colour, cursor, text per line
-   EXPECT_TRUE(text.ends_with(born)) << text;
+   ASSERT_EQ(writes.size(), 4u + 1u);  // one write per placed text: the head's lines, then Born
+   EXPECT_EQ(writes.back(), born);
 }
 
 TEST_F(Item_Display, Classes_Without_A_Drawing_Write_Nothing_At_All) {
@@ -236,10 +236,11 @@ Attribute_Table Table(std::initializer_list<std::pair<const char*, const char*>>
 TEST_F(Item_Display, Attribute_Line_Is_Name_A_Red_Sign_Placed_On_Its_Own_And_The_Value) {
    Recording_Sink sink;
    Draw_Attributes(screen_, Table({{"colour", "blue"}, {"n", "42"}}), Attribute_Window);
+   // The name and the value are placed texts, one write each; the sign
+   // is its colour, its cursor and itself, each a write of its own.
    const std::vector<std::string> expected{
-       "\x1b[37m", "\x1b[19;62H", "colour", "\x1b[31m", "\x1b[19;68H", "=",
-       "\x1b[37m", "\x1b[19;69H", "blue",   "\x1b[37m", "\x1b[20;62H", "n",
-       "\x1b[31m", "\x1b[20;63H", "=",      "\x1b[37m", "\x1b[20;64H", " 42"};
+       "\x1b[37m\x1b[19;62Hcolour", "\x1b[31m", "\x1b[19;68H", "=", "\x1b[37m\x1b[19;69Hblue",
+       "\x1b[37m\x1b[20;62Hn",      "\x1b[31m", "\x1b[20;63H", "=", "\x1b[37m\x1b[20;64H 42"};
    EXPECT_EQ(sink.Writes(), expected);
 }
 

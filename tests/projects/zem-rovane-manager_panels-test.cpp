@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,28 @@ struct Panels_Fixture {
       const auto at = std::find(writes.begin(), writes.end(), bytes);
       return at == writes.end() ? -1 : static_cast<int>(at - writes.begin());
    }
+   // Where a placement of exactly this text lies among the writes, whatever
+   // its colour and place; -1 when none.
+   int Placement_Index(const std::string& text) const {
+      static const std::regex colour_and_cursor("\x1b\\[[0-9;]*m\x1b\\[[0-9]+;[0-9]+H");
+      const auto writes = sink.Writes();
+      for (std::size_t i = 0; i < writes.size(); ++i) {
+         const std::string& write = writes[i];
+         if (write.ends_with(text) &&
+             std::regex_match(write.begin(), write.end() - static_cast<std::ptrdiff_t>(text.size()),
+                              colour_and_cursor)) {
+            return static_cast<int>(i);
+         }
+      }
+      return -1;
+   }
 };
+
+// A white text placed at this line and column of the terminal: its colour,
+// its cursor and the text, in one write.
+std::string Placed(int line, int column, const std::string& text) {
+   return "\x1b[37m\x1b[" + std::to_string(line) + ";" + std::to_string(column) + "H" + text;
+}
 
 std::shared_ptr<Project_Record> Project(int number, const std::string& name, int components = 0) {
    auto project = std::make_shared<Project_Record>(256);
@@ -199,10 +221,8 @@ TEST(Manager_Panels, Header_Greets_The_User_And_Sums_Up_The_Project) {
                                      c.language);
       const int n = static_cast<int>(c.user.size());
       const std::string dashes(static_cast<std::size_t>(n) + 15, '-');
-      // The greeting goes out whole, right after its cursor move to line 2.
-      const int at = f.Write_Index(c.greeting);
-      ASSERT_GE(at, 1);
-      EXPECT_EQ(f.sink.Writes()[static_cast<std::size_t>(at - 1)], "\x1b[3;2H");
+      // The greeting goes out whole, in the write that places it on line 2.
+      EXPECT_GE(f.Write_Index(Placed(3, 2, c.greeting)), 0);
       const auto grid = f.Grid();
       EXPECT_EQ(grid->Text(2, 2, n + 16), dashes + " ");
       EXPECT_EQ(grid->Text(4, 2, n + 16), dashes + " ");
@@ -251,8 +271,8 @@ TEST(Manager_Panels, Projects_List_Draws_Twelve_Boxes_At_67_Lines_The_Selected_O
       }
    }
    ASSERT_EQ(resets.size(), 2U);
-   EXPECT_EQ(writes[resets[1] - 1], "Project path : /p/p2");
-   EXPECT_EQ(writes[resets[0] + 4], "Project Name : p2");
+   EXPECT_EQ(writes[resets[1] - 1], Placed(15, 3, "Project path : /p/p2"));
+   EXPECT_EQ(writes[resets[0] + 2], Placed(13, 3, "Project Name : p2"));
 }
 
 TEST(Manager_Panels, Archives_List_Shows_Hours_And_Resets_Once_After_The_Bold_Frame) {
@@ -308,7 +328,8 @@ TEST(Manager_Panels, Component_Lines_Are_Numbered_From_First_Plus_One_Within_The
    EXPECT_EQ(grid->Text(9, 2, 8), " 4 - c4 ");
    EXPECT_EQ(grid->Text(10, 2, 8), " 5 - c5 ");
    EXPECT_EQ(grid->Text(11, 1, 3), "+--");
-   EXPECT_EQ(f.Write_Index(" 6 - c6"), -1);
+   EXPECT_GE(f.Placement_Index(" 5 - c5"), 0);
+   EXPECT_EQ(f.Placement_Index(" 6 - c6"), -1);
 }
 
 TEST(Manager_Panels, Form_Fields_Show_Labels_And_The_Used_Part_Of_Each_Value) {
@@ -328,7 +349,7 @@ TEST(Manager_Panels, Form_Fields_Show_Labels_And_The_Used_Part_Of_Each_Value) {
    EXPECT_EQ(grid->Text(2, 122, 16), "Abstract  : fir ");
    EXPECT_EQ(grid->Text(5, 122, 18), "Name      : tools ");
    EXPECT_EQ(grid->Text(59, 121, 3), "   ") << "field 3 is not drawn yet";
-   EXPECT_EQ(f.Write_Index("            "), -1) << "field 0 is never drawn";
+   EXPECT_EQ(f.Placement_Index("            "), -1) << "field 0 is never drawn";
 }
 
 TEST(Manager_Panels, Long_Texts_Are_Cut_To_Their_Window_And_Tiny_Terminals_Get_Nothing) {
@@ -337,14 +358,14 @@ TEST(Manager_Panels, Long_Texts_Are_Cut_To_Their_Window_And_Tiny_Terminals_Get_N
       Projects_List_Record list = List_Of(0);
       list.Projects.push_back(Project(1, "a-very-long-name"));
       EXPECT_NO_THROW(Zem::Rovane::Draw_Projects_List(f.windows, list, 0, 1, 20, 22, 0));
-      EXPECT_GE(f.Write_Index("Project"), 0);
+      EXPECT_GE(f.Write_Index(Placed(8, 3, "Project")), 0);
       Manager_Windows_Record windows(f.windows);
       Zem::Rovane::Place_Manager_Windows(windows, 0);
       f.sink.Clear();
       EXPECT_NO_THROW(Zem::Rovane::Draw_Header_Panel(*list.Projects.front(), windows.Header_Window,
                                                      "ann", Language_Enum::EN));
       // The greeting keeps its escape sequences whole while its text is cut.
-      EXPECT_GE(f.Write_Index("-- Hello \x1b[01;36m\x1b[00m"), 0);
+      EXPECT_GE(f.Write_Index(Placed(3, 2, "-- Hello \x1b[01;36m\x1b[00m")), 0);
    }
    {
       Panels_Fixture f(16, 240);

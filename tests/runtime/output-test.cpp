@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,52 @@ TEST(Output, A_Bounded_Write_That_Finds_No_Room_Gives_Up_And_Later_Ones_Are_Drop
    Runtime::Bound_Writes(std::nullopt);
    Runtime::Write_All(pipe.Writer(), "written");
    EXPECT_EQ(pipe.Drain(), "written");
+}
+
+// The parts of one write reach the file in order and whole, empty parts
+// and parts the system takes only a piece of at a time included: a pipe
+// takes at most its room, so the writes go on mid-part.
+TEST(Output, Parts_Are_Written_In_Order_Across_Partial_Writes) {
+   int fds[2];
+   ASSERT_EQ(::pipe(fds), 0);
+   const std::string big(200'000, 'b');
+   const std::vector<std::string_view> parts{"", "colour", big, "", "cursor", big, "text"};
+   std::string read;
+   std::thread reader([&] {
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+         read.append(buffer, static_cast<std::size_t>(n));
+   });
+   Runtime::Write_All(fds[1], parts);
+   ::close(fds[1]);
+   reader.join();
+   ::close(fds[0]);
+   EXPECT_EQ(read, "colour" + big + "cursor" + big + "text");
+}
+
+// Standard output on a terminal that reads nothing: once bounded, a write
+// larger than the room left neither waits inside the system nor blocks the
+// ones after it.
+TEST(Output, A_Bounded_Write_To_A_Terminal_That_Reads_Nothing_Gives_Up) {
+   int master = -1;
+   int slave = -1;
+   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+   const int saved = ::dup(STDOUT_FILENO);
+   ASSERT_GE(::dup2(slave, STDOUT_FILENO), 0);
+   Runtime::Bound_Writes(10ms);
+   const std::string big(1 << 20, 'x');
+   Runtime::Write_All(STDOUT_FILENO, big);
+   Runtime::Write_All(STDOUT_FILENO, big);
+   Runtime::Bound_Writes(std::nullopt);
+   ::dup2(saved, STDOUT_FILENO);
+   ::close(saved);
+   ::close(slave);
+   // Some of it is waiting in the terminal: the writes were made, then dropped.
+   char first = 0;
+   ::fcntl(master, F_SETFL, O_NONBLOCK);
+   EXPECT_EQ(::read(master, &first, 1), 1);
+   EXPECT_EQ(first, 'x');
+   ::close(master);
 }
 
 }  // namespace

@@ -183,15 +183,9 @@ TEST(ANSI_Windows, Put_Text_At_Sets_Colour_Moves_And_Writes_The_Text_Unchanged) 
    ansi_windows.Put_Bold_Text_At(box, 1, 1, MAGENTA, u"\u00e9");
    ansi_windows.Put_Text_At(box, 3, CYAN, u"c");
    EXPECT_EQ(sink.Writes(), (std::vector<std::string>{
-                                "\x1b[33m",
-                                "\x1b[4;7H",
-                                "a\x1b[1mb",
-                                "\x1b[01;35m",
-                                "\x1b[3;4H",
-                                "\xc3\xa9",
-                                "\x1b[36m",
-                                "\x1b[5;4H",
-                                "c",
+                                "\x1b[33m\x1b[4;7Ha\x1b[1mb",
+                                "\x1b[01;35m\x1b[3;4H\xc3\xa9",
+                                "\x1b[36m\x1b[5;4Hc",
                             }));
 }
 

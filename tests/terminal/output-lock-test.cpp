@@ -2,11 +2,13 @@
 // terminal whole, each placement's writes side by side.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -161,24 +163,42 @@ TEST_F(Output_Lock, Is_Taken_Again_By_The_Thread_That_Holds_It_And_Changes_No_By
    EXPECT_NE(held.find("\x1b[0m\x1b[31m\x1b[6;4Hab\x07"), std::string::npos);
 }
 
-// A placement that finds the lock held goes to sleep and is woken when it is
-// given back, however long the hold: its write comes after the holder's,
-// whether the wake-up reached it or it looked again on its own.
-TEST_F(Output_Lock, A_Placement_Waits_Out_A_Long_Hold_And_Then_Goes_On) {
+// A line of /proc/self/task/TID/status, from its label on.
+std::string Task_Status_Line(pid_t task, const std::string& label) {
+   std::ifstream status("/proc/self/task/" + std::to_string(task) + "/status");
+   for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(label)) return line.substr(label.size());
+   }
+   return {};
+}
+
+// A placement that finds the lock held sleeps, without waking, until the
+// holder gives it back; then it is woken and goes on, its write after the
+// holder's. A waiter that polls wakes many times during the hold; one whose
+// wake-up is lost never writes, and the test does not end.
+TEST_F(Output_Lock, A_Waiting_Placement_Sleeps_Through_The_Hold_And_Is_Woken_After_It) {
    Thread_Sink sink;
-   std::atomic<bool> started{false};
+   std::atomic<pid_t> waiter_task{0};
    std::thread waiter;
    {
       const Runtime::Output_Hold hold;
-      waiter = std::thread([&started] {
-         started = true;
+      waiter = std::thread([&waiter_task] {
+         waiter_task = ::gettid();
          const Runtime::Output_Hold second;
          Runtime::Put("second");
       });
-      while (!started.load()) std::this_thread::yield();
-      // Long enough for the waiter to be asleep, many times its longest
-      // sleep between looks.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      while (waiter_task.load() == 0) std::this_thread::yield();
+      // Asleep on the lock.
+      while (Task_Status_Line(waiter_task, "State:\t").substr(0, 1) != "S") {
+         std::this_thread::yield();
+      }
+      const std::string switches_before =
+          Task_Status_Line(waiter_task, "voluntary_ctxt_switches:\t");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string switches_after =
+          Task_Status_Line(waiter_task, "voluntary_ctxt_switches:\t");
+      ASSERT_FALSE(switches_before.empty());
+      EXPECT_EQ(switches_after, switches_before) << "the waiter woke while the lock was held";
       Runtime::Put("first");
    }
    waiter.join();

@@ -56,8 +56,9 @@ TEST(Windows, Style_Decides_Stored_Colours_Frame_Changes_And_Text_Colour) {
       Test_Support::Recording_Sink sink;
       window.Put_Text_At(1, 2, CYAN, u"t");
       window.Put_Bold_Text_At(2, 1, CYAN, u"b");
-      EXPECT_EQ(sink.Writes(), (std::vector<std::string>{c.text_colour, "\x1b[3;5H", "t",
-                                                         c.bold_text_colour, "\x1b[4;4H", "b"}));
+      EXPECT_EQ(sink.Writes(),
+                (std::vector<std::string>{std::string(c.text_colour) + "\x1b[3;5Ht",
+                                          std::string(c.bold_text_colour) + "\x1b[4;4Hb"}));
    }
 }
 
@@ -135,7 +136,7 @@ TEST(Windows, Put_Text_At_Checks_Its_Range_Before_The_Window_Layer_Does) {
    }
    EXPECT_TRUE(sink.Writes().empty());
    whole.Put_Text_At(8, 1, CYAN, std::u16string(18, u'x'));
-   EXPECT_EQ(sink.Writes().size(), 3u);
+   EXPECT_EQ(sink.Writes(), (std::vector<std::string>{"\x1b[36m\x1b[9;2H" + std::string(18, 'x')}));
 }
 
 TEST(Windows, Entry_Points_Fix_Column_1_Or_Colour_White) {
@@ -145,8 +146,7 @@ TEST(Windows, Entry_Points_Fix_Column_1_Or_Colour_White) {
    Test_Support::Recording_Sink sink;
    window.Put_Text_At(2, MAGENTA, u"a");
    window.Put_Text_At(3, 4, u"b");
-   EXPECT_EQ(sink.Writes(), (std::vector<std::string>{"\x1b[35m", "\x1b[4;4H", "a", "\x1b[37m",
-                                                      "\x1b[5;7H", "b"}));
+   EXPECT_EQ(sink.Writes(), (std::vector<std::string>{"\x1b[35m\x1b[4;4Ha", "\x1b[37m\x1b[5;7Hb"}));
 }
 
 TEST(Windows, Draw_Uses_The_Stored_Metrics) {
