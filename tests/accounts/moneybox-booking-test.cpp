@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/files.hpp"
+#include "runtime/whole-append.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -192,6 +194,56 @@ TEST(Moneybox_Booking, The_Opening_Outvoice_Fills_The_Software_Stock_And_Closes_
 
    box.Add_Line(u"sold", u"1", u"1", u"0");
    EXPECT_EQ(box.Vars().Outvoice.Lines.at(0).Acc_N, 707) << "the next deal-out lines";
+}
+
+// Every file a booking writes is on disk before its journal goes, so that
+// a power cut can leave the journal but never a booking that lacks a
+// write: the voice file is synced after its append (its directory too when
+// the append made it), each rewrite before its rename, all while the
+// journal is there.
+TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
+   namespace Files_Testing = Runtime::Files::Testing;
+   Moneybox box;
+   Store_Balance(10000, 4, 0);
+   box.Wake();
+   std::vector<std::string> events;
+   auto note = [&](const std::string& event, const std::string& file) {
+      const std::string name = std::filesystem::path(file).filename().string();
+      events.push_back(event + " " + name.substr(0, name.find(".new-")) +
+                       (std::filesystem::exists("zem-booking.txt") ? "" : " (no journal)"));
+   };
+   Files_Testing::Rewrite_Hook = [&](Files_Testing::Rewrite_Step step, const std::string& file) {
+      if (step == Files_Testing::Rewrite_Step::Rename) note("rename", file);
+      return 0;
+   };
+   Files_Testing::Append_Hook = [&](Files_Testing::Append_Step step, const std::string& file) {
+      note(step == Files_Testing::Append_Step::Sync ? "sync" : "sync directory of", file);
+      return 0;
+   };
+   struct Step {
+      const char* What;
+      std::vector<std::string> Events;
+   } steps[] = {
+       {"billed.txt made",
+        {"rename zem-booking.txt (no journal)", "rename zem.balance.balance",
+         "rename zem.balance.invoice_num", "sync billed.txt", "sync directory of billed.txt",
+         "rename hardstock.txt"}},
+       {"billed.txt appended to",
+        {"rename zem-booking.txt (no journal)", "rename zem.balance.balance",
+         "rename zem.balance.invoice_num", "sync billed.txt", "rename hardstock.txt"}},
+   };
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.What);
+      events.clear();
+      box.Add_Line(u"abc", u"1", u"1", u"0");
+      box.Press(Book);
+      EXPECT_EQ(events, step.Events);
+      EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+      EXPECT_EQ(box.Keys().Reads(), 0U) << "booked whole";
+   }
+   Files_Testing::Rewrite_Hook = nullptr;
+   Files_Testing::Append_Hook = nullptr;
+   EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
 }
 
 // Once the opening outvoice is in its file, nothing is taken back: a closed
