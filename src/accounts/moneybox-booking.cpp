@@ -23,8 +23,6 @@ using Accountant::Line_Record;
 using Stocks_Manager::Stock_Record;
 using Stocks_Manager::Stock_Table_Record;
 
-constexpr int Stock_Number_Last = 2048;
-
 Stock_Record Stock_Of(const Line_Record& line, int n) {
    return {n, line.Name, line.Quantity, line.Unit_HT, line.TVA_Rate};
 }
@@ -50,7 +48,7 @@ struct Stock_Plan {
 };
 
 int Next_Stock_Number(int& counter) {
-   if (counter >= Stock_Number_Last) throw Runtime::Constraint_Error();
+   if (counter >= Stocks_Manager::Stock_Number_Last) throw Runtime::Constraint_Error();
    return ++counter;
 }
 
