@@ -32,6 +32,15 @@ namespace Stocks = Zem::Stocks_Manager;
 constexpr char16_t Ctrl_T = 20;
 const std::u16string Book{Ctrl_T};
 
+// The first two rows of a pause: its message, then the prompt.
+std::vector<std::string> Pause_Rows(const std::string& message) {
+   std::string first = message;
+   first.resize(240, ' ');
+   std::string second = "Press any key to continue";
+   second.resize(240, ' ');
+   return {first, second};
+}
+
 std::string Header(const std::string& number, const std::string& account, const std::string& ht,
                    const std::string& tva, const std::string& ttc) {
    return number + "\n" + account + "\n" + ht + "\n" + tva + "\n" + ttc + "\n" +
@@ -255,6 +264,8 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    box.Press(u"\t");
    box.Add_Line(u"soft", u"1000", u"1", u"20");
    box.Keys().Type(u"k");
+   std::vector<std::string> paused;
+   box.Keys().On_Read([&] { paused = {box.Grid().Row(1), box.Grid().Row(2)}; });
    int rewrites = 0;
    Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
                                                const std::string&) {
@@ -266,7 +277,9 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    box.Press(Book);
    Runtime::Files::Testing::Rewrite_Hook = nullptr;
 
-   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the pause";
+   EXPECT_EQ(paused, Pause_Rows("Outvoice 1 booked, but zem.balance.balance could not be written: "
+                                "Input/output error"));
    EXPECT_FALSE(box.App().Balance_Known);
    EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
    EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(0, 120000, 20000, 0));
@@ -279,8 +292,8 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
 }
 
 // The same once the voice is in its file and its stock table cannot be
-// written: the booking stands, the pause says the table was not saved, and
-// the quit saves it later.
+// written: the booking stands, the pause says the voice was booked and the
+// table not saved, and the quit saves it later.
 TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
    Moneybox box;
    Store_Balance(10000, 4, 0);
@@ -288,9 +301,14 @@ TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_M
    box.Wake();
    box.Add_Line(u"abc", u"12.50", u"3", u"20");
    box.Keys().Type(u"k");
+   std::vector<std::string> paused;
+   box.Keys().On_Read([&] { paused = {box.Grid().Row(1), box.Grid().Row(2)}; });
    box.Press(Book);
 
-   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the pause";
+   EXPECT_EQ(
+       paused,
+       Pause_Rows("Invoice 5 booked, but hardstock.txt could not be written: Is a directory"));
    EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(5510, 0, 0, 740));
    EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(5));
    EXPECT_EQ(Read_File("billed.txt"), Header(" 5", " 607", " 37.50", " 7.40", " 44.90"));

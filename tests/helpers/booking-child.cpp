@@ -75,5 +75,5 @@ int main(int argc, char* argv[]) {
    const auto outcome =
        Zem::Booking::Book_Voice(opening ? Zem::Deal_Enum::DEAL_OUT : Zem::Deal_Enum::DEAL_IN,
                                 invoice, outvoice, balance_known, now);
-   return outcome == Zem::Booking::Outcome_Enum::BOOKED ? 0 : 1;
+   return outcome.Outcome == Zem::Booking::Outcome_Enum::BOOKED ? 0 : 1;
 }
