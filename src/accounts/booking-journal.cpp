@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/line-reader.hpp"
 #include "runtime/whole-append.hpp"
+#include "runtime/wide-text.hpp"
 
 namespace Zem::Booking {
 
@@ -40,15 +43,65 @@ std::string Bytes_Of(std::string_view hex) {
    return bytes;
 }
 
-// Whether the bytes are lines of a voice's header: seven, each ended.
+// Whether the bytes are one voice header, as the voice files are read: seven
+// ended lines that the voice reader takes.
 bool Is_Voice_Header(const std::string& bytes) {
-   return bytes.ends_with('\n') && std::count(bytes.begin(), bytes.end(), '\n') == 7;
+   if (!bytes.ends_with('\n') || std::count(bytes.begin(), bytes.end(), '\n') != 7) return false;
+   try {
+      Runtime::Wide_Line_Reader lines = Runtime::Wide_Lines_Of(bytes);
+      Accountant::Abstracted_Voice voice;
+      Accountant::Read_Voice_Header(voice, lines);
+      return true;
+   } catch (const Runtime::Error&) {
+      return false;
+   }
+}
+
+bool Is_Money(std::int32_t amount) {
+   return amount >= Accountant::Money_First && amount <= Accountant::Money_Last;
+}
+
+bool Is_Balance(const std::string& bytes) {
+   using Codec = Runtime::Image_Codec<Balance::Balance_Record>;
+   if (bytes.size() != Codec::Size) return false;
+   const Balance::Balance_Record balance =
+       Codec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+   return Is_Money(balance.Capital) && Is_Money(balance.Material) && Is_Money(balance.TVA_In) &&
+          Is_Money(balance.TVA_Out);
+}
+
+// A counter a booking has stepped: the first voice is numbered 1.
+bool Is_Counter(const std::string& bytes) {
+   using Codec = Runtime::Image_Codec<std::int32_t>;
+   return bytes.size() == Codec::Size &&
+          Codec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data())) >= 1;
+}
+
+// Whether the 88 bytes are a stock a booking could have made or kept: its
+// type word zero, as written; a number the stock counters give; a name that
+// reads back the same through UTF-8 (no lone surrogate); a quantity within
+// the tables' limits; a price and a rate within the amounts' range.
+bool Is_Stock(std::string_view bytes) {
+   const Stocks_Manager::Stock_Record stock = Stocks_Manager::Decode_Stock(bytes);
+   const std::u16string_view name(stock.Name.data(), stock.Name.size());
+   return Stocks_Manager::Encode_Stock(stock) == bytes && stock.N >= 1 &&
+          stock.N <= Stocks_Manager::Stock_Number_Last &&
+          Runtime::Decode_UTF8(Runtime::Encode_UTF8(name)) == name &&
+          std::isfinite(stock.Quantity) && stock.Quantity >= -Stocks_Manager::Quantity_Limit &&
+          stock.Quantity <= Stocks_Manager::Quantity_Limit && Is_Money(stock.Unit_HT) &&
+          Is_Money(stock.TVA_Rate);
 }
 
 bool Is_Stock_Table(const std::string& bytes, const Stocks_Manager::Stock_Table_Record& table) {
-   const std::size_t records = bytes.size() / Stocks_Manager::Record_Size;
-   return bytes.size() % Stocks_Manager::Record_Size == 0 && records >= 1 &&
-          records <= static_cast<std::size_t>(table.Max);
+   const std::size_t size = Stocks_Manager::Record_Size;
+   const std::size_t records = bytes.size() / size;
+   if (bytes.size() % size != 0 || records < 1 || records > static_cast<std::size_t>(table.Max)) {
+      return false;
+   }
+   for (std::size_t at = 0; at < bytes.size(); at += size) {
+      if (!Is_Stock(std::string_view(bytes).substr(at, size))) return false;
+   }
+   return true;
 }
 
 // Whether the write is one that a booking makes.
@@ -59,13 +112,9 @@ bool Is_Booking_Write(const Journal_Write& write) {
       return (name == Accountant::Invoices_File_Name || name == Accountant::Outvoices_File_Name) &&
              Is_Voice_Header(bytes);
    }
-   if (name == Balance::Balance.File_Name()) {
-      return bytes.size() == Runtime::Image_Codec<Balance::Balance_Record>::Size;
-   }
+   if (name == Balance::Balance.File_Name()) return Is_Balance(bytes);
    if (name == Balance::Invoice_Num.File_Name() || name == Balance::Outvoice_Num.File_Name()) {
-      using Codec = Runtime::Image_Codec<std::int32_t>;
-      return bytes.size() == Codec::Size &&
-             Codec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data())) >= 0;
+      return Is_Counter(bytes);
    }
    if (name == Stocks_Manager::Hardware_File_Name) {
       return Is_Stock_Table(bytes, Stocks_Manager::Hardware_Stocks);
@@ -151,6 +200,10 @@ Journal_Record Journal_Value(std::string_view Image) {
 }
 
 void Write_Journal(const Journal_Record& Journal) {
+   // A journal the next start would refuse is never written.
+   for (const Journal_Write& write : Journal) {
+      if (!Is_Booking_Write(write)) throw Runtime::Data_Error();
+   }
    Runtime::Files::Write_Whole(std::string(Journal_File_Name), Journal_Image(Journal));
 }
 

@@ -35,17 +35,26 @@ using Journal_Record = std::vector<Journal_Write>;
 
 std::string Journal_Image(const Journal_Record& Journal);
 
-// The writes of a journal's text. Only what a booking writes reads back: the
-// balance's 16 bytes, a counter's 4 (not negative), a voice's seven header
-// lines appended to "billed.txt" or "charged.txt", and whole records of a
-// stock table, at least one and no more than the table holds, rewritten in
-// its file. Data_Error, with the line that does not read (Error::Set_Line),
-// for anything else: a text cut short or added to included.
+// The writes of a journal's text. Only what a booking writes reads back,
+// checked for its content before anything is made from it:
+// - "zem.balance.balance": 16 bytes, four amounts within the Money range;
+// - "zem.balance.invoice_num", "zem.balance.outvoice_num": 4 bytes, a
+//   number from 1 on (the first voice is numbered 1);
+// - "billed.txt", "charged.txt", appended: one voice header, seven lines
+//   that the voice reader takes (Read_Voice_Header);
+// - "hardstock.txt", "softstock.txt": 1 .. Max whole records of the table,
+//   each with a zero type word, N in 1 .. 2048, a name that reads back the
+//   same through UTF-8, a finite quantity within -100_000 .. 100_000 and a
+//   price and a rate within the Money range.
+// These rules are the journal's alone: the loaders read the files as they
+// are. Data_Error, with the line that does not read (Error::Set_Line), for
+// anything else: a text cut short or added to included.
 Journal_Record Journal_Value(std::string_view Image);
 
-// Writes the journal whole, through the safe rewrite; Use_Error when it
-// cannot. Removes it; a journal that is not there is no error, one that
-// cannot be removed is Use_Error.
+// Writes the journal whole, through the safe rewrite; Data_Error, nothing
+// written, for a write that Journal_Value would not take back, and
+// Use_Error when it cannot be written. Removes it; a journal that is not there is no error, one
+// that cannot be removed is Use_Error.
 void Write_Journal(const Journal_Record& Journal);
 void Remove_Journal();
 

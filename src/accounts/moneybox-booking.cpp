@@ -23,8 +23,6 @@ using Accountant::Line_Record;
 using Stocks_Manager::Stock_Record;
 using Stocks_Manager::Stock_Table_Record;
 
-constexpr int Stock_Number_Last = 2048;
-
 Stock_Record Stock_Of(const Line_Record& line, int n) {
    return {n, line.Name, line.Quantity, line.Unit_HT, line.TVA_Rate};
 }
@@ -50,7 +48,7 @@ struct Stock_Plan {
 };
 
 int Next_Stock_Number(int& counter) {
-   if (counter >= Stock_Number_Last) throw Runtime::Constraint_Error();
+   if (counter >= Stocks_Manager::Stock_Number_Last) throw Runtime::Constraint_Error();
    return ++counter;
 }
 
@@ -127,13 +125,36 @@ void Remove_Journal_After_Failure() noexcept {
    }
 }
 
+Outcome_Record Ending(Outcome_Enum outcome, std::int32_t voice_num = 0) {
+   Outcome_Record record;
+   record.Outcome = outcome;
+   record.Voice_Num = voice_num;
+   return record;
+}
+
+// "hardstock.txt could not be written: Is a directory": the file, what
+// could not be done to it, and the error's reason, which names the file
+// itself when it is a file error.
+std::string Failure_Text(std::string_view file_name, std::string_view done,
+                         const std::exception& error) {
+   std::string_view reason = error.what();
+   const std::string named = std::string(file_name) + ": ";
+   if (reason.starts_with(named)) reason.remove_prefix(named.size());
+   std::string text(file_name);
+   text += " could not be ";
+   text += done;
+   text += ": ";
+   text += reason;
+   return text;
+}
+
 Journal_Write Whole(std::string_view file_name, std::string content) {
    return {Write_Kind_Enum::WHOLE, std::string(file_name), std::move(content)};
 }
 
 template <typename Voice>
-Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& balance_known,
-                  Runtime::Calendar::Time now) {
+Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& balance_known,
+                    Runtime::Calendar::Time now) {
    const Direction direction = Direction_Of(deal);
 
    // The check step's arithmetic, and every check, before anything is written.
@@ -143,7 +164,7 @@ Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& b
    if (!update.Accepted) {
       Balance::Write_Balance();
       if (!balance_known) voice = null_voice;
-      return Outcome_Enum::REFUSED;
+      return Ending(Outcome_Enum::REFUSED);
    }
    const Stock_Plan stocks = [&] {
       if (balance_known && deal == Deal_Enum::DEAL_IN) {
@@ -212,7 +233,7 @@ Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& b
       Put_Back(Balance::Balance, previous);
       Put_Back(direction.Counter, previous_number);
       Remove_Journal_After_Failure();
-      return Outcome_Enum::FAILED;
+      return Ending(Outcome_Enum::FAILED);
    }
 
    // The voice is in its file: from here on nothing is taken back. The
@@ -221,43 +242,48 @@ Outcome_Enum Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool& b
    Accountant::Add_Voice(Accountant::Accounts, booked);
    stocks.Apply();
    voice = null_voice;
-   Runtime::First_Failure failure;
-   if (moves_stock) {
-      failure.Attempt([&] {
+   Outcome_Record outcome = Ending(Outcome_Enum::BOOKED, booked.Voice_Num);
+   auto attempt = [&](std::string_view file_name, std::string_view done, auto&& write) {
+      try {
          Before_Write();
+         write();
+      } catch (const std::exception& error) {
+         if (outcome.Outcome == Outcome_Enum::BOOKED) {
+            outcome.Outcome = Outcome_Enum::UNFINISHED;
+            outcome.Unfinished = Failure_Text(file_name, done, error);
+         }
+      }
+   };
+   if (moves_stock) {
+      attempt(stocks.File_Name, "written", [&] {
          Stocks_Manager::Save_Stock_Table(*stocks.Table, std::string(stocks.File_Name));
       });
    }
    if (opening) {
-      failure.Attempt([&] {
-         Before_Write();
+      attempt(Balance::Balance.File_Name(), "written", [&] {
          Balance::Balance.Assign(*closed);
          balance_known = true;
       });
    }
    // The journal goes whatever happened: kept, it would take back at the
    // next start what this run writes after the booking.
-   failure.Attempt([] {
-      Before_Write();
-      Remove_Journal();
-   });
-   failure.Rethrow();
-   return Outcome_Enum::BOOKED;
+   attempt(Journal_File_Name, "removed", [] { Remove_Journal(); });
+   return outcome;
 }
 
 }  // namespace
 
-Outcome_Enum Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
-                        Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
-                        Runtime::Calendar::Time Now) {
+Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
+                          Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
+                          Runtime::Calendar::Time Now) {
    try {
       if (Deal == Deal_Enum::DEAL_IN) {
          return Book(Deal, Invoice, Accountant::Null_Invoice, Balance_Known, Now);
       }
-      if (!Balance_Known && Outvoice.Last() == 0) return Outcome_Enum::NOTHING;
+      if (!Balance_Known && Outvoice.Last() == 0) return Ending(Outcome_Enum::NOTHING);
       return Book(Deal, Outvoice, Accountant::Null_Outvoice, Balance_Known, Now);
    } catch (const std::exception&) {
-      return Outcome_Enum::FAILED;
+      return Ending(Outcome_Enum::FAILED);
    }
 }
 

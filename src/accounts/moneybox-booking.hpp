@@ -19,10 +19,14 @@
 // the header appended; when the header cannot be appended, the balance and
 // the counter get their previous values back. A booking that moved stock
 // then saves the table it changed, as the quit does, and the journal goes.
-// A kill or a crash at any point leaves the journal for the next start to
-// finish the booking (booking-journal.hpp).
+// Every one of these writes is on disk before the journal goes (a rewrite
+// is synced before its rename, the header's append syncs the voice file),
+// so a kill, a crash or a power cut at any point leaves the journal for the
+// next start to finish the booking (booking-journal.hpp).
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "accounts/zem-accountant.hpp"
 #include "base/zem.hpp"
@@ -31,24 +35,34 @@
 namespace Zem::Booking {
 
 enum class Outcome_Enum : std::uint8_t {
-   BOOKED,   // saved and moved; the voice is empty again
-   REFUSED,  // an invoice the capital cannot pay (the line saying so is out)
-   NOTHING,  // an empty opening outvoice: nothing to book
-   FAILED    // refused by a check, or the header could not be saved: nothing changed
+   BOOKED,      // saved and moved; the voice is empty again
+   REFUSED,     // an invoice the capital cannot pay (the line saying so is out)
+   NOTHING,     // an empty opening outvoice: nothing to book
+   UNFINISHED,  // booked and emptied, but a write after the voice's failed
+   FAILED       // refused by a check, or the header could not be saved: nothing changed
+};
+
+struct Outcome_Record {
+   Outcome_Enum Outcome = Outcome_Enum::FAILED;
+   // BOOKED and UNFINISHED: the number the voice was booked under.
+   std::int32_t Voice_Num = 0;
+   // UNFINISHED: the first write that failed and the system's reason,
+   // "hardstock.txt could not be written: Is a directory".
+   std::string Unfinished;
 };
 
 // Books the voice of the direction Deal (Invoice for DEAL_IN, Outvoice for
 // DEAL_OUT) at the time Now. Balance_Known is the workbench's flag, which the
 // opening booking sets. A refused invoice stays as it is while a balance is
 // known, and is emptied while none is; a failed booking leaves the voice,
-// the files, the tables and the flag as they were, but for the writes after
-// the voice is in its file: a stock table, or an opening's closed balance
-// (then the flag stays unset), that cannot be written is FAILED with the
-// voice booked and emptied and the tables moved. No error leaves the
-// booking.
-Outcome_Enum Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
-                        Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
-                        Runtime::Calendar::Time Now);
+// the files, the tables and the flag as they were. Once the voice is in its
+// file nothing is taken back: a stock table, an opening's closed balance
+// (then the flag stays unset) or the journal's removal that fails makes the
+// booking UNFINISHED, with the voice booked and emptied and the tables
+// moved; the quit saves the tables again. No error leaves the booking.
+Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
+                          Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
+                          Runtime::Calendar::Time Now);
 
 namespace Testing {
 // Called before each write of a booking: the journal, the balance, the

@@ -158,12 +158,21 @@ void Moneybox_Process::Field_Step() {
 
 void Moneybox_Process::Book() {
    using Zem::Booking::Outcome_Enum;
-   const Outcome_Enum outcome = Zem::Booking::Book_Voice(vars_.Deal, vars_.Invoice, vars_.Outvoice,
-                                                         State.Balance_Known, platform_.Now());
-   if (outcome == Outcome_Enum::FAILED) {
-      Error_Pause();
-   } else {
-      Redraw_Screen();
+   const Zem::Booking::Outcome_Record outcome = Zem::Booking::Book_Voice(
+       vars_.Deal, vars_.Invoice, vars_.Outvoice, State.Balance_Known, platform_.Now());
+   switch (outcome.Outcome) {
+      case Outcome_Enum::FAILED:
+         Error_Pause();
+         break;
+      case Outcome_Enum::UNFINISHED:
+         // The voice is booked and gone from the form: the pause must not
+         // read as a failure that asks for booking it again.
+         Pause(Voice_Word() + " " + std::to_string(outcome.Voice_Num) + " booked, but " +
+               outcome.Unfinished);
+         break;
+      default:
+         Redraw_Screen();
+         break;
    }
 }
 
@@ -227,11 +236,19 @@ void Moneybox_Process::End_Line_Entry() {
    vars_.Line_Entry = false;
 }
 
+std::string Moneybox_Process::Voice_Word() const {
+   return vars_.Deal == Deal_Enum::DEAL_IN ? "Invoice" : "Outvoice";
+}
+
 void Moneybox_Process::Error_Pause() {
+   Pause(Voice_Word() + " error");
+}
+
+void Moneybox_Process::Pause(std::string_view message) {
    {
       const Runtime::Output_Hold hold;  // the cleared screen and its two lines
       Runtime::Put(std::string_view("\x1b[;H\x1b[2J"));
-      Runtime::Put_Line(vars_.Deal == Deal_Enum::DEAL_IN ? "Invoice error" : "Outvoice error");
+      Runtime::Put_Line(message);
       Runtime::Put_Line("Press any key to continue");
    }
    Runtime::Key_Source& keys = platform_.Keys ? *platform_.Keys : Runtime::Standard_Keyboard();

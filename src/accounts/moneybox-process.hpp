@@ -13,7 +13,10 @@
 // Enter removes); Ctrl-T books. A line that cannot be built, and any other
 // failure of a key, clears the screen for the error pause: "Invoice error"
 // or "Outvoice error", "Press any key to continue", one key read, and the
-// form comes back empty with the voice as it was before the key.
+// form comes back empty with the voice as it was before the key. A booking
+// that wrote its voice but not all that follows it pauses the same way with
+// a line saying so instead ("Invoice 12 booked, but hardstock.txt could not
+// be written: Is a directory"); its voice is gone from the form.
 //
 // Until a balance is known (App.Balance_Known), the deal-out lines go to the
 // capital account 10 and booking the deal out opens the balance.
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "accounts/moneybox-form.hpp"
 #include "accounts/moneybox-screen.hpp"
@@ -87,6 +91,12 @@ class Moneybox_Process final : public Mode_Task {
    void End_Line_Entry();
    void Empty_Voices();
    void Turn_Deal();
+   // "Invoice" or "Outvoice", after the direction shown.
+   std::string Voice_Word() const;
+   // The screen cleared for the message and "Press any key to continue",
+   // one key read, then the form empty again and the screen redrawn.
+   void Pause(std::string_view message);
+   // The pause of a failed key: "Invoice error" or "Outvoice error".
    void Error_Pause();
 
    int Page() const;

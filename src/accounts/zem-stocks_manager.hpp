@@ -38,8 +38,9 @@ extern Stock_Table_Record Software_Stocks;  // Max 256, "softstock.txt"
 inline constexpr std::string_view Hardware_File_Name = "hardstock.txt";
 inline constexpr std::string_view Software_File_Name = "softstock.txt";
 
-// The number the money box gave its last new stock of each table. Not
-// saved: both start at 0 in every run.
+// The number the money box gave its last new stock of each table, at most
+// Stock_Number_Last. Not saved: both start at 0 in every run.
+inline constexpr int Stock_Number_Last = 2048;
 extern int Last_Hardware_N;
 extern int Last_Software_N;
 

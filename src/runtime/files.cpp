@@ -162,16 +162,15 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
    throw Use_Error(Error_Message(name, EEXIST));
 }
 
-// Syncs the directory so the rename itself survives a crash; a directory
-// that cannot be synced (some file systems refuse) changes nothing.
-void Sync_Directory(const std::string& target) {
-   std::string directory = Directory_Part(target);
+}  // namespace
+
+void Sync_Directory_Of(const std::string& name) {
+   std::string directory = Directory_Part(name);
    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
    if (fd < 0) return;
    ::fsync(fd);
    ::close(fd);
 }
-}  // namespace
 
 bool Is_Regular_File(const std::string& name) {
    struct stat info;
@@ -314,7 +313,8 @@ void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    error = Hook(Rewrite_Step::Rename, temporary);
    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
    if (error != 0) fail(error);
-   Sync_Directory(target);
+   // So that the rename itself survives a crash.
+   Sync_Directory_Of(target);
 }
 
 namespace {

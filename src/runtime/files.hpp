@@ -86,6 +86,11 @@ using Piece_Writer = std::function<void(std::string_view piece)>;
 using Piece_Maker = std::function<void(const Piece_Writer& write)>;
 void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make);
 
+// Syncs the directory that holds the named file, so that an entry made or
+// renamed there survives a crash; a directory that cannot be synced (some
+// file systems refuse) changes nothing.
+void Sync_Directory_Of(const std::string& name);
+
 // Appends to the file, creating it when missing. Only a regular file is
 // appended to; Use_Error otherwise or when the write fails.
 void Append(const std::string& name, std::string_view content);

@@ -11,7 +11,21 @@
 
 namespace Runtime::Files {
 
+namespace Testing {
+std::function<int(Append_Step, const std::string& name)> Append_Hook;
+}  // namespace Testing
+
+namespace {
+int Hook(Testing::Append_Step step, const std::string& name) {
+   return Testing::Append_Hook ? Testing::Append_Hook(step, name) : 0;
+}
+}  // namespace
+
 void Append_Whole(const std::string& name, std::string_view content) {
+   // Whether the file is there before the open decides whether its
+   // directory entry is new and must be synced as well.
+   struct stat before {};
+   const bool existed = ::stat(name.c_str(), &before) == 0;
    // Non-blocking, so that a pipe at the name fails at once instead of
    // waiting for a reader.
    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -32,6 +46,11 @@ void Append_Whole(const std::string& name, std::string_view content) {
       }
       content.remove_prefix(static_cast<std::size_t>(n));
    }
+   // On disk before anything can record the append as done.
+   if (error == 0) {
+      error = Hook(Testing::Append_Step::Sync, name);
+      if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+   }
    if (error != 0) {
       // Whatever part of the record reached the file goes again.
       int kept = ::ftruncate(fd, old_length);
@@ -39,6 +58,9 @@ void Append_Whole(const std::string& name, std::string_view content) {
    }
    if (::close(fd) != 0 && error == 0) error = errno;
    if (error != 0) throw Use_Error(Error_Message(name, error));
+   if (!existed && Hook(Testing::Append_Step::Sync_Directory, name) == 0) {
+      Sync_Directory_Of(name);
+   }
 }
 
 }  // namespace Runtime::Files

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <string>
 
+#include "accounts/zem-accountant.hpp"
+#include "accounts/zem-stocks_manager.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/errors.hpp"
 #include "support/run-program.hpp"
@@ -22,14 +28,40 @@ using Zem::Booking::Journal_Record;
 using Zem::Booking::Journal_Value;
 using Zem::Booking::Write_Kind_Enum;
 
+const std::string Peer = std::string(32, ' ');
 const std::string Voice_Header =
-    " 5\n 607\n 37.50\n 7.40\n 44.90\n" + std::string(32, ' ') + "\n2024-03-05 14:07:09\n";
+    " 5\n 607\n 37.50\n 7.40\n 44.90\n" + Peer + "\n2024-03-05 14:07:09\n";
+
+// A stock record as the stock files hold it.
+std::string Stock_Bytes(std::int32_t n, float quantity = 3.0F, std::int32_t unit_ht = 1250,
+                        std::int32_t tva_rate = 2000, std::u16string_view name = u"abc") {
+   return Zem::Stocks_Manager::Encode_Stock(
+       {n, Zem::Accountant::To_Name(name), quantity, unit_ht, tva_rate});
+}
+
+// N records numbered from 1.
+std::string Stock_Table(int records) {
+   std::string table;
+   for (int n = 1; n <= records; ++n) table += Stock_Bytes(n);
+   return table;
+}
 
 Journal_Record Booking() {
    return {{Write_Kind_Enum::WHOLE, "zem.balance.balance", Balance_Bytes(5510, 0, 0, 740)},
            {Write_Kind_Enum::WHOLE, "zem.balance.invoice_num", Int32_Bytes(5)},
            {Write_Kind_Enum::APPEND, "billed.txt", Voice_Header},
-           {Write_Kind_Enum::WHOLE, "hardstock.txt", std::string(2 * 88, '\x01')}};
+           {Write_Kind_Enum::WHOLE, "hardstock.txt", Stock_Table(2)}};
+}
+
+// Every regular file of the directory with its content.
+std::map<std::string, std::string> Files_Of(const std::filesystem::path& directory) {
+   std::map<std::string, std::string> files;
+   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      if (entry.is_regular_file()) {
+         files[entry.path().filename().string()] = Test_Support::Read_File(entry.path());
+      }
+   }
+   return files;
 }
 
 // The hexadecimal form of the bytes, as the journal writes them.
@@ -87,7 +119,7 @@ TEST(Booking_Journal, A_Text_That_Is_No_Whole_Journal_Names_Its_Line) {
         "BOOKING\nWHOLE softstock.txt " + Hex(std::string(87, 'x')) + "\nEND\n", 2},
        {"no stock record", "BOOKING\n" + balance + "\nWHOLE hardstock.txt \nEND\n", 3},
        {"more stock records than the table holds",
-        "BOOKING\nWHOLE hardstock.txt " + Hex(std::string(129 * 88, 'x')) + "\nEND\n", 2},
+        "BOOKING\nWHOLE hardstock.txt " + Hex(Stock_Table(129)) + "\nEND\n", 2},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.What);
@@ -120,6 +152,109 @@ TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) 
              (std::vector<std::string>{"zem-booking.txt", "zem.balance.balance"}));
    EXPECT_EQ(Test_Support::Read_File("zem-booking.txt"), image);
    EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(10000, 0, 0, 0));
+}
+
+// The content of a write is checked, not only its shape: a start that made
+// it again would otherwise damage a file for good (seven lines of "x" in
+// "billed.txt" keep every later start from loading it). Each bad write
+// comes after a whole booking's good ones, and still nothing is written.
+TEST(Booking_Journal, A_Start_Refuses_Content_No_Booking_Writes_And_Leaves_Every_File) {
+   using Write = Zem::Booking::Journal_Write;
+   constexpr auto Whole = Write_Kind_Enum::WHOLE;
+   constexpr auto Append = Write_Kind_Enum::APPEND;
+   constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+   constexpr float Infinity = std::numeric_limits<float>::infinity();
+   constexpr std::int32_t Int32_First = std::numeric_limits<std::int32_t>::min();
+   auto header = [](const std::string& number, const std::string& account, const std::string& ttc,
+                    const std::string& peer, const std::string& date) {
+      return number + "\n" + account + "\n 1.00\n 0.00\n" + ttc + "\n" + peer + "\n" + date + "\n";
+   };
+   const std::string date = "2024-03-05 14:07:09";
+   std::string surrogate_name = Stock_Bytes(1);
+   surrogate_name[12] = '\x00';
+   surrogate_name[13] = '\xd8';  // U+D800 alone
+   std::string type_word = Stock_Bytes(1);
+   type_word[0] = '\x01';
+   struct Case {
+      const char* What;
+      Write Bad;
+   } cases[] = {
+       {"seven lines of x", {Append, "billed.txt", "x\nx\nx\nx\nx\nx\nx\n"}},
+       {"a voice on account 9", {Append, "charged.txt", header(" 5", " 9", " 1.00", Peer, date)}},
+       {"a negative voice number",
+        {Append, "billed.txt", header("-5", " 607", " 1.00", Peer, date)}},
+       {"an amount beyond Money",
+        {Append, "billed.txt", header(" 5", " 607", " 10000000.00", Peer, date)}},
+       {"a peer of 31 characters",
+        {Append, "billed.txt", header(" 5", " 607", " 1.00", Peer.substr(1), date)}},
+       {"a date that is no day",
+        {Append, "billed.txt", header(" 5", " 607", " 1.00", Peer, "2024-02-30 14:07:09")}},
+       {"two voices", {Append, "billed.txt", Voice_Header + Voice_Header}},
+       {"a balance of 15 bytes", {Whole, "zem.balance.balance", std::string(15, '\0')}},
+       {"a balance of 17 bytes", {Whole, "zem.balance.balance", std::string(17, '\0')}},
+       {"a capital beyond Money",
+        {Whole, "zem.balance.balance", Balance_Bytes(1'000'000'000, 0, 0, 0)}},
+       {"a tax below Money", {Whole, "zem.balance.balance", Balance_Bytes(0, 0, 0, Int32_First)}},
+       {"a negative counter", {Whole, "zem.balance.invoice_num", Int32_Bytes(-1)}},
+       {"a counter no voice was numbered by", {Whole, "zem.balance.outvoice_num", Int32_Bytes(0)}},
+       {"a counter of 5 bytes", {Whole, "zem.balance.invoice_num", Int32_Bytes(5) + '\0'}},
+       {"88 bytes of 0xFF", {Whole, "hardstock.txt", std::string(88, '\xff')}},
+       {"a record and a half", {Whole, "hardstock.txt", Stock_Bytes(1) + std::string(44, '\0')}},
+       {"a stock numbered 0", {Whole, "hardstock.txt", Stock_Bytes(0)}},
+       {"a stock numbered 2049", {Whole, "softstock.txt", Stock_Bytes(2049)}},
+       {"a good stock, then one numbered 0",
+        {Whole, "hardstock.txt", Stock_Bytes(1) + Stock_Bytes(0)}},
+       {"a NaN quantity", {Whole, "hardstock.txt", Stock_Bytes(1, Nan)}},
+       {"an infinite quantity", {Whole, "hardstock.txt", Stock_Bytes(1, Infinity)}},
+       {"a quantity below its limit", {Whole, "softstock.txt", Stock_Bytes(1, -100'001.0F)}},
+       {"a price beyond Money", {Whole, "hardstock.txt", Stock_Bytes(1, 1.0F, 1'000'000'000)}},
+       {"a rate below Money", {Whole, "hardstock.txt", Stock_Bytes(1, 1.0F, 0, Int32_First)}},
+       {"a name that does not decode", {Whole, "hardstock.txt", surrogate_name}},
+       {"a type word not zero", {Whole, "hardstock.txt", type_word}},
+       {"257 software stocks", {Whole, "softstock.txt", Stock_Table(257)}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Test_Support::Temp_Dir dir(true);
+      Journal_Record journal = Booking();
+      journal.push_back(c.Bad);  // line 6
+      Test_Support::Write_File("zem-booking.txt", Journal_Image(journal));
+      Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+      Test_Support::Write_File("zem.balance.invoice_num", Int32_Bytes(4));
+      Test_Support::Write_File("billed.txt", header(" 4", " 607", " 1.00", Peer, date));
+      Test_Support::Write_File("hardstock.txt", Stock_Table(1));
+      const auto before = Files_Of(dir.Path());
+      try {
+         Zem::Booking::Finish_Journal();
+         ADD_FAILURE() << "the journal was made";
+      } catch (const Runtime::Data_Error& error) {
+         EXPECT_EQ(error.Message().substr(0, 18), "zem-booking.txt:6:") << error.Message();
+      }
+      EXPECT_EQ(Files_Of(dir.Path()), before);
+      EXPECT_EQ(Test_Support::Entries(dir.Path()).size(), before.size());
+   }
+}
+
+// The checks refuse no content that a booking writes: each of these reads.
+TEST(Booking_Journal, Content_At_The_Edges_Of_What_A_Booking_Writes_Reads) {
+   constexpr auto Whole = Write_Kind_Enum::WHOLE;
+   constexpr std::int32_t Money_Last = 999'999'999;
+   const Journal_Record edges = {
+       {Whole, "zem.balance.balance", Balance_Bytes(Money_Last, -Money_Last, Money_Last, 0)},
+       {Whole, "zem.balance.invoice_num", Int32_Bytes(1)},
+       {Whole, "zem.balance.outvoice_num", Int32_Bytes(std::numeric_limits<std::int32_t>::max())},
+       // What the voice reader takes: no leading blanks, one decimal.
+       {Write_Kind_Enum::APPEND, "charged.txt",
+        "7\n707\n37.5\n 7.40\n44.9\n" + Peer + "\n2024-03-05 14:07:09\n"},
+       {Whole, "hardstock.txt",
+        Stock_Bytes(1, -100'000.0F, -Money_Last, 0) + Stock_Bytes(2048, 100'000.0F, Money_Last) +
+            Stock_Bytes(7, 0.5F, 0, 0, u"\u00e9t\u00e9 \uffff") + Stock_Table(125)},
+       {Whole, "softstock.txt", Stock_Table(256)},
+   };
+   for (const auto& write : edges) {
+      SCOPED_TRACE(write.File_Name);
+      EXPECT_EQ(Journal_Value(Journal_Image({write})), Journal_Record{write});
+   }
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/files.hpp"
+#include "runtime/whole-append.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -29,6 +31,15 @@ namespace Stocks = Zem::Stocks_Manager;
 
 constexpr char16_t Ctrl_T = 20;
 const std::u16string Book{Ctrl_T};
+
+// The first two rows of a pause: its message, then the prompt.
+std::vector<std::string> Pause_Rows(const std::string& message) {
+   std::string first = message;
+   first.resize(240, ' ');
+   std::string second = "Press any key to continue";
+   second.resize(240, ' ');
+   return {first, second};
+}
 
 std::string Header(const std::string& number, const std::string& account, const std::string& ht,
                    const std::string& tva, const std::string& ttc) {
@@ -194,6 +205,56 @@ TEST(Moneybox_Booking, The_Opening_Outvoice_Fills_The_Software_Stock_And_Closes_
    EXPECT_EQ(box.Vars().Outvoice.Lines.at(0).Acc_N, 707) << "the next deal-out lines";
 }
 
+// Every file a booking writes is on disk before its journal goes, so that
+// a power cut can leave the journal but never a booking that lacks a
+// write: the voice file is synced after its append (its directory too when
+// the append made it), each rewrite before its rename, all while the
+// journal is there.
+TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
+   namespace Files_Testing = Runtime::Files::Testing;
+   Moneybox box;
+   Store_Balance(10000, 4, 0);
+   box.Wake();
+   std::vector<std::string> events;
+   auto note = [&](const std::string& event, const std::string& file) {
+      const std::string name = std::filesystem::path(file).filename().string();
+      events.push_back(event + " " + name.substr(0, name.find(".new-")) +
+                       (std::filesystem::exists("zem-booking.txt") ? "" : " (no journal)"));
+   };
+   Files_Testing::Rewrite_Hook = [&](Files_Testing::Rewrite_Step step, const std::string& file) {
+      if (step == Files_Testing::Rewrite_Step::Rename) note("rename", file);
+      return 0;
+   };
+   Files_Testing::Append_Hook = [&](Files_Testing::Append_Step step, const std::string& file) {
+      note(step == Files_Testing::Append_Step::Sync ? "sync" : "sync directory of", file);
+      return 0;
+   };
+   struct Step {
+      const char* What;
+      std::vector<std::string> Events;
+   } steps[] = {
+       {"billed.txt made",
+        {"rename zem-booking.txt (no journal)", "rename zem.balance.balance",
+         "rename zem.balance.invoice_num", "sync billed.txt", "sync directory of billed.txt",
+         "rename hardstock.txt"}},
+       {"billed.txt appended to",
+        {"rename zem-booking.txt (no journal)", "rename zem.balance.balance",
+         "rename zem.balance.invoice_num", "sync billed.txt", "rename hardstock.txt"}},
+   };
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.What);
+      events.clear();
+      box.Add_Line(u"abc", u"1", u"1", u"0");
+      box.Press(Book);
+      EXPECT_EQ(events, step.Events);
+      EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+      EXPECT_EQ(box.Keys().Reads(), 0U) << "booked whole";
+   }
+   Files_Testing::Rewrite_Hook = nullptr;
+   Files_Testing::Append_Hook = nullptr;
+   EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
+}
+
 // Once the opening outvoice is in its file, nothing is taken back: a closed
 // balance that cannot then be written leaves the opening unfinished, says
 // so with the pause, and keeps the voice from being booked twice.
@@ -203,6 +264,8 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    box.Press(u"\t");
    box.Add_Line(u"soft", u"1000", u"1", u"20");
    box.Keys().Type(u"k");
+   std::vector<std::string> paused;
+   box.Keys().On_Read([&] { paused = {box.Grid().Row(1), box.Grid().Row(2)}; });
    int rewrites = 0;
    Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
                                                const std::string&) {
@@ -214,7 +277,9 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    box.Press(Book);
    Runtime::Files::Testing::Rewrite_Hook = nullptr;
 
-   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the pause";
+   EXPECT_EQ(paused, Pause_Rows("Outvoice 1 booked, but zem.balance.balance could not be written: "
+                                "Input/output error"));
    EXPECT_FALSE(box.App().Balance_Known);
    EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
    EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(0, 120000, 20000, 0));
@@ -227,8 +292,8 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
 }
 
 // The same once the voice is in its file and its stock table cannot be
-// written: the booking stands, the pause says the table was not saved, and
-// the quit saves it later.
+// written: the booking stands, the pause says the voice was booked and the
+// table not saved, and the quit saves it later.
 TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
    Moneybox box;
    Store_Balance(10000, 4, 0);
@@ -236,9 +301,14 @@ TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_M
    box.Wake();
    box.Add_Line(u"abc", u"12.50", u"3", u"20");
    box.Keys().Type(u"k");
+   std::vector<std::string> paused;
+   box.Keys().On_Read([&] { paused = {box.Grid().Row(1), box.Grid().Row(2)}; });
    box.Press(Book);
 
-   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the pause";
+   EXPECT_EQ(
+       paused,
+       Pause_Rows("Invoice 5 booked, but hardstock.txt could not be written: Is a directory"));
    EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(5510, 0, 0, 740));
    EXPECT_EQ(Read_File("zem.balance.invoice_num"), Int32_Bytes(5));
    EXPECT_EQ(Read_File("billed.txt"), Header(" 5", " 607", " 37.50", " 7.40", " 44.90"));
@@ -288,6 +358,10 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
         [] { Accountant::Accounts.Invoices_Count = Accountant::Voices_Max; }},
        {"a full outvoice table, opening", false, true,
         [] { Accountant::Accounts.Outvoices_Count = Accountant::Voices_Max; }},
+       {"a loaded stock no booking could have made", true, false,
+        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(0, u"old", 1.0F, 1, 0)); }},
+       {"a stored amount beyond Money", true, false,
+        [] { Write_File("zem.balance.balance", Balance_Bytes(10000, -1'000'000'000, 0, 0)); }},
        {"an invoice counter at its end", true, false,
         [] { Write_File("zem.balance.invoice_num", Int32_Bytes(2147483647)); }},
        {"a journal that cannot be written", true, false, [] {}, 1},

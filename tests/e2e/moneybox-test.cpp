@@ -1,9 +1,11 @@
 // The money box mode in the real program: the screen, lines typed and
-// removed, the error pause, paging, and booking the opening outvoice.
+// removed, the error pause, paging, booking the opening outvoice, and a
+// booking whose stock table cannot be written.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +173,42 @@ TEST(Moneybox_E2E, A_Kill_After_A_Booking_Keeps_The_Stock_And_The_Payment) {
    EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
    EXPECT_EQ(Read_File(dir / "hardstock.txt"), abc);
    EXPECT_EQ(Read_File(dir / "billed.txt").substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n");
+}
+
+// A voice in its file whose stock table cannot be written: the pause says
+// it was booked and names the table, so that nobody books it twice; the
+// voice is gone from the form, and the quit saves the table once it can.
+TEST(Moneybox_E2E, A_Booked_Invoice_Whose_Stock_Cannot_Be_Written_Is_Said_Booked) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   // A stored capital of 100.00: a balance is known from the start.
+   Write_File(dir / "zem.balance.balance",
+              std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
+   std::filesystem::create_directory(dir / "hardstock.txt");
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   Type_Line(session, "bolt", "12.50", "3", "20");
+   Wait_For_Row(session, 22, 11, "bolt");
+   session.Send_Keys({"C-t"});
+   ASSERT_TRUE(session.Wait_For_Text("Press any key to continue")) << session.Screen();
+   const std::string message =
+       "Invoice 1 booked, but hardstock.txt could not be written: Is a directory";
+   EXPECT_EQ(Row(session.Screen(), 1, 1, message.size() + 1), message) << session.Screen();
+   session.Type("k");
+   // One payment of 44.90.
+   Wait_For_Row(session, 63, 2, " Capital :  55.10,");
+   EXPECT_EQ(Row(session.Screen(), 22, 11, 4), "") << "the invoice is empty again";
+   const std::string billed = Read_File(dir / "billed.txt");
+   EXPECT_EQ(std::count(billed.begin(), billed.end(), '\n'), 7) << "one voice: " << billed;
+   EXPECT_EQ(billed.substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n") << billed;
+   EXPECT_FALSE(std::filesystem::exists(dir / "zem-booking.txt"));
+
+   std::filesystem::remove(dir / "hardstock.txt");
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+   const std::string stock = Read_File(dir / "hardstock.txt");
+   ASSERT_EQ(stock.size(), 88U);
+   EXPECT_EQ(stock.substr(12, 8), std::string("b\0o\0l\0t\0", 8));
 }
 
 TEST(Moneybox_E2E, The_Table_Follows_The_33rd_Line_And_Page_Up_Shows_The_First) {

@@ -208,6 +208,9 @@ TEST(Startup, A_Malformed_Data_File_Is_Named_In_The_Report) {
         "CONSTRAINT_ERROR : zem\\.balance\\.initialized: [a-z-]+:[0-9]+"},
        {"zem-booking.txt", "BOOKING\nEND",
         "DATA_ERROR : zem-booking\\.txt:2: booking-journal:[0-9]+"},
+       // Seven lines of "x" appended would keep "billed.txt" from loading.
+       {"zem-booking.txt", "BOOKING\nAPPEND billed.txt 780a780a780a780a780a780a780a\nEND\n",
+        "DATA_ERROR : zem-booking\\.txt:2: booking-journal:[0-9]+"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.File) + ": " + c.Report);

@@ -2,9 +2,9 @@
 // given, it loads the stock tables as the start-up does and books one voice
 // as Ctrl-T in the money box does, killing itself with SIGKILL just before
 // the N-th step of the booking's writes (counting from 0: each write of the
-// booking, and each step of a whole-file rewrite), or never when N is
-// negative. The voice is an invoice of two lines with a balance known, or
-// (opening) the opening outvoice.
+// booking, each step of a whole-file rewrite and each sync of an append),
+// or never when N is negative. The voice is an invoice of two lines with a
+// balance known, or (opening) the opening outvoice.
 //
 //    booking-child DIRECTORY N invoice|opening
 
@@ -19,6 +19,7 @@
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/files.hpp"
+#include "runtime/whole-append.hpp"
 
 namespace {
 
@@ -52,6 +53,11 @@ int main(int argc, char* argv[]) {
       stop();
       return 0;
    };
+   Runtime::Files::Testing::Append_Hook = [&](Runtime::Files::Testing::Append_Step,
+                                              const std::string&) {
+      stop();
+      return 0;
+   };
    Zem::Booking::Testing::Before_Write = stop;
 
    Zem::Stocks_Manager::Load_Stocks();
@@ -69,5 +75,5 @@ int main(int argc, char* argv[]) {
    const auto outcome =
        Zem::Booking::Book_Voice(opening ? Zem::Deal_Enum::DEAL_OUT : Zem::Deal_Enum::DEAL_IN,
                                 invoice, outvoice, balance_known, now);
-   return outcome == Zem::Booking::Outcome_Enum::BOOKED ? 0 : 1;
+   return outcome.Outcome == Zem::Booking::Outcome_Enum::BOOKED ? 0 : 1;
 }

@@ -1,0 +1,85 @@
+// Appending a record whole: on disk before the append returns, and never
+// half of it kept.
+
+#include "runtime/whole-append.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "runtime/errors.hpp"
+#include "support/run-program.hpp"
+#include "support/temp-dir.hpp"
+
+namespace {
+
+using Runtime::Files::Append_Whole;
+using Runtime::Files::Testing::Append_Hook;
+using Runtime::Files::Testing::Append_Step;
+using Test_Support::Read_File;
+using Test_Support::Temp_Dir;
+using Test_Support::Write_File;
+
+struct Hook_Guard {
+   ~Hook_Guard() { Append_Hook = nullptr; }
+};
+
+// The data is synced once it is all written, and the directory too when
+// the append made the file: what each step finds in the file shows where
+// it comes.
+TEST(Files_Append_Whole, Syncs_The_Written_Data_And_The_Directory_Of_A_New_File) {
+   struct Case {
+      const char* What;
+      const char* Before;  // nullptr: no file
+      std::vector<std::string> Steps;
+   } cases[] = {
+       {"a new file", nullptr, {"sync new", "directory new"}},
+       {"an existing file", "old+", {"sync old+new"}},
+       {"an existing empty file", "", {"sync new"}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir;
+      const std::string name = (dir / "voices").string();
+      if (c.Before) Write_File(name, c.Before);
+      Hook_Guard guard;
+      std::vector<std::string> steps;
+      Append_Hook = [&](Append_Step step, const std::string& file) {
+         EXPECT_EQ(file, name);
+         steps.push_back((step == Append_Step::Sync ? "sync " : "directory ") + Read_File(file));
+         return 0;
+      };
+      Append_Whole(name, "new");
+      EXPECT_EQ(steps, c.Steps);
+   }
+}
+
+// A sync that fails is a failed append: the file is cut back and the error
+// names it. A directory that cannot be synced changes nothing.
+TEST(Files_Append_Whole, A_Failed_Sync_Cuts_The_File_Back_And_Names_It) {
+   Temp_Dir dir;
+   const std::string name = (dir / "voices").string();
+   Write_File(name, "kept\n");
+   Hook_Guard guard;
+   Append_Hook = [](Append_Step step, const std::string&) {
+      return step == Append_Step::Sync ? EIO : 0;
+   };
+   try {
+      Append_Whole(name, "lost\n");
+      ADD_FAILURE() << "no error";
+   } catch (const Runtime::Use_Error& error) {
+      EXPECT_EQ(error.Message(), name + ": Input/output error");
+   }
+   EXPECT_EQ(Read_File(name), "kept\n");
+
+   const std::string made = (dir / "made").string();
+   Append_Hook = [](Append_Step step, const std::string&) {
+      return step == Append_Step::Sync_Directory ? EIO : 0;
+   };
+   Append_Whole(made, "made\n");
+   EXPECT_EQ(Read_File(made), "made\n");
+}
+
+}  // namespace
