@@ -1,28 +1,10 @@
 #include "accounts/zem-balance.hpp"
 
-#include <limits>
-
-#include "runtime/errors.hpp"
-
 namespace Zem::Balance {
 
 namespace {
 bool Natural(const std::int32_t& value) {
    return value >= 0;
-}
-
-// Reads the counter, takes the next number, reads it again and stores that
-// number in it.
-std::int32_t Advance(Runtime::Persistent<std::int32_t>& counter) {
-   auto next = [&counter] {
-      counter.Read();
-      std::int32_t value = counter.Value();
-      if (value == std::numeric_limits<std::int32_t>::max()) throw Runtime::Constraint_Error();
-      return value + 1;
-   };
-   std::int32_t number = next();
-   counter.Assign(next());
-   return number;
 }
 }  // namespace
 
@@ -52,13 +34,6 @@ void Write_Invoice_Num() {
 }
 void Write_Outvoice_Num() {
    Outvoice_Num.Write();
-}
-
-std::int32_t Next_Invoice_Num() {
-   return Advance(Invoice_Num);
-}
-std::int32_t Next_Outvoice_Num() {
-   return Advance(Outvoice_Num);
 }
 
 }  // namespace Zem::Balance

@@ -69,10 +69,4 @@ void Write_Balance();
 void Write_Invoice_Num();
 void Write_Outvoice_Num();
 
-// The number of the next invoice (outvoice), which the counter's file then
-// holds: the stored counter plus 1, the first being 1. A counter at the
-// largest number cannot advance (Constraint_Error, nothing written).
-std::int32_t Next_Invoice_Num();
-std::int32_t Next_Outvoice_Num();
-
 }  // namespace Zem::Balance

@@ -25,7 +25,9 @@ class Line_Reader {
 
    Line_Reader() = default;  // a reader that is at its end
    explicit Line_Reader(std::string bytes) : source_(std::move(bytes)) {}
-   explicit Line_Reader(Files::Reading_File file) : source_(std::move(file)) {}
+   explicit Line_Reader(Files::Reading_File file,
+                        std::size_t part_size = Line_Source::Default_Part_Size)
+       : source_(std::move(file), part_size) {}
 
    // The next line without its line feed; End_Error when none is left.
    Line Get_Line() {
@@ -58,14 +60,16 @@ using Wide_Line_Reader = Line_Reader<char16_t>;
 // 8-bit lines: one byte per character, as in the file.
 using Byte_Line_Reader = Line_Reader<char>;
 
-// The lines of a UTF-8 file as wide text. Name_Error when the file cannot
-// be opened; Use_Error when reading it fails.
-Wide_Line_Reader Open_Wide_Lines(const std::string& name);
+// The lines of a UTF-8 file as wide text, read Part_Size bytes at a time.
+// Name_Error when the file cannot be opened; Use_Error when reading it fails.
+Wide_Line_Reader Open_Wide_Lines(const std::string& name,
+                                 std::size_t part_size = Line_Source::Default_Part_Size);
 
 // The same for the bytes of such a file.
 Wide_Line_Reader Wide_Lines_Of(std::string_view bytes);
 
 // The lines of an 8-bit file, one byte per character.
-Byte_Line_Reader Open_Byte_Lines(const std::string& name);
+Byte_Line_Reader Open_Byte_Lines(const std::string& name,
+                                 std::size_t part_size = Line_Source::Default_Part_Size);
 
 }  // namespace Runtime

@@ -6,18 +6,12 @@
 
 namespace Runtime {
 
-namespace {
-// The most of a large file held at a time: reading it whole would hold every
-// byte of it at once, beside all that its loader makes of them.
-constexpr std::size_t Part_Size = 256 * 1024;
-}  // namespace
-
 Line_Source::Line_Source(std::string bytes) : buffer_(std::move(bytes)), end_(buffer_.size()) {}
 
-Line_Source::Line_Source(Files::Reading_File file) : file_(std::move(file)) {
+Line_Source::Line_Source(Files::Reading_File file, std::size_t part_size) : file_(std::move(file)) {
    // One byte more than a small file holds, so the read that finds its end
    // needs no room of its own.
-   buffer_.resize(std::min(file_->Size(), Part_Size) + 1);
+   buffer_.resize(std::min(file_->Size(), part_size) + 1);
 }
 
 void Line_Source::Hold(std::size_t wanted) {

@@ -14,9 +14,16 @@ namespace Runtime {
 // The bytes of the lines, from memory or from a file read a part at a time.
 class Line_Source {
  public:
+   // The most of a large file held at a time: reading it whole would hold
+   // every byte of it at once, beside all that its loader makes of them.
+   static constexpr std::size_t Default_Part_Size = 256 * 1024;
+
    Line_Source() = default;
    explicit Line_Source(std::string bytes);
-   explicit Line_Source(Files::Reading_File file);
+   // A file is read Part_Size bytes at a time (at most its own size), more
+   // only for a line longer than that; the fuzzing of the loaders takes a
+   // few bytes, so that every refill falls somewhere in their lines.
+   explicit Line_Source(Files::Reading_File file, std::size_t part_size = Default_Part_Size);
 
    bool End_Of_File();
    bool No_Line_Left();

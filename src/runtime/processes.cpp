@@ -22,12 +22,6 @@ void Write_Error(const std::string& program, int error) {
    Write_All(STDERR_FILENO, program + ": " + std::strerror(error) + "\n");
 }
 
-bool Is_Executable_File(const std::string& path) {
-   struct stat status {};
-   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-          ::access(path.c_str(), X_OK) == 0;
-}
-
 std::string Absolute(const std::string& path) {
    std::error_code error;
    auto absolute = std::filesystem::absolute(path, error);
@@ -107,6 +101,12 @@ std::optional<int> Wait_For(pid_t pid) {
       if (errno != EINTR) return std::nullopt;
    }
    return status;
+}
+
+bool Is_Executable_File(const std::string& path) {
+   struct stat status {};
+   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          ::access(path.c_str(), X_OK) == 0;
 }
 
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {

@@ -51,6 +51,9 @@ std::optional<int> Wait_For(pid_t pid);
 // null). Only an executable regular file counts. The result is absolute.
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
 
+// Whether the path names a regular file (a link followed) that may be run.
+bool Is_Executable_File(const std::string& path);
+
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
 int Run_Shell_Command(const std::string& command_line);
 

@@ -36,9 +36,18 @@ void Cpu_Process::Update_Usage() {
       // The program is started directly, its output redirected here: the
       // home directory never passes through a shell.
       std::string home = Home();
+      std::string program = home + "/bin/zem_cpu";
       std::string usage_file = home + "/zem_usage.txt";
-      Runtime::Processes::Run_And_Wait(home + "/bin/zem_cpu", {"zem_cpu"},
-                                       {.Output_File = usage_file, .Directory = std::nullopt});
+      // A usage program that is not there is no measure: the prompt keeps
+      // the usage it shows. A failed start would write its error line at
+      // the prompt's place and leave an empty usage file, at every redraw.
+      if (!Runtime::Processes::Is_Executable_File(program)) {
+         busy_ = false;
+         return;
+      }
+      Runtime::Processes::Run_And_Wait(
+          program, {"zem_cpu"},
+          {.Output_File = usage_file, .Directory = std::nullopt, .Report_Failure = false});
       if (Runtime::Files::Is_Regular_File(usage_file)) {
          try {
             auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));

@@ -18,6 +18,8 @@ class Cpu_Process final : public Runtime::Task {
    ~Cpu_Process() override;
 
    // Runs the usage program (HOME read now) and reads its file, if any.
+   // When HOME/bin/zem_cpu is no executable file, nothing is started and
+   // the last usage stays.
    void Update_Usage();
    // The usage text; the usage file is deleted after the rendezvous.
    std::string Get_Usage();

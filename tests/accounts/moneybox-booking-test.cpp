@@ -415,4 +415,21 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
    }
 }
 
+// The outvoice counter, as the invoice counter, is never stepped past its
+// largest number.
+TEST(Moneybox_Booking, An_Outvoice_Counter_At_Its_End_Books_Nothing) {
+   Moneybox box;
+   Store_Balance(10000, 0, 2147483647);
+   Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(1, u"abc", 5.0F, 1250, 2000));
+   box.Wake();
+   box.Press(u"\t");
+   box.Add_Line(u"abc", u"20", u"1", u"20");
+   const auto files = Files_Of(box.Directory());
+   box.Keys().Type(u"k");
+   box.Press(Book);
+   EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
+   EXPECT_EQ(Files_Of(box.Directory()), files);
+   EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 0);
+}
+
 }  // namespace

@@ -85,45 +85,78 @@ TEST(Zem_Balance, Reads_Capital_In_Hundredths) {
              Image_Of(1) + Image_Of(-2) + Image_Of(3) + Image_Of(-4));
 }
 
-TEST(Zem_Balance, Voices_Are_Numbered_From_Their_Stored_Counter) {
+// The voice counters as the booking reads, journals and steps them: each a
+// file of its own holding a little-endian 32-bit number.
+TEST(Zem_Balance, Voice_Counters_Are_Little_Endian_Files_Of_Their_Own) {
    Temp_Dir dir(true);
-   Write_File("zem.balance.invoice_num", Image_Of(7));
-   EXPECT_EQ(Zem::Balance::Next_Invoice_Num(), 8);
-   EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(8));
-   EXPECT_EQ(Zem::Balance::Next_Invoice_Num(), 9);
+   Write_File("zem.balance.invoice_num", Image_Of(0x01020304));
+   Zem::Balance::Read_Invoice_Num();
+   EXPECT_EQ(Zem::Balance::Invoice_Num.Value(), 0x01020304);
+   EXPECT_EQ(Zem::Balance::Invoice_Num.Image(9), Image_Of(9));
+   Zem::Balance::Invoice_Num.Assign(9);
    EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(9));
 
-   // The two counters are apart; a missing file counts from the value held.
+   // A missing file leaves the value held; each counter writes its own file.
    Zem::Balance::Outvoice_Num.Assign(0);
    std::filesystem::remove("zem.balance.outvoice_num");
-   EXPECT_EQ(Zem::Balance::Next_Outvoice_Num(), 1);
+   Zem::Balance::Read_Outvoice_Num();
+   EXPECT_EQ(Zem::Balance::Outvoice_Num.Value(), 0);
+   Zem::Balance::Outvoice_Num.Assign(1);
    EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Image_Of(1));
    EXPECT_EQ(Read_File("zem.balance.invoice_num"), Image_Of(9));
+   Zem::Balance::Read_Invoice_Num();
+   EXPECT_EQ(Zem::Balance::Invoice_Num.Value(), 9);
 }
 
-TEST(Zem_Balance, A_Counter_Out_Of_Its_Range_Changes_Nothing) {
+// A counter reads 0 up to the largest number (which the booking refuses to
+// step); anything else changes neither the value held nor the file.
+TEST(Zem_Balance, A_Voice_Counter_Out_Of_Its_Range_Changes_Nothing) {
    Temp_Dir dir(true);
+   struct Counter {
+      const char* File;
+      Runtime::Persistent<std::int32_t>& Variable;
+      void (*Read)();
+   } counters[] = {
+       {"zem.balance.invoice_num", Zem::Balance::Invoice_Num, Zem::Balance::Read_Invoice_Num},
+       {"zem.balance.outvoice_num", Zem::Balance::Outvoice_Num, Zem::Balance::Read_Outvoice_Num},
+   };
+   enum class Outcome { READ, CONSTRAINT, END };
    struct Case {
       const char* What;
       std::string Content;
-      bool End;  // End_Error rather than Constraint_Error
+      Outcome Expected;
    } cases[] = {
-       {"negative", Image_Of(-1), false},
-       {"at the largest number", Image_Of(std::numeric_limits<std::int32_t>::max()), false},
-       {"short", std::string(3, '\0'), true},
+       {"zero", Image_Of(0), Outcome::READ},
+       {"the largest number", Image_Of(std::numeric_limits<std::int32_t>::max()), Outcome::READ},
+       {"negative", Image_Of(-1), Outcome::CONSTRAINT},
+       {"the smallest number", Image_Of(std::numeric_limits<std::int32_t>::min()),
+        Outcome::CONSTRAINT},
+       {"short", std::string(3, '\0'), Outcome::END},
    };
-   for (const auto& c : cases) {
-      SCOPED_TRACE(c.What);
-      Write_File("zem.balance.outvoice_num", c.Content);
-      if (c.End) {
-         EXPECT_THROW(Zem::Balance::Next_Outvoice_Num(), Runtime::End_Error);
-      } else {
-         EXPECT_THROW(Zem::Balance::Next_Outvoice_Num(), Runtime::Constraint_Error);
+   for (const auto& counter : counters) {
+      for (const auto& c : cases) {
+         SCOPED_TRACE(std::string(counter.File) + ": " + c.What);
+         counter.Variable.Assign(5);
+         Write_File(counter.File, c.Content);
+         switch (c.Expected) {
+            case Outcome::READ:
+               counter.Read();
+               EXPECT_EQ(Image_Of(counter.Variable.Value()), c.Content);
+               break;
+            case Outcome::CONSTRAINT:
+               EXPECT_THROW(counter.Read(), Runtime::Constraint_Error);
+               EXPECT_EQ(counter.Variable.Value(), 5);
+               break;
+            case Outcome::END:
+               EXPECT_THROW(counter.Read(), Runtime::End_Error);
+               EXPECT_EQ(counter.Variable.Value(), 5);
+               break;
+         }
+         EXPECT_EQ(Read_File(counter.File), c.Content);
       }
-      EXPECT_EQ(Read_File("zem.balance.outvoice_num"), c.Content);
+      EXPECT_THROW(counter.Variable.Assign(-1), Runtime::Constraint_Error);
+      EXPECT_EQ(Read_File(counter.File), std::string(3, '\0'));
    }
-   Write_File("zem.balance.invoice_num", Image_Of(-5));
-   EXPECT_THROW(Zem::Balance::Read_Invoice_Num(), Runtime::Constraint_Error);
 }
 
 TEST(Zem_Balance, Invoices_Pay_From_Capital_Outvoices_Add_Material_And_Closing_Sums_Up) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "support/e2e-fixture.hpp"
@@ -24,15 +25,35 @@ std::vector<std::string> Lines(const std::string& screen) {
    return lines;
 }
 
-// A prompt line: kind, usage, UTC time, running sum, then the command.
-const std::regex Prompt_Line(
-    "XTERM:  3\\.2%: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]:[ -][0-9]+\\.[0-9]{2}\\$ ?(.*)");
+// A prompt line: kind, usage (a pattern), UTC time, running sum, then the
+// command.
+std::regex Prompt_Line_With(const std::string& usage) {
+   return std::regex("XTERM:" + usage +
+                     ": ([0-2][0-9]:[0-5][0-9]:[0-5][0-9]):[ -][0-9]+\\.[0-9]{2}\\$ ?(.*)");
+}
+// The usage the fixture's stub prints, and the six blanks of a prompt that
+// has had no usage measured.
+const std::regex Prompt_Line = Prompt_Line_With("  3\\.2%");
+const std::regex Prompt_Line_Without_Usage = Prompt_Line_With("      ");
+
+struct Prompt {
+   std::string Time;
+   std::string Command;
+};
+
+// The time and the command of a prompt line, if the line is one.
+std::optional<Prompt> Prompt_Of(const std::string& line, const std::regex& prompt_line) {
+   std::smatch match;
+   if (!std::regex_match(line, match, prompt_line)) return std::nullopt;
+   return Prompt{match[1].str(), match[2].str()};
+}
 
 // The command typed behind a prompt line, if the line is one.
-std::optional<std::string> Command_Of(const std::string& line) {
-   std::smatch match;
-   if (!std::regex_match(line, match, Prompt_Line)) return std::nullopt;
-   return match[1].str();
+std::optional<std::string> Command_Of(const std::string& line,
+                                      const std::regex& prompt_line = Prompt_Line) {
+   auto prompt = Prompt_Of(line, prompt_line);
+   if (!prompt) return std::nullopt;
+   return prompt->Command;
 }
 
 // Whether the screen shows `Command` on a prompt line, followed by `Below`
@@ -199,6 +220,48 @@ TEST_F(Shell_E2E, Commands_Typed_Ahead_While_The_Prompt_Ticks_All_Run) {
    session.Send_Keys({"Enter"});
    ASSERT_TRUE(Wait_Shows("echo done", {"done"})) << session.Screen();
    Quit();
+}
+
+// A home without the usage program: the prompt measures at every tick and
+// every key, and none of those may leave a line of its own on the screen.
+TEST(Shell_E2E_Without_Usage_Program, Ticks_And_Keys_Leave_One_Prompt_Per_Command_Line) {
+   Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
+   Tmux_Session session(fixture.Session());
+   auto command_of = [](const std::string& line) {
+      return Command_Of(line, Prompt_Line_Without_Usage);
+   };
+   // Waits until the last line has been a prompt showing `Count` different
+   // times: that many ticks at least.
+   auto wait_for_ticks = [&session](std::size_t count) {
+      std::set<std::string> times;
+      return session.Wait_For([&](const std::string& s) {
+         auto lines = Lines(s);
+         if (lines.empty()) return false;
+         if (auto prompt = Prompt_Of(lines.back(), Prompt_Line_Without_Usage)) {
+            times.insert(prompt->Time);
+         }
+         return times.size() >= count;
+      });
+   };
+   ASSERT_TRUE(wait_for_ticks(4)) << session.Screen();
+   session.Type("echo hello");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      auto lines = Lines(s);
+      return lines.size() > 2 && lines[lines.size() - 2] == "hello" &&
+             command_of(lines.back()) == "";
+   })) << session.Screen();
+   ASSERT_TRUE(wait_for_ticks(3)) << session.Screen();
+
+   const std::string screen = session.Screen();
+   auto lines = Lines(screen);
+   ASSERT_EQ(lines.size(), 4U) << screen;
+   EXPECT_EQ(lines[0], "Greetings tester!");
+   EXPECT_EQ(command_of(lines[1]), "echo hello") << screen;
+   EXPECT_EQ(lines[2], "hello");
+   EXPECT_EQ(command_of(lines[3]), "") << screen;
+   EXPECT_EQ(session.Raw_Output().find("zem_cpu"), std::string::npos);
+   Workbench_Fixture::Quit(session);
 }
 
 }  // namespace

@@ -24,13 +24,16 @@ TEST(Template, A_Project_Made_From_The_Packed_Template_Has_Its_Files_And_Layout)
    auto packed = Run_Program(Pack_Script, {dir.string()}, dir);
    ASSERT_EQ(packed.Status, 0) << packed.Err;
    ASSERT_TRUE(fs::is_regular_file(archive));
-   // A second packing leaves the archive there as it is.
+   // A second packing, as a set-up run twice makes, succeeds and leaves the
+   // archive there as it is, whatever it holds.
    const std::string archive_bytes = Read_File(archive);
-   fs::remove(dir / ".Ada" / "Ada_Empty-6.4.0.tar.gz");
-   Test_Support::Write_File(archive, "another template");
    auto again = Run_Program(Pack_Script, {dir.string()}, dir);
-   EXPECT_EQ(again.Status, 1);
-   EXPECT_NE(again.Err.find("is there already"), std::string::npos) << again.Err;
+   EXPECT_EQ(again.Status, 0) << again.Err;
+   EXPECT_NE(again.Out.find("is there already"), std::string::npos) << again.Out;
+   EXPECT_EQ(Read_File(archive), archive_bytes);
+   Test_Support::Write_File(archive, "another template");
+   auto other = Run_Program(Pack_Script, {dir.string()}, dir);
+   EXPECT_EQ(other.Status, 0) << other.Err;
    EXPECT_EQ(Read_File(archive), "another template");
    Test_Support::Write_File(archive, archive_bytes);
 

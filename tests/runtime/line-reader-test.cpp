@@ -28,30 +28,52 @@ Reading Read_Out(Runtime::Wide_Line_Reader reader) {
    return reading;
 }
 
+struct Case {
+   std::string Bytes;
+   std::vector<std::u16string> Lines;
+   std::vector<bool> Ended;
+};
+
+const Case Cases[] = {
+    {"", {}, {true}},
+    {"\n", {u""}, {true, true}},
+    {"a", {u"a"}, {false, true}},
+    {"a\n", {u"a"}, {false, true}},
+    {"a\n\n", {u"a", u""}, {false, true, true}},
+    {"a\n\nb", {u"a", u"", u"b"}, {false, false, false, true}},
+    {"a\r\nb", {u"a\r", u"b"}, {false, false, true}},
+    // A sequence that a line feed breaks: the feed still ends the line.
+    {"x\xe2\x82\n\xac", {u"x\uFFFD", u"\uFFFD"}, {false, false, true}},
+    {"caf\xc3\xa9\n\xf0\x9f\x98\x80!", {u"caf\u00e9", u"\uFFFD!"}, {false, false, true}},
+    {"cut \xc3", {u"cut \uFFFD"}, {false, true}},
+    {std::string("a\0b\n", 4), {std::u16string(u"a\0b", 3)}, {false, true}},
+    // Lines longer than a small part, and line feeds side by side.
+    {"first line\n\n\nthe line after two empty ones\n\n",
+     {u"first line", u"", u"", u"the line after two empty ones", u""},
+     {false, false, false, false, true, true}},
+};
+
 TEST(Line_Reader, Lines_Decode_As_The_Whole_Text_Would_And_The_End_Skips_One_Last_Line_Feed) {
-   struct Case {
-      std::string Bytes;
-      std::vector<std::u16string> Lines;
-      std::vector<bool> Ended;
-   } cases[] = {
-       {"", {}, {true}},
-       {"\n", {u""}, {true, true}},
-       {"a", {u"a"}, {false, true}},
-       {"a\n", {u"a"}, {false, true}},
-       {"a\n\n", {u"a", u""}, {false, true, true}},
-       {"a\n\nb", {u"a", u"", u"b"}, {false, false, false, true}},
-       {"a\r\nb", {u"a\r", u"b"}, {false, false, true}},
-       // A sequence that a line feed breaks: the feed still ends the line.
-       {"x\xe2\x82\n\xac", {u"x\uFFFD", u"\uFFFD"}, {false, false, true}},
-       {"caf\xc3\xa9\n\xf0\x9f\x98\x80!", {u"caf\u00e9", u"\uFFFD!"}, {false, false, true}},
-       {"cut \xc3", {u"cut \uFFFD"}, {false, true}},
-       {std::string("a\0b\n", 4), {std::u16string(u"a\0b", 3)}, {false, true}},
-   };
-   for (const auto& c : cases) {
+   for (const auto& c : Cases) {
       SCOPED_TRACE(c.Bytes);
       Reading reading = Read_Out(Runtime::Wide_Lines_Of(c.Bytes));
       EXPECT_EQ(reading.Lines, c.Lines);
       EXPECT_EQ(reading.Ended, c.Ended);
+   }
+}
+
+// A file read a few bytes at a time: each part ends somewhere else in the
+// lines, at a line feed, just before one, inside a character.
+TEST(Line_Reader, A_File_Read_In_Parts_Of_Any_Size_Reads_As_Its_Bytes_Do) {
+   Test_Support::Temp_Dir dir(true);
+   for (const auto& c : Cases) {
+      Test_Support::Write_File("file.txt", c.Bytes);
+      for (std::size_t part = 1; part <= c.Bytes.size() + 1; ++part) {
+         SCOPED_TRACE(c.Bytes + " in parts of " + std::to_string(part));
+         Reading reading = Read_Out(Runtime::Open_Wide_Lines("file.txt", part));
+         EXPECT_EQ(reading.Lines, c.Lines);
+         EXPECT_EQ(reading.Ended, c.Ended);
+      }
    }
 }
 

@@ -17,7 +17,8 @@ std::string Sanitizer_Options(const char* variable, const std::filesystem::path&
 }
 }  // namespace
 
-Workbench_Fixture::Workbench_Fixture() {
+Workbench_Fixture::Workbench_Fixture(Usage_Program usage_program) {
+   if (usage_program == Usage_Program::NONE) return;
    std::filesystem::create_directories(home_ / "bin");
    Write_File(home_ / "bin" / "zem_cpu", "#!/bin/sh\necho 3.2\n");
    std::filesystem::permissions(home_ / "bin" / "zem_cpu", std::filesystem::perms::owner_all);

@@ -1,6 +1,7 @@
 #pragma once
 // What every end-to-end test of the workbench needs: a fresh working
-// directory, a fixture home whose bin/zem_cpu is a stub printing 3.2, a
+// directory, a fixture home whose bin/zem_cpu is a stub printing 3.2 (or,
+// for the tests of a home without it, no bin/zem_cpu at all), a
 // directory where a sanitized program writes its reports, and the steps the
 // tests of every mode take.
 //
@@ -31,8 +32,10 @@ struct Screen_Geometry {
 class Workbench_Fixture {
  public:
    using Geometry = Screen_Geometry;
+   // What the fixture home holds at bin/zem_cpu.
+   enum class Usage_Program : bool { STUB, NONE };
 
-   Workbench_Fixture();
+   explicit Workbench_Fixture(Usage_Program usage_program = Usage_Program::STUB);
    ~Workbench_Fixture();
    Workbench_Fixture(const Workbench_Fixture&) = delete;
    Workbench_Fixture& operator=(const Workbench_Fixture&) = delete;

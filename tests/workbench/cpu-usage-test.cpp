@@ -1,8 +1,11 @@
 #include "workbench/cpu-usage.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "support/temp-dir.hpp"
 
@@ -77,16 +80,84 @@ TEST_F(Cpu_Usage_Test, Usage_File_That_Is_No_Regular_File_Keeps_The_Last_Value) 
    EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
    ASSERT_FALSE(std::filesystem::exists(home / "zem_usage.txt"));
    // A usage file that is no regular file leaves the value as it was.
-   std::filesystem::remove_all(home / "bin");
    std::filesystem::create_directory(home / "zem_usage.txt");
    cpu.Update_Usage();
    EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
-   // A missing program leaves the empty file its redirection made: an empty
-   // first line.
-   std::filesystem::remove(home / "zem_usage.txt");
-   cpu.Update_Usage();
-   EXPECT_EQ(cpu.Get_Usage(), "     %");
    cpu.Halt();
+}
+
+// Standard error goes to a file while it lives.
+class Errors_Caught {
+ public:
+   explicit Errors_Caught(const std::filesystem::path& file)
+       : file_(file),
+         saved_(::dup(STDERR_FILENO)),
+         fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+      ::dup2(fd_, STDERR_FILENO);
+   }
+   ~Errors_Caught() { Release(); }
+   Errors_Caught(const Errors_Caught&) = delete;
+   Errors_Caught& operator=(const Errors_Caught&) = delete;
+   // Standard error back where it was; what was written meanwhile.
+   std::string Release() {
+      if (saved_ >= 0) {
+         ::dup2(saved_, STDERR_FILENO);
+         ::close(saved_);
+         ::close(fd_);
+         saved_ = -1;
+      }
+      return Test_Support::Read_File(file_);
+   }
+
+ private:
+   std::filesystem::path file_;
+   int saved_;
+   int fd_;
+};
+
+// The prompt asks for a measure at every redraw: a usage program that
+// cannot be started must leave no trace there, neither an error line nor a
+// blank usage.
+TEST_F(Cpu_Usage_Test, A_Program_That_Is_No_Executable_File_Is_Not_Started_And_The_Usage_Stays) {
+   const auto program = home / "bin" / "zem_cpu";
+   struct Case {
+      const char* What;
+      std::function<void()> Make;
+   } cases[] = {
+       {"missing", [] {}},
+       {"not executable",
+        [&] {
+           Write_File(program, "#!/bin/sh\necho 9.9\n");
+           std::filesystem::permissions(
+               program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }},
+       {"a directory", [&] { std::filesystem::create_directory(program); }},
+       {"a dangling link", [&] { std::filesystem::create_symlink(home / "nosuch", program); }},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      std::filesystem::remove_all(program);
+      c.Make();
+      Brackmoor::Cpu_Process cpu(home.string());
+      cpu.Activate();
+      Errors_Caught errors(dir.Path() / "errors");
+      cpu.Update_Usage();
+      EXPECT_FALSE(std::filesystem::exists(home / "zem_usage.txt"));
+      EXPECT_EQ(cpu.Get_Usage(), "      ");  // as before any measure
+
+      // After a measure, the last one stays.
+      std::filesystem::remove_all(program);
+      Program_Prints("echo 4.5\n");
+      cpu.Update_Usage();
+      EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
+      std::filesystem::remove_all(program);
+      c.Make();
+      cpu.Update_Usage();
+      EXPECT_FALSE(std::filesystem::exists(home / "zem_usage.txt"));
+      EXPECT_EQ(cpu.Get_Usage(), "  4.5%");
+      EXPECT_EQ(errors.Release(), "");
+      cpu.Halt();
+   }
 }
 
 }  // namespace
