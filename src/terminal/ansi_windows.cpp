@@ -148,11 +148,12 @@ struct Piece {
 
 // Goes through a data text as the fitting shows it and hands each piece to
 // Shown (which returns whether to go on) and each colour sequence to
-// Colour. A run of printable ASCII is one piece, and so are the four
-// blanks of a Tab; every other character is a piece of its own: a wide character takes 2 columns, a
-// combining mark or a zero-width character none, a surrogate pair is one character of its own
-// width. A Tab shows as four blanks; any other control character, and an ESC that starts no colour
-// sequence, in caret form; a lone surrogate (which has no UTF-8) as U+FFFD.
+// Colour. A run of printable ASCII is one piece, and so are the four blanks
+// a Tab shows as; every other character is a piece of its own: a wide
+// character takes 2 columns, a combining mark or a zero-width character
+// none, a surrogate pair is one character of its own width. Any control
+// character but the Tab, and an ESC that starts no colour sequence, shows
+// in caret form; a lone surrogate (which has no UTF-8) as U+FFFD.
 template <typename Shown, typename Colour>
 void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
    using namespace Terminal;
