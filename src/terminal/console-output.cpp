@@ -39,8 +39,9 @@ Encoded_Text Encode_Text(std::u16string_view text) {
       while (in < stop) {
          const char16_t c = *in;
          if (c == u'\x1b') {
-            const char16_t* const after = in + escapes.Scan(in).Length;
-            while (in < after) out = Runtime::Put_UTF8(out, *in++);
+            const std::size_t stretch = escapes.Scan(in).Length;
+            out = Runtime::Put_UTF8(out, std::u16string_view(in, stretch));
+            in += stretch;
             break;
          }
          ++in;
