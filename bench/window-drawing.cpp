@@ -195,6 +195,45 @@ void BM_Put_Text_At_Screenful_Ratio(benchmark::State& state) {
        std::chrono::duration<double>(drawn).count() / std::chrono::duration<double>(copied).count();
 }
 
+// Data texts go through the fitting call before they are placed: the
+// screenful fitted to its lines and placed, timed in turn with the same
+// placements alone. The texts fit as they are, so the ratio is the price
+// of the check that they need no change, which plain ASCII passes many
+// characters at a time.
+void BM_Put_Fitted_Text_Screenful_Ratio(benchmark::State& state) {
+   using Clock = std::chrono::steady_clock;
+   constexpr int Rounds = 8;
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts();
+   const long room = ansi_windows.Room_At(Full_Screen, 1);
+   std::u16string scratch;
+   auto put_fitted = [&] {
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+         ansi_windows.Put_Text_At(Full_Screen, static_cast<int>(i) + 1, 1, Color_Enum::GREEN,
+                                  Zem::ANSI::Windows::Fitted_Text(texts[i], room, scratch));
+      }
+   };
+   Counting_Sink sink;
+   Clock::duration fitted{};
+   Clock::duration placed{};
+   for (auto _ : state) {
+      const auto start = Clock::now();
+      for (int round = 0; round < Rounds; ++round) put_fitted();
+      const auto between = Clock::now();
+      for (int round = 0; round < Rounds; ++round) Put_Screenful(ansi_windows, texts);
+      const auto stop = Clock::now();
+      fitted += between - start;
+      placed += stop - between;
+   }
+   const double iterations = static_cast<double>(state.iterations());
+   state.counters["fitted_ns"] =
+       std::chrono::duration<double, std::nano>(fitted).count() / (Rounds * iterations);
+   state.counters["placed_ns"] =
+       std::chrono::duration<double, std::nano>(placed).count() / (Rounds * iterations);
+   state.counters["ratio"] = std::chrono::duration<double>(fitted).count() /
+                             std::chrono::duration<double>(placed).count();
+}
+
 void BM_Put_Text_At_Screenful_Without_Lock(benchmark::State& state) {
    const Instance ansi_windows(Lines, Columns);
    const auto texts = Screenful_Of_Texts();
@@ -292,6 +331,7 @@ BENCHMARK(BM_Draw_Window_Full_Screen_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful);
 BENCHMARK(BM_Put_Text_At_Screenful_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful_Ratio);
+BENCHMARK(BM_Put_Fitted_Text_Screenful_Ratio);
 BENCHMARK(BM_Put_Text_At_Screenful_Without_Lock);
 BENCHMARK(BM_Window_With_Screenful);
 BENCHMARK(BM_Window_With_Screenful_Baseline);

@@ -8,6 +8,7 @@
 #include "organizer/zem-rovane.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
@@ -53,7 +54,7 @@ void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* 
    for (int i = 1; i <= table.Last && i <= static_cast<int>(table.Items.size()); ++i) {
       const auto& attribute = table.Items[static_cast<std::size_t>(i - 1)];
       const std::u16string name = Runtime::Widen(Zem::Attributes::Name(attribute));
-      const long length = static_cast<long>(name.size());
+      const long length = Zem::ANSI::Windows::Room_Needed(name);  // as drawn
       if (!Put_Fitted_Text(window, i, 1, Color_Enum::WHITE, name)) continue;
       if (!Zem::Classes::Put_Attribute_Sign(window.Windows().ANSI_Windows(), window.Metrics, i,
                                             length + 1)) {

@@ -31,7 +31,7 @@ std::optional<std::int64_t> Integer_Argument(std::u16string_view argument) {
 
 void Organizer_Process::Command_Line_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (Line_Is_Full()) {
+      if (Line_Is_Full(key)) {
          failed_ = true;
          return;
       }

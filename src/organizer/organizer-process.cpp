@@ -148,7 +148,7 @@ std::u16string Organizer_Process::Prompt_Prefix() const {
        current->Header.Name ? std::u16string_view(*current->Header.Name) : u"null";
    std::u16string prefix = std::u16string(name) + u"# ";
    const long inside = Command_Inside();
-   if (Zem::ANSI::Windows::Display_Length(prefix) < inside) return prefix;
+   if (Zem::ANSI::Windows::Room_Needed(prefix) < inside) return prefix;
    std::u16string scratch;
    prefix = Zem::ANSI::Windows::Fitted_Text(name, std::max(inside / 2 - 2, 0L), scratch);
    return prefix + u"# ";
@@ -164,13 +164,15 @@ void Organizer_Process::Draw_Prompt(bool with_line) const {
    Put_Fitted_Text(Organizer.Command_Window, 1, 1, Color_Enum::WHITE, text);
 }
 
-// The prefix counts in columns as it is drawn; typed characters are never
-// control characters, so each takes one column.
-bool Organizer_Process::Line_Is_Full() const {
+// The line with the key typed after it must still be drawn whole: the
+// prefix and the typed characters count as the fitting call shows them (a
+// wide character takes two columns).
+bool Organizer_Process::Line_Is_Full(char16_t key) const {
    if (vars_.Command_Last >= vars_.Command_Max) return true;
-   const long prompt = Zem::ANSI::Windows::Display_Length(Prompt_Prefix()) +
-                       static_cast<long>(vars_.Command_Last) + 1;
-   return prompt > Command_Inside();
+   std::u16string text = Prompt_Prefix();
+   text.append(vars_.Command_Line, 0, static_cast<std::size_t>(vars_.Command_Last));
+   text += key;
+   return Zem::ANSI::Windows::Room_Needed(text) > Command_Inside();
 }
 
 void Organizer_Process::Draw_Page() const {

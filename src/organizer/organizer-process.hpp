@@ -205,7 +205,7 @@ class Organizer_Process final : public Mode_Task {
    void Draw_Shown_Item() const;
    // Columns inside Command_Window, the room of the prompt line.
    long Command_Inside() const;
-   bool Line_Is_Full() const;
+   bool Line_Is_Full(char16_t key) const;
 
    Organizer_Screen Organizer;
    Organizer_Variables vars_;

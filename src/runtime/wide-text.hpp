@@ -45,6 +45,15 @@ inline char* Put_UTF8(char* out, char16_t c) {
    }
    return out;
 }
+// A character above U+FFFF (10000..10FFFF, as a surrogate pair stands for
+// it): its four bytes, for output that keeps such characters whole.
+inline char* Put_UTF8_Four(char* out, char32_t code) {
+   *out++ = static_cast<char>(0xF0 | (code >> 18));
+   *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+   *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+   *out++ = static_cast<char>(0x80 | (code & 0x3F));
+   return out;
+}
 char* Put_Latin1_UTF8(char* out, std::string_view text);
 
 // 8-bit text as UTF-8 (each byte is the character of that code).

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/column-widths.hpp"
 #include "terminal/console-output.hpp"
 #include "terminal/text-scan.hpp"
 
@@ -81,56 +84,259 @@ void Check_Colour(Color_Enum colour) {
 
 int Display_Length(std::u16string_view text) {
    const char16_t* in = text.data();
-   const char16_t* end = in + text.size();
+   const char16_t* const end = in + text.size();
+   Terminal::Escape_Scanner escapes(end);
    long length = 0;
    while (in < end) {
-      // Ordinary characters count 1 each; a Tab counts 4; an ESC starts a
-      // stretch that counts 0 up to and including the next "m".
-      std::size_t run = Terminal::Plain_Prefix(in, static_cast<std::size_t>(end - in));
+      // Ordinary characters count 1 each; a Tab counts 4; an escape stretch
+      // counts 0.
+      const std::size_t run = Terminal::Plain_Prefix(in, static_cast<std::size_t>(end - in));
       length += static_cast<long>(run);
       in += run;
       if (in == end) break;
-      if (*in++ == u'\t') {
-         length += 4;
+      if (*in == u'\x1b') {
+         in += escapes.Scan(in).Length;
          continue;
       }
-      while (in < end && *in != u'm') ++in;
-      if (in < end) ++in;
+      if (*in == u'\t') {
+         length += 4;
+      } else {
+         // A surrogate pair is one character, above U+FFFF; a lone half
+         // counts as one too.
+         ++length;
+         if (Terminal::Is_High_Surrogate(*in) && in + 1 < end &&
+             Terminal::Is_Low_Surrogate(in[1])) {
+            ++in;
+         }
+      }
+      ++in;
    }
    return static_cast<int>(length);
 }
 
-std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
-   if (Display_Length(text) <= columns) return text;
-   scratch.clear();
-   long width = 0;
-   bool full = false;  // a character did not fit: no later one is shown
-   std::size_t i = 0;
-   while (i < text.size()) {
-      const char16_t c = text[i];
-      if (c == u'\x1b') {
-         const std::size_t m = text.find(u'm', i);
-         const std::size_t end = m == std::u16string_view::npos ? text.size() : m + 1;
-         scratch.append(text.substr(i, end - i));
-         i = end;
-         continue;
+namespace {
+
+// A control character as `cat -v` shows it: "^" and the character 64
+// places on ("^[" for ESC, "^G" for the bell), "^?" for DEL, and a C1
+// character as "M-" and the form of its C0 partner ("M-^[" for CSI).
+class Caret_Form {
+ public:
+   explicit Caret_Form(char16_t c) {
+      if (c >= 0x80) {
+         Add(u'M'), Add(u'-');
+         c = static_cast<char16_t>(c - 0x80);
       }
-      const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-                        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-      const std::size_t count = pair ? 2 : 1;
-      const long step = c == u'\t' ? 4 : static_cast<long>(count);
-      full = full || width + step > columns;
-      if (!full) {
-         if (c == u'\t') {
-            scratch.append(4, u' ');
-         } else {
-            scratch.append(text.substr(i, count));
-         }
-         width += step;
-      }
-      i += count;
+      Add(u'^');
+      Add(c == 0x7f ? u'?' : static_cast<char16_t>(c + 0x40));
    }
+   std::u16string_view View() const { return {text_, length_}; }
+
+ private:
+   void Add(char16_t c) { text_[length_++] = c; }
+   char16_t text_[4];
+   std::size_t length_ = 0;
+};
+
+// What a data text shows on the terminal, piece by piece.
+struct Piece {
+   std::u16string_view Text;  // what is written for it (no ESC among it)
+   long Columns;              // the display columns it takes
+   long Length;               // its length as Display_Length counts it
+   bool Own;                  // the text's own characters, not a stand-in
+   bool Run;                  // printable ASCII, one column each: may be cut anywhere
+};
+
+// Goes through a data text as the fitting shows it and hands each piece to
+// Shown (which returns whether to go on) and each colour sequence to
+// Colour. A run of printable ASCII is one piece, and so are the four blanks
+// a Tab shows as; every other character is a piece of its own: a wide
+// character takes 2 columns, a combining mark or a zero-width character
+// none, a surrogate pair is one character of its own width. Any control
+// character but the Tab, and an ESC that starts no colour sequence, shows
+// in caret form; a lone surrogate (which has no UTF-8) as U+FFFD.
+template <typename Shown, typename Colour>
+void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
+   using namespace Terminal;
+   const char16_t* in = text.data();
+   const char16_t* const end = in + text.size();
+   Escape_Scanner escapes(end);
+   std::optional<Column_Widths> widths;  // made at the first character that needs it
+   auto width_of = [&widths](char32_t c) {
+      if (!widths) widths.emplace();
+      return static_cast<long>(widths->Of(c));
+   };
+   while (in < end) {
+      const std::size_t run = Printable_Prefix(in, static_cast<std::size_t>(end - in));
+      if (run > 0) {
+         const auto size = static_cast<long>(run);
+         if (!shown(Piece{{in, run}, size, size, true, true})) return;
+         in += run;
+         if (in == end) return;
+      }
+      const char16_t c = *in;
+      if (c == u'\x1b') {
+         const Escape_Stretch stretch = escapes.Scan(in);
+         if (stretch.Colour) {
+            colour(std::u16string_view(in, stretch.Length));
+            in += stretch.Length;
+            continue;
+         }
+      }
+      bool go;
+      if (c == u'\t') {
+         go = shown(Piece{u"    ", 4, 4, false, true});
+      } else if (Runtime::Is_Control(c)) {
+         const Caret_Form caret(c);
+         const auto size = static_cast<long>(caret.View().size());
+         go = shown(Piece{caret.View(), size, size, false, false});
+      } else if (Is_High_Surrogate(c) && in + 1 < end && Is_Low_Surrogate(in[1])) {
+         go = shown(Piece{{in, 2}, width_of(Code_Point(c, in[1])), 1, true, false});
+         ++in;
+      } else if (Is_High_Surrogate(c) || Is_Low_Surrogate(c)) {
+         go = shown(Piece{u"\uFFFD", 1, 1, false, false});
+      } else {
+         go = shown(Piece{{in, 1}, width_of(c), 1, true, false});
+      }
+      if (!go) return;
+      ++in;
+   }
+}
+
+}  // namespace
+
+long Room_Needed(std::u16string_view text) {
+   long columns = 0;
+   long length = 0;
+   Walk(
+       text,
+       [&](const Piece& piece) {
+          columns += piece.Columns;
+          length += piece.Length;
+          return true;
+       },
+       [](std::u16string_view) {});
+   return std::max(columns, length);
+}
+
+std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
+   const long room = std::max(columns, 0L);
+   // Two measures must stay within the room: the display columns the
+   // terminal shows, and Display_Length, by which the placement checks.
+   long used_columns = 0;
+   long used_length = 0;
+   bool as_it_is = true;
+   Walk(
+       text,
+       [&](const Piece& piece) {
+          used_columns += piece.Columns;
+          used_length += piece.Length;
+          as_it_is = piece.Own && used_columns <= room && used_length <= room;
+          return as_it_is;
+       },
+       [](std::u16string_view) {});
+   if (as_it_is) return text;
+
+   scratch.clear();
+   used_columns = 0;
+   used_length = 0;
+   bool full = false;  // a piece did not fit: no later one is shown
+   Walk(
+       text,
+       [&](const Piece& piece) {
+          if (full) return true;  // on, for the colour sequences
+          const long columns_left = room - used_columns;
+          const long length_left = room - used_length;
+          if (piece.Run) {
+             const long kept = std::min({piece.Length, columns_left, length_left});
+             scratch.append(piece.Text.substr(0, static_cast<std::size_t>(kept)));
+             used_columns += kept;
+             used_length += kept;
+             full = kept < piece.Length;
+             return true;
+          }
+          if (piece.Columns <= columns_left && piece.Length <= length_left) {
+             scratch.append(piece.Text);
+             used_columns += piece.Columns;
+             used_length += piece.Length;
+             return true;
+          }
+          // The columns it would have begun to fill show blanks, so that
+          // nothing drawn there before stays beside half a character.
+          const long blanks = std::min({piece.Columns, columns_left, length_left});
+          scratch.append(static_cast<std::size_t>(blanks), u' ');
+          full = true;
+          return true;
+       },
+       [&](std::u16string_view sequence) { scratch.append(sequence); });
    return scratch;
+}
+
+void Fitted_Rows(std::u16string_view text, long columns,
+                 const std::function<bool(std::u16string_view)>& put) {
+   const long room = std::max(columns, 1L);
+   std::u16string row;
+   std::u16string in_force;  // every colour sequence of the text so far
+   // Sequences met once the row is full: they open the next row, or close
+   // the last one.
+   std::u16string held;
+   long used_columns = 0;
+   long used_length = 0;
+   bool stopped = false;
+   auto full = [&] { return used_columns == room || used_length == room; };
+   auto next_row = [&] {
+      stopped = !put(row);
+      row = in_force;
+      held.clear();
+      used_columns = 0;
+      used_length = 0;
+      return !stopped;
+   };
+   Walk(
+       text,
+       [&](Piece piece) {
+          if (piece.Run) {
+             while (!piece.Text.empty()) {
+                if (full() && !next_row()) return false;
+                const auto kept = static_cast<std::size_t>(
+                    std::min({piece.Length, room - used_columns, room - used_length}));
+                row.append(piece.Text.substr(0, kept));
+                used_columns += static_cast<long>(kept);
+                used_length += static_cast<long>(kept);
+                piece.Text.remove_prefix(kept);
+                piece.Length -= static_cast<long>(kept);
+             }
+             return true;
+          }
+          const long columns_left = room - used_columns;
+          const long length_left = room - used_length;
+          if (piece.Columns > columns_left || piece.Length > length_left) {
+             // The columns it cannot fill on this row are blanks; it opens
+             // the next one, where it fits unless the rows are narrower
+             // than it (then it shows as blanks too).
+             row.append(
+                 static_cast<std::size_t>(std::min({piece.Columns, columns_left, length_left})),
+                 u' ');
+             if (!next_row()) return false;
+             if (piece.Columns > room || piece.Length > room) {
+                const long blanks = std::min(piece.Columns, room);
+                row.append(static_cast<std::size_t>(blanks), u' ');
+                used_columns += blanks;
+                used_length += blanks;
+                return true;
+             }
+          }
+          row.append(piece.Text);
+          used_columns += piece.Columns;
+          used_length += piece.Length;
+          return true;
+       },
+       [&](std::u16string_view sequence) {
+          (full() ? held : row).append(sequence);
+          in_force.append(sequence);
+       });
+   if (stopped) return;
+   row += held;
+   if (!row.empty()) put(row);
 }
 
 Instance::Instance(int lines, int columns) : lines_(lines), columns_(columns) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,19 +55,55 @@ struct Metric_Error : Runtime::Error {
        : Runtime::Error("ANSI_WINDOWS.METRIC_ERROR", std::move(message)) {}
 };
 
-// The number of terminal columns a text takes: a Tab counts 4; an ESC and
-// every character up to and including the next "m" count 0 (an ESC never
-// followed by "m" makes the rest count 0); every other character counts 1.
+// The number of terminal columns a text takes, by the placement's rule: a
+// Tab counts 4; an ESC and every character up to and including the next
+// "m" count 0 (an ESC never followed by "m" makes the rest count 0); every
+// other character counts 1, a character above U+FFFF (a surrogate pair)
+// too. The placement's checks measure by it; it does not know wide
+// characters, so a text from a data file or from typing is fitted first
+// (Fitted_Text).
 int Display_Length(std::u16string_view text);
 
-// A text as it fits in Columns display columns, counted as Display_Length
-// counts them. A text that fits comes back as it is. Of a wider one, built
-// in Scratch, the characters up to the first that does not fit are kept,
-// and every escape sequence of the whole text, so that a colour switched on
-// is switched off again; each Tab kept becomes four blanks, the room it was
-// counted at (a terminal moves a Tab on to its next stop, which may lie
-// further). A surrogate pair is kept or left out whole.
+// A text from a data file or from typing as it may reach the terminal,
+// fitting in Columns display columns. Only colour sequences (ESC "[",
+// digits and ";", then "m") go through, taking no room. Every other
+// control character shows as `cat -v` shows it, in columns like any text:
+// "^[" for an ESC that starts no colour sequence, "^G" for the bell, "^?"
+// for DEL, "M-^[" for a C1 character; a Tab shows as four blanks, the room
+// it is counted at (a terminal would move it on to its next stop). So
+// nothing in the text can move the cursor, retitle or reprogram the
+// terminal, or reach past its room.
+//
+// Columns are counted as the terminal shows them: a wide or full-width
+// character takes 2, a combining mark or zero-width character none, a
+// character above U+FFFF (a surrogate pair) its own width; a lone
+// surrogate shows as U+FFFD. A text that needs no change and fits comes
+// back as it is. Of a wider one, built in Scratch, the characters up to
+// the first that does not fit whole are kept, and every colour sequence of
+// the whole text, so that a colour switched on is switched off again; the
+// columns left that a wide character or a caret form cannot fill whole
+// are blanks.
+//
+// The result also fits by Display_Length, so its placement never fails
+// for its width: a text of many combining marks is cut where its
+// characters, each counted 1 there, fill the room.
 std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch);
+
+// A text from a data file or from typing cut into rows of Columns display
+// columns, each shown as Fitted_Text shows a text (a row's last columns
+// that a wide character or caret form cannot fill whole are blanks, and it
+// starts the next row), handed to Put in order until Put returns false.
+// A printable ASCII text is cut every Columns characters. Every row after
+// the first starts with the colour sequences met so far, so that a colour
+// goes on over the rows of its text; sequences met once a row is full
+// open the next row, or close the last one.
+void Fitted_Rows(std::u16string_view text, long columns,
+                 const std::function<bool(std::u16string_view)>& put);
+
+// The least room in which Fitted_Text keeps the whole text: the columns it
+// shows it in, or its length as Display_Length counts the shown
+// characters, whichever is more.
+long Room_Needed(std::u16string_view text);
 
 class Instance {
  public:

@@ -24,6 +24,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
    char* out = start;
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
+   Escape_Scanner escapes(end);
    long length = 0;
    while (in < end) {
       // Runs of ASCII from the blank on (neither ESC nor Tab) are their own
@@ -33,20 +34,26 @@ Encoded_Text Encode_Text(std::u16string_view text) {
          in += run, out += run, length += static_cast<long>(run);
       }
       // Anything else goes character by character for one run, or up to an
-      // escape sequence, which is copied through its "m" (to the end of the
-      // text if none follows) and counts nothing.
+      // escape stretch, which is copied whole and counts nothing.
       const char16_t* const stop = in + std::min<std::size_t>(Run_Length, end - in);
       while (in < stop) {
-         const char16_t c = *in++;
-         out = Runtime::Put_UTF8(out, c);
+         const char16_t c = *in;
          if (c == u'\x1b') {
-            while (in < end) {
-               const char16_t d = *in++;
-               out = Runtime::Put_UTF8(out, d);
-               if (d == u'm') break;
-            }
+            const std::size_t stretch = escapes.Scan(in).Length;
+            out = Runtime::Put_UTF8(out, std::u16string_view(in, stretch));
+            in += stretch;
             break;
          }
+         ++in;
+         if (Is_High_Surrogate(c) && in < end && Is_Low_Surrogate(*in)) {
+            // A character above U+FFFF: its own four bytes (not three for
+            // each half, which no terminal reads as that character), and
+            // one character by the width rule.
+            out = Runtime::Put_UTF8_Four(out, Code_Point(c, *in++));
+            ++length;
+            continue;
+         }
+         out = Runtime::Put_UTF8(out, c);
          length += c == u'\t' ? 4 : 1;
       }
    }

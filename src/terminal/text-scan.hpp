@@ -4,6 +4,7 @@
 // processor allows it, since texts are measured and encoded on every draw.
 
 #include <cstddef>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -13,18 +14,37 @@ namespace Terminal {
 
 inline constexpr std::size_t Run_Length = 16;
 
+// What ends a plain run for Plain_Prefix.
+constexpr bool Is_Special(char16_t c) {
+   return c == u'\x1b' || c == u'\t' || (c >= 0xD800 && c <= 0xDFFF);
+}
+
+constexpr bool Is_High_Surrogate(char16_t c) {
+   return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool Is_Low_Surrogate(char16_t c) {
+   return c >= 0xDC00 && c <= 0xDFFF;
+}
+// The character a surrogate pair stands for.
+constexpr char32_t Code_Point(char16_t high, char16_t low) {
+   return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
+          (static_cast<char32_t>(low) - 0xDC00);
+}
+
 #if defined(__SSE2__)
 
 namespace Scan_Detail {
 inline __m128i Load(const char16_t* at) {
    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
-// ESC or Tab in either half.
-inline __m128i Specials(__m128i low, __m128i high) {
+// ESC, Tab or half of a surrogate pair (D800..DFFF) among eight characters.
+inline __m128i Specials(__m128i text) {
    const __m128i escape = _mm_set1_epi16(0x1b);
    const __m128i tab = _mm_set1_epi16(0x09);
-   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(low, escape), _mm_cmpeq_epi16(low, tab)),
-                       _mm_or_si128(_mm_cmpeq_epi16(high, escape), _mm_cmpeq_epi16(high, tab)));
+   const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+   const __m128i top_five = _mm_set1_epi16(static_cast<short>(0xF800));
+   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(text, escape), _mm_cmpeq_epi16(text, tab)),
+                       _mm_cmpeq_epi16(_mm_and_si128(text, top_five), surrogate));
 }
 
 // Narrow_Plain_Prefix with the widest vectors the processor has. With
@@ -115,14 +135,35 @@ inline std::size_t Narrow_Plain_Prefix(const char16_t* in, std::size_t length, c
    return i;
 }
 
-// The number of leading characters that are neither ESC nor Tab.
+// The number of leading characters that are neither ESC nor Tab nor half
+// of a surrogate pair: each takes one place by the placement's rule.
 inline std::size_t Plain_Prefix(const char16_t* text, std::size_t length) {
    using namespace Scan_Detail;
    std::size_t i = 0;
    for (; i + Run_Length <= length; i += Run_Length) {
-      if (_mm_movemask_epi8(Specials(Load(text + i), Load(text + i + 8))) != 0) break;
+      const __m128i found = _mm_or_si128(Specials(Load(text + i)), Specials(Load(text + i + 8)));
+      if (_mm_movemask_epi8(found) != 0) break;
    }
-   while (i < length && text[i] != u'\x1b' && text[i] != u'\t') ++i;
+   while (i < length && !Is_Special(text[i])) ++i;
+   return i;
+}
+
+// The number of leading characters that are printable ASCII (the blank to
+// "~"): each takes one column and is shown as it is.
+inline std::size_t Printable_Prefix(const char16_t* text, std::size_t length) {
+   using namespace Scan_Detail;
+   // Packed as Narrow_Plain_Prefix packs: everything outside 32..127 turns
+   // into a byte below 32 when read as signed; DEL stays 127.
+   const __m128i blank = _mm_set1_epi8(0x20);
+   const __m128i del = _mm_set1_epi8(0x7f);
+   std::size_t i = 0;
+   for (; i + Run_Length <= length; i += Run_Length) {
+      const __m128i bytes = _mm_packus_epi16(Load(text + i), Load(text + i + 8));
+      const int outside =
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, del)));
+      if (outside != 0) return i + static_cast<std::size_t>(__builtin_ctz(outside));
+   }
+   while (i < length && text[i] >= u' ' && text[i] < 0x7f) ++i;
    return i;
 }
 
@@ -135,10 +176,56 @@ inline std::size_t Narrow_Plain_Prefix(const char16_t*, std::size_t, char*) {
 
 inline std::size_t Plain_Prefix(const char16_t* text, std::size_t length) {
    std::size_t i = 0;
-   while (i < length && text[i] != u'\x1b' && text[i] != u'\t') ++i;
+   while (i < length && !Is_Special(text[i])) ++i;
+   return i;
+}
+
+inline std::size_t Printable_Prefix(const char16_t* text, std::size_t length) {
+   std::size_t i = 0;
+   while (i < length && text[i] >= u' ' && text[i] < 0x7f) ++i;
    return i;
 }
 
 #endif
+
+// The escape sequences of a text, for every scan that measures, encodes or
+// fits it. The width rule counts an ESC and everything after it up to and
+// including the next "m" as nothing (to the end of the text when no "m"
+// follows): that stretch is what Scan measures. Of all such stretches only
+// a colour sequence, ESC "[" then digits and ";" only, then "m", is a
+// sequence data texts may send to the terminal; Scan tells it apart.
+struct Escape_Stretch {
+   std::size_t Length;  // from the ESC through the "m", or to the end of the text
+   bool Colour;
+};
+
+class Escape_Scanner {
+ public:
+   explicit Escape_Scanner(const char16_t* end) : end_(end) {}
+   explicit Escape_Scanner(std::u16string_view text) : end_(text.data() + text.size()) {}
+
+   // The stretch that starts at the ESC at `at`. The ESCs of a text are
+   // scanned in order, from its start on: the next "m" found is kept, so
+   // that a text of many ESCs and few "m" is still read once.
+   Escape_Stretch Scan(const char16_t* at) {
+      const char16_t* p = at + 1;
+      if (p < end_ && *p == u'[') {
+         ++p;
+         while (p < end_ && ((*p >= u'0' && *p <= u'9') || *p == u';')) ++p;
+         if (p < end_ && *p == u'm') return {static_cast<std::size_t>(p + 1 - at), true};
+      }
+      // No "m" lies between the ESC and p.
+      if (next_m_ == nullptr || next_m_ < p) {
+         next_m_ = p;
+         while (next_m_ < end_ && *next_m_ != u'm') ++next_m_;
+      }
+      const char16_t* const stop = next_m_ < end_ ? next_m_ + 1 : end_;
+      return {static_cast<std::size_t>(stop - at), false};
+   }
+
+ private:
+   const char16_t* end_;
+   const char16_t* next_m_ = nullptr;  // the first "m" at or after some ESC, or end_
+};
 
 }  // namespace Terminal

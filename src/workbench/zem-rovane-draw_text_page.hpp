@@ -15,13 +15,16 @@ struct Text_Page_Record {
 // Writes the lines of Text after the first Offset ones, from the first row
 // inside Window's frame downwards, each row with Put_Text_At at column 1 in
 // WHITE. It examines at most as many lines as the window has rows (Height
-// - 2). Trailing blanks of a line are dropped; an empty line, one that is
-// only escape sequences, and one at least as wide as the whole page take one
-// blank row and are not written. A line wider than a row (Width - 3 display
-// columns) goes on over the following rows, cut every row width of display
-// columns: an escape sequence is never split, every row after the first
-// starts again with the sequences met before it (a colour goes on over the
-// rows of its text), and a Tab of such a line becomes four blanks. The page
+// - 2). Trailing blanks of a line are dropped; the rest is measured and
+// shown as data texts are (Zem::ANSI::Windows::Fitted_Rows): in display
+// columns, only colour sequences reaching the terminal, other control
+// characters in caret form, a Tab as four blanks. An empty line, one that
+// is only colour sequences, and one at least as wide as the whole page
+// take one blank row and are not written. A line wider than a row (Width -
+// 3 display columns) goes on over the following rows, cut every row width
+// of display columns: a colour sequence or a wide character is never split,
+// and every row after the first starts again with the colour sequences met
+// before it (a colour goes on over the rows of its text). The page
 // ends when its rows are used up, even in the middle of a line. Nothing else
 // is drawn: neither the frame nor the rows left blank.
 // Constraint_Error, before anything is drawn, for a window lower than 3 or

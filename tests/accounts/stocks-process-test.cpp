@@ -264,11 +264,24 @@ TEST_F(Stocks_Test, Refresh_Draws_As_A_Wake_Up_Does) {
 // holds, it is cut to its column, the mode keeps serving and every frame of
 // the list stays whole.
 TEST_F(Stocks_Test, A_Hostile_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Serving) {
-   // What the name column shows of each: 24 columns of a name of 32
-   // characters, a Tab cut with it shown as four blanks.
-   const std::vector<std::string> shown{"Bolt    M8" + std::string(14, ' '),
-                                        "    " + std::string(20, 'w'), std::string(24, ' '),
-                                        "Name" + std::string(20, ' '), std::string(24, 'h')};
+   // What the name column shows of each, in display columns: 24 of the
+   // name's first 24 characters, a Tab shown as four blanks, a wide
+   // character as two columns (a column it cannot fill whole is a blank),
+   // every control character but colour sequences in caret form. The grid
+   // drops combining marks.
+   const std::vector<std::string> shown{
+       "Bolt    M8" + std::string(14, ' '),
+       "    " + std::string(20, 'w'),
+       std::string(24, ' '),
+       "Name^[[3" + std::string(16, ' '),
+       std::string(24, 'h'),
+       "\u5927\u962a\u5e9c\u5927\u962a\u5e02\u5317\u533a\u6885\u7530\u4e00\u4e01",
+       "a\u3042\ud55c\uff21\u2615\u3042\ud55c\uff21\u2615\u3042\ud55c\uff21 ",
+       std::string(24, 'a'),
+       "^[[2J^[[1;1Hgone^[[5A^M ",
+       "M-^[2JM-^EM-^]0;tM-^\\^?c",
+       std::string(12, 'e') + std::string(12, ' ')};
+   ASSERT_EQ(shown.size(), Test_Support::Hostile_Texts().size());
    for (std::size_t k = 0; k < shown.size(); ++k) {
       const auto& hostile = Test_Support::Hostile_Texts().at(k);
       SCOPED_TRACE(hostile.Why);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/wide-text.hpp"
 #include "support/e2e-fixture.hpp"
 
 namespace {
@@ -59,12 +60,13 @@ void Put_32(std::string& bytes, std::uint32_t value) {
 
 // One 88-byte stock record: the type word, N, the name as 32 UTF-16
 // characters, the quantity, Unit_HT and TVA_Rate, little-endian.
-std::string Stock_Record(char type, int n, const std::string& name, float quantity) {
+std::string Stock_Record(char type, int n, std::u16string_view name, float quantity) {
    std::string bytes(8, type);
    Put_32(bytes, static_cast<std::uint32_t>(n));
    for (std::size_t k = 0; k < 32; ++k) {
-      bytes += k < name.size() ? name[k] : ' ';
-      bytes += '\0';
+      const char16_t c = k < name.size() ? name[k] : u' ';
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
    }
    std::uint32_t bits = 0;
    std::memcpy(&bits, &quantity, sizeof bits);
@@ -72,6 +74,10 @@ std::string Stock_Record(char type, int n, const std::string& name, float quanti
    Put_32(bytes, 1250);
    Put_32(bytes, 2000);
    return bytes;
+}
+
+std::string Stock_Record(char type, int n, const std::string& name, float quantity) {
+   return Stock_Record(type, n, std::u16string(name.begin(), name.end()), quantity);
 }
 
 // The number, name and quantity on row R of the stocks list.
@@ -206,6 +212,78 @@ TEST(Accounts_Modes, F7_Keeps_Serving_With_A_Stock_Name_Holding_A_Tab) {
           << "\n"
           << session.Screen();
    }
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
+// A name of wide characters takes two columns a character: cut to its
+// column, typed into the form and added to, it leaves every separator and
+// frame of its row where a name of 24 letters leaves them on the row below.
+TEST(Accounts_Modes, F7_Cuts_A_Name_Of_Wide_Characters_To_Its_Column) {
+   Workbench_Fixture fixture;
+   const std::u16string name =
+       u"\u5927\u962a\u5e9c\u5927\u962a\u5e02\u5317\u533a\u6885\u7530"
+       u"\u4e00\u4e01\u76ee\u5546";
+   const std::string shown =
+       "\u5927\u962a\u5e9c\u5927\u962a\u5e02\u5317\u533a\u6885\u7530"
+       "\u4e00\u4e01";  // 24 columns
+   Write_File(
+       fixture.Directory() / "softstock.txt",
+       Stock_Record('\0', 1, name, 3.0F) + Stock_Record('\0', 2, std::string(28, 'x'), 3.0F));
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F7", "Software Stocks : Update stock");
+
+   // Row 1 (screen line 15) cell by cell against row 2: only the number
+   // (columns 3 .. 8), the name (columns 11 .. 34) and the quantity
+   // (columns 39 .. 50) differ.
+   auto rows_agree = [&](const std::string& screen, std::string& why) {
+      const auto wide = Fixture::Cells(screen, 15);
+      const auto plain = Fixture::Cells(screen, 16);
+      if (wide.size() != plain.size()) {
+         why = "rows of " + std::to_string(wide.size()) + " and " + std::to_string(plain.size()) +
+               " columns";
+         return false;
+      }
+      for (std::size_t k = 0; k < wide.size(); ++k) {
+         const int column = static_cast<int>(k) + 1;
+         if ((column >= 3 && column <= 8) || (column >= 39 && column <= 50)) continue;
+         std::string expected = plain[k];
+         if (column >= 11 && column <= 34) {
+            const std::size_t at = static_cast<std::size_t>(column - 11);
+            expected = at % 2 == 0 ? shown.substr(at / 2 * 3, 3) : "";
+         }
+         if (wide[k] != expected) {
+            why = "column " + std::to_string(column) + " holds \"" + wide[k] + "\" for \"" +
+                  expected + "\"";
+            return false;
+         }
+      }
+      return true;
+   };
+   auto quantity_of = [](const std::string& screen) {
+      const auto cells = Fixture::Cells(screen, 15);
+      std::string quantity;
+      for (std::size_t k = 38; k < 50 && k < cells.size(); ++k) quantity += cells[k];
+      return quantity;
+   };
+   std::string why;
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return Stock_Row(s, 2) == " 2|" + std::string(24, 'x') + "| 3.00000E+00" &&
+             quantity_of(s) == " 3.00000E+00" && rows_agree(s, why);
+   })) << why
+       << "\n"
+       << session.Screen();
+
+   session.Type(Runtime::Encode_UTF8(name));
+   session.Send_Keys({"Enter"});
+   session.Type("2");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return quantity_of(s) == " 5.00000E+00" && rows_agree(s, why);
+   })) << why
+       << "\n"
+       << session.Screen();
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
 }

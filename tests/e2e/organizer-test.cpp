@@ -235,6 +235,49 @@ TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
    Fixture::Quit(session);
 }
 
+// A name from the file holding a terminal title request between two long
+// runs of letters: PRINT shows it in caret form, cut to its window, cell for
+// cell as it shows a name made of those very caret characters, and the
+// request never reaches the terminal.
+TEST(Organizer, Print_Shows_A_Title_Request_In_A_Name_As_Text_Inside_Its_Window) {
+   Workbench_Fixture fixture;
+   const std::string request = std::string(100, 'a') + "\x1b]0;t\a" + std::string(100, 'z');
+   const std::string caret_form = std::string(100, 'a') + "^[]0;t^G" + std::string(100, 'z');
+   auto profile = [](int index, const std::string& name) {
+      return "PROFILE\n " + std::to_string(index) + "\n2024-03-01 09:16:10\n" + name + "\n 0\n" +
+             name + "\n1980-05-17 00:00:00\n1 Main Street\n555 0100\n\n 0\n";
+   };
+   Write_File(fixture.Directory() / "zem-organizer.txt",
+              "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 0\n" + profile(1, request) +
+                  profile(2, caret_form));
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Home#");
+
+   // The screen but for the index line and the clock, which goes on.
+   auto steady_part = [](const std::string& screen) {
+      std::vector<std::string> lines = Fixture::Lines(screen);
+      if (lines.size() > 7) lines[6].clear();
+      if (lines.size() > 3 && lines[2].size() > 51) lines[2].replace(51, 19, 19, '.');
+      return lines;
+   };
+   Enter_Line(session, "PRINT 2");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 7, 63, 20) == "Index :  2" &&
+             Fixture::Row(s, 8, 63, 20) == "Name : " + std::string(13, 'a');
+   })) << session.Screen();
+   const std::vector<std::string> caret_screen = steady_part(session.Screen());
+
+   Enter_Line(session, "PRINT 1");
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      return Fixture::Row(s, 7, 63, 20) == "Index :  1" && steady_part(s) == caret_screen;
+   })) << session.Screen();
+   EXPECT_FALSE(Fixture::Has(session.Raw_Output(), "\x1b]")) << session.Raw_Output();
+   EXPECT_EQ(Bells(session.Raw_Output()), 0u);
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
 TEST(Organizer, A_Bad_Date_Rings_Leaves_The_File_And_Is_Typed_Again_Into_A_17_Line_File) {
    Workbench_Fixture fixture;
    const auto file = fixture.Directory() / "zem-organizer.txt";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
 #include "support/test-workbench.hpp"
+#include "terminal/column-widths.hpp"
 
 namespace {
 
@@ -31,9 +33,19 @@ std::u16string Repeated(std::u16string_view text, int count) {
    return out;
 }
 
-// The interior of the command window as the grid shows it.
+std::string Repeated(std::string_view text, int count) {
+   std::string out;
+   for (int i = 0; i < count; ++i) out += text;
+   return out;
+}
+
+// The interior of the command window as the grid shows it: the text, then
+// blanks to its last column.
 std::string Padded(std::string text) {
-   text.resize(Inside, ' ');
+   const Terminal::Column_Widths widths;
+   int columns = 0;
+   for (char16_t c : Runtime::Decode_UTF8(text)) columns += widths.Of(c);
+   text.append(static_cast<std::size_t>(std::max(Inside - columns, 0)), ' ');
    return text;
 }
 
@@ -73,13 +85,16 @@ struct Wide_Name {
 };
 
 // Names too wide for the prompt: each is cut to 26 columns, Tabs drawn as
-// four blanks and a Tab that would pass the 26th column left out with all
-// after it, and "# " follows.
+// four blanks, wide characters as two columns; what a Tab or a wide
+// character that would pass the 26th column cannot fill is blank, nothing
+// after it is shown, and "# " follows.
 const Wide_Name Wide_Names[] = {
     {"300 characters", std::u16string(300, u'w'), std::string(26, 'w') + "# "},
     {"15 Tabs, 60 columns in 15 characters", std::u16string(15, u'\t'),
-     std::string(24, ' ') + "# "},
-    {"a Tab and a letter 30 times", Repeated(u"\tx", 30), "    x    x    x    x    x# "},
+     std::string(26, ' ') + "# "},
+    {"a Tab and a letter 30 times", Repeated(u"\tx", 30), "    x    x    x    x    x # "},
+    {"a letter and 30 CJK characters", u"x" + std::u16string(30, u'\u4e2d'),
+     "x" + Repeated("\u4e2d", 12) + " # "},
 };
 
 TEST_F(Organizer_Prompt_Test, A_Name_Too_Wide_For_The_Prompt_Is_Cut_And_Commands_Still_Run) {
@@ -106,28 +121,35 @@ TEST_F(Organizer_Prompt_Test, A_Name_Too_Wide_For_The_Prompt_Is_Cut_And_Commands
 }
 
 // The line is full once one more character would pass the window's inside,
-// the prefix counted in columns as it is drawn: a name that leaves room for
-// one character is kept whole, one that leaves none is cut.
+// the prefix and the typed characters counted in columns as they are drawn:
+// a name that leaves room for one character is kept whole, one that leaves
+// none is cut.
 TEST_F(Organizer_Prompt_Test, The_Room_For_Typing_Counts_The_Prefix_As_Drawn) {
    struct Case {
       const char* Why;
       std::u16string Name;
       std::string Shown;
-      int Room;
+      int Room;  // keys taken before the bell
+      char16_t Key = u'q';
    } cases[] = {
        {"room for one character", std::u16string(54, u'n'), std::string(54, 'n') + "# ", 1},
        {"no room: cut", std::u16string(55, u'n'), std::string(26, 'n') + "# ", 29},
-       {"escape sequences take no room", Repeated(u"\x1b[1m", 12) + u"Bold", "Bold# ", 51},
+       {"colour sequences take no room", Repeated(u"\x1b[1m", 12) + u"Bold", "Bold# ", 51},
+       {"a CJK name takes two columns a character", std::u16string(20, u'\u4e2d'),
+        Repeated("\u4e2d", 20) + "# ", 15},
+       {"typed CJK characters take two columns each", u"Home", "Home# ", 25, u'\u4e2d'},
+       {"an escape that starts no colour shows in caret form", u"\x1b]0;t\a", "^[]0;t^G# ", 47},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.Why);
       Test_Support::Screen_Grid grid(67, 240);
       Current_Named(c.Name);
       organizer->Wake_Up(0);
-      const std::string typed(static_cast<std::size_t>(c.Room), 'q');
-      Type(Runtime::Widen(typed));
+      const std::u16string keys(static_cast<std::size_t>(c.Room), c.Key);
+      const std::string typed = Runtime::Encode_UTF8(keys);
+      Type(keys);
       EXPECT_EQ(grid.Bells(), 0);
-      Type(u"q");
+      Type(std::u16string(1, c.Key));
       EXPECT_EQ(grid.Bells(), 1);
       EXPECT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded(c.Shown + typed));
       organizer->Inspect([&](Organizer_Variables& v, const Organizer_Screen& windows) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "runtime/wide-text.hpp"
+#include "terminal/column-widths.hpp"
+
 namespace Test_Support {
 
 namespace {
@@ -120,6 +123,23 @@ std::string Workbench_Fixture::Row(const std::string& screen, int line, int colu
    if (column < 1 || first >= text.size()) return "";
    std::string part = text.substr(first, width);
    return part.substr(0, part.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> Workbench_Fixture::Cells(const std::string& screen, int line) {
+   std::vector<std::string> cells;
+   const std::vector<std::string> lines = Lines(screen);
+   if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return cells;
+   const Terminal::Column_Widths widths;
+   for (char16_t c : Runtime::Decode_UTF8(lines[static_cast<std::size_t>(line) - 1])) {
+      const int width = widths.Of(c);
+      if (width == 0 && !cells.empty()) {
+         cells.back() += Runtime::Encode_UTF8(c);  // a combining mark joins its character
+         continue;
+      }
+      cells.push_back(Runtime::Encode_UTF8(c));
+      if (width == 2) cells.emplace_back();
+   }
+   return cells;
 }
 
 std::optional<int> Confirm_Quit(Tmux_Session& session) {

@@ -82,6 +82,11 @@ class Workbench_Fixture {
    // end, or `Width` columns of it; blanks at the end dropped.
    static std::string Row(const std::string& screen, int line, int column,
                           std::size_t width = std::string::npos);
+   // Line `Line` of the screen cell by cell, from column 1 to the last one
+   // the line fills: each cell holds its character as UTF-8, and the second
+   // cell of a wide character holds nothing (the capture gives it no
+   // character of its own).
+   static std::vector<std::string> Cells(const std::string& screen, int line);
    static bool Has(const std::string& screen, const std::string& text) {
       return screen.find(text) != std::string::npos;
    }

@@ -1,6 +1,7 @@
 #pragma once
 // Texts a data file or the user's typing may hold that are wider on the
-// screen than their characters, or not text at all, and the check that a
+// screen than their characters, or not text at all (control characters and
+// escape sequences other than colours), and the check that a
 // window's frame is still whole on the screen grid once a mode has drawn
 // them: a text that ran past its room would have written over the frame.
 
@@ -19,6 +20,12 @@ struct Hostile_Text {
    std::u16string Text;
 };
 
+inline std::u16string Repeated(std::u16string_view text, int times) {
+   std::u16string repeated;
+   for (int k = 0; k < times; ++k) repeated += text;
+   return repeated;
+}
+
 inline const std::vector<Hostile_Text>& Hostile_Texts() {
    static const std::vector<Hostile_Text> texts{
        {"a Tab", u"Bolt\tM8"},
@@ -27,6 +34,17 @@ inline const std::vector<Hostile_Text>& Hostile_Texts() {
        {"ending in half an escape sequence", u"Name\x1b[3"},
        {"300 characters ending in half an escape sequence",
         std::u16string(300, u'h') + u"\x1b[1;3"},
+       // Two columns each: the characters alone would fit where they do not.
+       {"14 CJK characters, 28 columns",
+        u"\u5927\u962a\u5e9c\u5927\u962a\u5e02\u5317\u533a"
+        u"\u6885\u7530\u4e00\u4e01\u76ee\u5546"},
+       {"a letter, then wide kana, hangul and full-width forms",
+        u"a" + Repeated(u"\u3042\ud55c\uff21\u2615", 40)},
+       {"a terminal title request between two long runs",
+        std::u16string(100, u'a') + u"\x1b]0;t\a" + std::u16string(100, u'z')},
+       {"cursor moves and a screen clear", u"\x1b[2J\x1b[1;1Hgone\x1b[5A\r\n\b"},
+       {"C1 controls and DEL", u"\u009b2J\u0085\u009d0;t\u009c\x7f" + std::u16string(50, u'c')},
+       {"a combining mark on every letter", Repeated(u"e\u0301", 150)},
    };
    return texts;
 }

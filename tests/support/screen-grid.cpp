@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "terminal/column-widths.hpp"
+
 namespace Test_Support {
 
 Screen_Grid::Screen_Grid(int lines, int columns, Output output)
@@ -27,7 +29,9 @@ const Screen_Grid::Cell& Screen_Grid::At(int line, int column) const {
 
 std::string Screen_Grid::Text(int line, int column, int count) const {
    std::u16string text;
-   for (int c = column; c < column + count && c <= columns_; ++c) text += At(line, c).Char;
+   for (int c = column; c < column + count && c <= columns_; ++c) {
+      if (At(line, c).Char != Wide_Tail) text += At(line, c).Char;
+   }
    return Runtime::Encode_UTF8(text);
 }
 
@@ -103,19 +107,40 @@ void Screen_Grid::Feed(std::string_view bytes) {
    }
 }
 
+Screen_Grid::Cell& Screen_Grid::Cell_At(int line, int column) {
+   return cells_[static_cast<std::size_t>((line - 1) * columns_ + (column - 1))];
+}
+
+void Screen_Grid::Break_Wide(int line, int column) {
+   if (Cell_At(line, column).Char == Wide_Tail && column > 1) Cell_At(line, column - 1).Char = u' ';
+   if (column < columns_ && Cell_At(line, column + 1).Char == Wide_Tail) {
+      Cell_At(line, column + 1).Char = u' ';
+   }
+}
+
 void Screen_Grid::Put_Character(char16_t c) {
-   if (wrap_pending_) {
+   const int width = c < 0x80 ? 1 : Terminal::Column_Widths().Of(c);
+   if (width == 0) return;  // a combining mark joins the character before it
+   // A wide character that does not fit before the right margin goes to
+   // the next line whole.
+   if (wrap_pending_ || (width == 2 && column_ == columns_)) {
       wrap_pending_ = false;
       column_ = 1;
       Line_Feed();
    }
+   for (int k = 0; k < width; ++k) Break_Wide(line_, column_ + k);
    Cell cell = pen_;
    cell.Char = c;
-   cells_[static_cast<std::size_t>((line_ - 1) * columns_ + (column_ - 1))] = cell;
-   if (column_ == columns_) {
+   Cell_At(line_, column_) = cell;
+   if (width == 2) {
+      cell.Char = Wide_Tail;
+      Cell_At(line_, column_ + 1) = cell;
+   }
+   if (column_ + width - 1 == columns_) {
+      column_ = columns_;
       wrap_pending_ = true;
    } else {
-      ++column_;
+      column_ += width;
    }
 }
 
@@ -173,6 +198,9 @@ int Screen_Grid::Parameter(std::size_t index, int absent) const {
 }
 
 void Screen_Grid::Erase(int line, int first, int last) {
+   if (first > last) return;
+   Break_Wide(line, first);
+   Break_Wide(line, last);
    for (int c = first; c <= last; ++c) {
       cells_[static_cast<std::size_t>((line - 1) * columns_ + (c - 1))] = Cell{};
    }

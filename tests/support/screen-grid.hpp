@@ -8,7 +8,10 @@
 // "K", "m", "A" to "D", "s", "u", ESC "7" and ESC "8". Other sequences are
 // consumed and ignored; `Unknown_Sequences` counts them. An ESC inside a
 // sequence drops the unfinished sequence and starts a new one, as a
-// terminal does.
+// terminal does. A wide character takes two cells, the second holding
+// Wide_Tail, and a combining mark none, by the widths the program itself
+// counts with (the C library's Unicode data); characters beyond U+FFFF are
+// read as U+FFFD.
 //
 // While it lives it stands in for standard output, unless told otherwise.
 
@@ -24,6 +27,8 @@ namespace Test_Support {
 class Screen_Grid final : public Runtime::Sink {
  public:
    static constexpr int Default_Colour = -1;
+   // The second cell of a wide character; Text and Row leave it out.
+   static constexpr char16_t Wide_Tail = 0;
 
    struct Cell {
       char16_t Char = u' ';
@@ -60,6 +65,10 @@ class Screen_Grid final : public Runtime::Sink {
 
  private:
    void Put_Character(char16_t c);
+   Cell& Cell_At(int line, int column);
+   // Blanks what is left of a wide character when one of its cells is
+   // written over, as a terminal does.
+   void Break_Wide(int line, int column);
    void Control(char c);
    void Execute_Sequence(char final);
    void Select_Graphic_Rendition();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
 #include "terminal/ansi_windows.hpp"
@@ -15,10 +16,12 @@ namespace {
 
 using Zem::ANSI::Console::Color_Enum;
 using Zem::ANSI::Windows::Display_Length;
+using Zem::ANSI::Windows::Fitted_Rows;
 using Zem::ANSI::Windows::Fitted_Text;
 using Zem::ANSI::Windows::Instance;
 using Zem::ANSI::Windows::Metric_Error;
 using Zem::ANSI::Windows::Metrics_Record;
+using Zem::ANSI::Windows::Room_Needed;
 using enum Color_Enum;
 
 Metrics_Record Window(int line, int column, int height, int width, Color_Enum frame = BLUE,
@@ -203,6 +206,12 @@ TEST(ANSI_Windows, Display_Length_Counts_Tabs_As_Four_And_Escapes_As_Nothing) {
        {u"x\x1b[1mm", 2},
        {u"\u00e9\u20ac", 2},
        {u"\x1b[31m\t\x1b[0m", 4},
+       // Any escape stretch runs to the next "m", a colour or not.
+       {u"\x1b]0;t\azz", 0},
+       {u"\x1b]0;mab", 2},
+       // One character each, whatever their columns.
+       {u"\u4e2d\u6587", 2},
+       {u"a\U0001F600b", 3},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
@@ -210,34 +219,182 @@ TEST(ANSI_Windows, Display_Length_Counts_Tabs_As_Four_And_Escapes_As_Nothing) {
    }
 }
 
-TEST(ANSI_Windows, Fitted_Text_Keeps_What_Fits_And_Every_Escape_Sequence) {
+std::u16string Lone_High_Surrogate_Between(char16_t before, char16_t after) {
+   return {before, static_cast<char16_t>(0xD800), after};
+}
+
+// Whether every ESC of the text starts a colour sequence.
+bool Only_Colour_Sequences(std::u16string_view text) {
+   for (std::size_t at = text.find(u'\x1b'); at != std::u16string_view::npos;
+        at = text.find(u'\x1b', at + 1)) {
+      std::size_t k = at + 1;
+      if (k >= text.size() || text[k] != u'[') return false;
+      while (++k < text.size() && ((text[k] >= u'0' && text[k] <= u'9') || text[k] == u';')) {
+      }
+      if (k >= text.size() || text[k] != u'm') return false;
+   }
+   return true;
+}
+
+TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Through) {
+   const std::u16string cjk_14 =
+       u"\u5927\u962a\u5e9c\u5927\u962a\u5e02\u5317\u533a\u6885\u7530\u4e00\u4e01\u76ee\u5546";
    const struct {
+      const char* why;
       std::u16string text;
       long columns;
       std::u16string fitted;
    } cases[] = {
-       {u"abc", 3, u"abc"},
-       {u"abcd", 3, u"abc"},
-       {u"abc", 0, u""},
-       {u"abc", -2, u""},
-       // A text that fits keeps its Tabs; one that is cut shows them as blanks.
-       {u"a\tb", 6, u"a\tb"},
-       {u"a\tbc", 6, u"a    b"},
-       {u"ab\tc", 5, u"ab"},  // nothing after a character that did not fit
-       {u"\x1b[31mabcd\x1b[0m", 2, u"\x1b[31mab\x1b[0m"},
-       {u"ab\x1b[1mcd\x1b[7mef\x1b[0m", 3, u"ab\x1b[1mc\x1b[7m\x1b[0m"},
-       {u"\x1b[1m\x1b[7m", 0, u"\x1b[1m\x1b[7m"},
-       {u"abcd\x1b[1;3", 2, u"ab\x1b[1;3"},
-       {u"a\U0001F600b", 2, u"a"},  // a surrogate pair is not split
-       {u"a\U0001F600b", 3, u"a\U0001F600"},
+       {"fits", u"abc", 3, u"abc"},
+       {"cut", u"abcd", 3, u"abc"},
+       {"no room", u"abc", 0, u""},
+       {"less than no room", u"abc", -2, u""},
+       {"a Tab is four blanks", u"a\tb", 6, u"a    b"},
+       {"a Tab at the cut leaves what fits of its blanks", u"ab\tc", 5, u"ab   "},
+       {"colours after the cut are kept", u"\x1b[31mabcd\x1b[0m", 2, u"\x1b[31mab\x1b[0m"},
+       {"every colour is kept", u"ab\x1b[1mcd\x1b[7mef\x1b[0m", 3, u"ab\x1b[1mc\x1b[7m\x1b[0m"},
+       {"colours only", u"\x1b[1m\x1b[7m", 0, u"\x1b[1m\x1b[7m"},
+       {"a colour without parameters", u"\x1b[mx", 1, u"\x1b[mx"},
+       // Wide characters take two columns and are never split.
+       {"14 CJK characters in 24 columns", cjk_14, 24, cjk_14.substr(0, 12)},
+       {"14 CJK characters in 28 columns", cjk_14, 28, cjk_14},
+       {"a wide character at the cut leaves a blank", u"a\u4e2d\u6587", 4, u"a\u4e2d "},
+       {"full-width, kana, hangul and a hot beverage", u"\uff21\u3042\ud55c\u2615", 8,
+        u"\uff21\u3042\ud55c\u2615"},
+       {"the hot beverage is wide too", u"\uff21\u3042\ud55c\u2615", 7, u"\uff21\u3042\ud55c "},
+       {"an emoji above U+FFFF takes two", u"a\U0001F600b", 4, u"a\U0001F600b"},
+       {"an emoji above U+FFFF at the cut", u"a\U0001F600b", 3, u"a\U0001F600"},
+       {"an emoji above U+FFFF is not split", u"a\U0001F600b", 2, u"a "},
+       {"narrow characters above U+FFFF take one", u"\U00010348\U00010348", 2,
+        u"\U00010348\U00010348"},
+       {"a lone surrogate shows as the replacement character",
+        Lone_High_Surrogate_Between(u'a', u'b'), 3, u"a\ufffdb"},
+       // Combining marks and zero-width characters take no column, but each
+       // is a character to the placement's count: the cut comes where that
+       // count fills the room.
+       {"combining marks", u"e\u0301e\u0301", 4, u"e\u0301e\u0301"},
+       {"combining marks cut by their count", u"e\u0301e\u0301", 3, u"e\u0301e"},
+       {"a zero-width space", u"a\u200bb", 3, u"a\u200bb"},
+       // Everything else that is not text shows in caret form.
+       {"a title request", u"ab\x1b]0;t\acd", 20, u"ab^[]0;t^Gcd"},
+       {"half an escape sequence", u"Name\x1b[3", 24, u"Name^[[3"},
+       {"a cursor move and a screen clear", u"\x1b[2J\x1b[1;1H", 20, u"^[[2J^[[1;1H"},
+       {"a sequence of other characters than digits", u"\x1b[?25lx", 20, u"^[[?25lx"},
+       {"carriage return, line feed, backspace", u"a\r\n\bz", 20, u"a^M^J^Hz"},
+       {"DEL", u"\x7f", 2, u"^?"},
+       {"C1 controls", u"\u009b\u0085\u009f", 12, u"M-^[M-^EM-^_"},
+       {"a caret form at the cut leaves blanks", u"abc\x1b]x", 4, u"abc "},
+       {"a caret form takes its columns", u"\x1b]x", 3, u"^[]"},
    };
    for (const auto& c : cases) {
-      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " in " + std::to_string(c.columns));
+      SCOPED_TRACE(std::string(c.why) + " in " + std::to_string(c.columns));
       std::u16string scratch;
       const std::u16string_view fitted = Fitted_Text(c.text, c.columns, scratch);
       EXPECT_EQ(fitted, c.fitted);
-      EXPECT_LE(Display_Length(fitted), std::max(c.columns, 0L));
+      // What the placement checks by, and what a second fitting would do.
+      const long room = std::max(c.columns, 0L);
+      EXPECT_LE(Display_Length(fitted), room);
+      EXPECT_LE(Room_Needed(fitted), room);
+      std::u16string again;
+      EXPECT_EQ(Fitted_Text(fitted, c.columns, again), fitted);
+      EXPECT_TRUE(Only_Colour_Sequences(fitted));
    }
+}
+
+TEST(ANSI_Windows, Room_Needed_Is_The_Least_Room_That_Keeps_A_Text_Whole) {
+   const struct {
+      std::u16string text;
+      long room;
+   } cases[] = {
+       {u"", 0},           {u"\x1b[1mab\x1b[0m", 2}, {u"a\tb", 6}, {u"\u4e2d\u6587x", 5},
+       {u"\x1b]0;t\a", 8}, {u"e\u0301e\u0301", 4},  // counted as the placement counts
+       {u"\U0001F600", 2},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
+      EXPECT_EQ(Room_Needed(c.text), c.room);
+      std::u16string whole, at_room, below;
+      EXPECT_EQ(Fitted_Text(c.text, c.room, at_room), Fitted_Text(c.text, 1000, whole));
+      if (c.room > 0) {
+         EXPECT_NE(Fitted_Text(c.text, c.room - 1, below), whole);
+      }
+   }
+}
+
+// Whatever a data text holds, once fitted to the room of its place it is
+// accepted there, and the screen shows it inside the window: every frame
+// stays whole, no bell rings and no sequence but colours reaches the
+// terminal.
+TEST(ANSI_Windows, A_Fitted_Text_Is_Always_Placed_Inside_Its_Window) {
+   const Instance ansi_windows(12, 60);
+   std::vector<std::u16string> texts;
+   for (const auto& hostile : Test_Support::Hostile_Texts()) texts.push_back(hostile.Text);
+   texts.push_back(u"\x1b[1m" + std::u16string(70, u'\u4e2d') + u"\x1b[0m");
+   texts.push_back(u"x" + std::u16string(70, u'\u4e2d'));
+   texts.push_back(std::u16string(70, u'\u0301'));
+   for (const auto& text : texts) {
+      // The last window reaches past the terminal's last column.
+      for (const Metrics_Record& window :
+           {Window(2, 2, 4, 5), Window(2, 2, 4, 6), Window(2, 2, 4, 31), Window(2, 31, 4, 30),
+            Window(2, 40, 4, 30)}) {
+         for (int column = 1; column <= 3; ++column) {
+            SCOPED_TRACE(Runtime::Encode_UTF8(text).substr(0, 40) + " at column " +
+                         std::to_string(window.Column) + " + " + std::to_string(column) +
+                         ", width " + std::to_string(window.Width));
+            Test_Support::Screen_Grid grid(12, 60);
+            const bool on_screen = window.Column + window.Width - 1 <= 60;
+            if (on_screen) ansi_windows.Draw_Window(window);
+            std::u16string scratch;
+            const std::u16string_view fitted =
+                Fitted_Text(text, ansi_windows.Room_At(window, column), scratch);
+            ASSERT_NO_THROW(ansi_windows.Put_Text_At(window, 1, column, GREEN, fitted));
+            if (on_screen) {
+               EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, window));
+            }
+            EXPECT_EQ(grid.Bells(), 0);
+            EXPECT_EQ(grid.Unknown_Sequences(), 0);
+            // Nothing ran on past the terminal's last column to the next line.
+            EXPECT_EQ(grid.Cursor_Line(), window.Line + 1);
+         }
+      }
+   }
+}
+
+TEST(ANSI_Windows, Fitted_Rows_Cut_At_Display_Columns_And_Carry_Colours_On) {
+   const struct {
+      const char* why;
+      std::u16string text;
+      long columns;
+      std::vector<std::u16string> rows;
+   } cases[] = {
+       {"printable ASCII every row width", u"abcdefg", 3, {u"abc", u"def", u"g"}},
+       {"a wide character is never split",
+        u"a\u4e2d\u6587\u5b57",
+        4,
+        {u"a\u4e2d ", u"\u6587\u5b57"}},
+       {"a colour goes on over the rows",
+        u"\x1b[31mabcd\x1b[0m",
+        2,
+        {u"\x1b[31mab", u"\x1b[31mcd\x1b[0m"}},
+       {"caret forms take their columns", u"a\x1b]0;t\a", 3, {u"a^[", u"]0;", u"t^G"}},
+       {"a Tab is four blanks", u"a\tb", 3, {u"a  ", u"  b"}},
+       {"colours only", u"\x1b[1m", 3, {u"\x1b[1m"}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      std::vector<std::u16string> rows;
+      Fitted_Rows(c.text, c.columns, [&rows](std::u16string_view row) {
+         rows.emplace_back(row);
+         return true;
+      });
+      EXPECT_EQ(rows, c.rows);
+   }
+   std::vector<std::u16string> rows;
+   Fitted_Rows(u"abcdefg", 2, [&rows](std::u16string_view row) {
+      rows.emplace_back(row);
+      return rows.size() < 2;
+   });
+   EXPECT_EQ(rows, (std::vector<std::u16string>{u"ab", u"cd"}));
 }
 
 TEST(ANSI_Windows, Room_At_Ends_At_The_Right_Frame_Or_At_The_Terminal_Last_Column) {

@@ -2,8 +2,9 @@
 // ASCII, with the widest vectors the processor has, and one by one
 // elsewhere; these cases put every kind of character at every place of texts
 // long enough to cross several runs, so that every way and the seams between
-// them are checked against the runtime's encoder and against the width the
-// text must have, once for each width of vectors this processor has.
+// them are checked against the runtime's encoder (a character above U+FFFF
+// against its four bytes) and against the width the text must have, once
+// for each width of vectors this processor has.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ namespace {
 struct Insert {
    const char* label;
    std::u16string text;
-   int width;  // display width of the inserted text; -1: it hides the rest
+   int width;               // display width of the inserted text; -1: it hides the rest
+   std::string bytes = {};  // its UTF-8, when the runtime's encoder writes it otherwise
 };
 
 template <std::size_t N>
@@ -33,12 +35,17 @@ void Check_Every_Place(const Insert (&inserts)[N]) {
             std::u16string text;
             for (std::size_t i = 0; i < length; ++i) text += letters[i % letters.size()];
             text.insert(at, insert.text);
+            std::string bytes = Runtime::Encode_UTF8(text);
+            if (!insert.bytes.empty()) {
+               bytes = Runtime::Encode_UTF8(text.substr(0, at)) + insert.bytes +
+                       Runtime::Encode_UTF8(text.substr(at + insert.text.size()));
+            }
             const int width =
                 insert.width < 0 ? static_cast<int>(at) : static_cast<int>(length) + insert.width;
             SCOPED_TRACE(std::string(insert.label) + " at " + std::to_string(at) + " of " +
                          std::to_string(length));
             const Terminal::Encoded_Text encoded = Terminal::Encode_Text(text);
-            ASSERT_EQ(encoded.Bytes, Runtime::Encode_UTF8(text));
+            ASSERT_EQ(encoded.Bytes, bytes);
             ASSERT_EQ(encoded.Display_Length, width);
             ASSERT_EQ(Zem::ANSI::Windows::Display_Length(text), width);
          }
@@ -60,6 +67,11 @@ TEST(Terminal_Text, Encoding_And_Width_Hold_At_Every_Place_Of_Long_Texts) {
        {"last character", u"\uffff", 1},
        {"m outside a sequence", u"m", 1},
        {"unclosed sequence", u"\x1b[12", -1},
+       {"title request", u"\x1b]0;t\a", -1},
+       {"sequence closed by an m of another kind", u"\x1b]0;m", 0},
+       {"CJK", u"\u4e2d\u6587", 2},
+       // One character, and its own four bytes rather than three per half.
+       {"above U+FFFF", u"\U0001F600", 1, "\xf0\x9f\x98\x80"},
    };
 #if defined(__SSE2__)
    using Terminal::Scan_Detail::Vectors;

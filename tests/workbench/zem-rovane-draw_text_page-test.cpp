@@ -15,6 +15,12 @@ using Zem::ANSI::Console::Color_Enum;
 using Zem::Rovane::Draw_Text_Page;
 using Zem::Strings::Wide_String_Set;
 
+std::string Repeated(std::string_view text, int count) {
+   std::string out;
+   for (int i = 0; i < count; ++i) out += text;
+   return out;
+}
+
 constexpr int Cyan = 6;
 constexpr int White = 7;
 
@@ -131,6 +137,20 @@ TEST(Draw_Text_Page, Lines_Rows_And_Page_End) {
         6,
         2,
         {"a    b" + std::string(14, 'x'), std::string(6, 'x'), "", ""}},
+       // Data texts show in display columns, with only colours let through.
+       {"a wide character is never split between rows",
+        {u"a" + std::u16string(15, u'\u4e2d')},
+        0,
+        6,
+        2,
+        {"a" + Repeated("\u4e2d", 9), Repeated("\u4e2d", 6), "", ""}},
+       {"a title request shows in caret form",
+        {esc + u"]0;t\a" + x20},
+        0,
+        6,
+        2,
+        {"^[]0;t^G" + std::string(12, 'x'), std::string(8, 'x'), "", ""}},
+       {"a screen clear shows in caret form", {esc + u"[2J"}, 0, 6, 1, {"^[[2J", "", "", ""}},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
