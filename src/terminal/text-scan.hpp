@@ -4,7 +4,6 @@
 // processor allows it, since texts are measured and encoded on every draw.
 
 #include <cstddef>
-#include <string_view>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -14,16 +13,16 @@ namespace Terminal {
 
 inline constexpr std::size_t Run_Length = 16;
 
-// What ends a plain run for Plain_Prefix.
-constexpr bool Is_Special(char16_t c) {
-   return c == u'\x1b' || c == u'\t' || (c >= 0xD800 && c <= 0xDFFF);
-}
-
 constexpr bool Is_High_Surrogate(char16_t c) {
    return c >= 0xD800 && c <= 0xDBFF;
 }
 constexpr bool Is_Low_Surrogate(char16_t c) {
    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// What ends a plain run for Plain_Prefix.
+constexpr bool Is_Special(char16_t c) {
+   return c == u'\x1b' || c == u'\t' || Is_High_Surrogate(c) || Is_Low_Surrogate(c);
 }
 // The character a surrogate pair stands for.
 constexpr char32_t Code_Point(char16_t high, char16_t low) {
@@ -201,8 +200,8 @@ struct Escape_Stretch {
 
 class Escape_Scanner {
  public:
+   // For a text that ends at `end`.
    explicit Escape_Scanner(const char16_t* end) : end_(end) {}
-   explicit Escape_Scanner(std::u16string_view text) : end_(text.data() + text.size()) {}
 
    // The stretch that starts at the ESC at `at`. The ESCs of a text are
    // scanned in order, from its start on: the next "m" found is kept, so

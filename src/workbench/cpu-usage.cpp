@@ -41,14 +41,13 @@ void Cpu_Process::Update_Usage() {
       // A usage program that is not there is no measure: the prompt keeps
       // the usage it shows. A failed start would write its error line at
       // the prompt's place and leave an empty usage file, at every redraw.
-      if (!Runtime::Processes::Is_Executable_File(program)) {
-         busy_ = false;
-         return;
+      const bool measured = Runtime::Processes::Is_Executable_File(program);
+      if (measured) {
+         Runtime::Processes::Run_And_Wait(
+             program, {"zem_cpu"},
+             {.Output_File = usage_file, .Directory = std::nullopt, .Report_Failure = false});
       }
-      Runtime::Processes::Run_And_Wait(
-          program, {"zem_cpu"},
-          {.Output_File = usage_file, .Directory = std::nullopt, .Report_Failure = false});
-      if (Runtime::Files::Is_Regular_File(usage_file)) {
+      if (measured && Runtime::Files::Is_Regular_File(usage_file)) {
          try {
             auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));
             std::string first = lines.empty() ? "" : lines.front().substr(0, 5);
