@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -10,32 +12,51 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/errors.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Runtime {
 
 namespace {
-// The bound in milliseconds, or -1 while writes are not bounded.
-std::atomic<int> write_bound{-1};
-// Set by the first bounded write that failed: later writes are dropped.
-std::atomic<bool> output_gone{false};
-// While writes are bounded: a non-blocking description of the terminal
-// behind standard output and standard error, or -1. A description of its
-// own, so that the shell that started the workbench, which shares the
-// first one, never finds its terminal non-blocking.
-std::atomic<int> twins[3] = {-1, -1, -1};
+using Steady = std::chrono::steady_clock;
 
-// Under the bound: whether `fd` has room before the bound runs out.
-bool Room_In_Time(int fd, int bound) {
-   pollfd wait{fd, POLLOUT, 0};
-   for (;;) {
-      int ready = ::poll(&wait, 1, bound);
-      if (ready < 0 && errno == EINTR) continue;
-      return ready > 0 && (wait.revents & POLLOUT) != 0;
-   }
+enum class Phase : int {
+   RUNNING,       // a write to a terminal waits for room as long as it takes
+   ENDED,         // writes to a terminal are dropped
+   HANDING_BACK,  // they wait for room until the hand-back's deadline
+};
+std::atomic<Phase> phase{Phase::RUNNING};
+std::atomic<Steady::rep> hand_back_deadline{0};
+// An eventfd, made readable for good by the ending; a wait for room polls
+// it beside the terminal.
+std::atomic<int> ending_wake{-1};
+
+// One write at a time to a terminal, whole: a non-blocking write can be
+// taken in parts, and another write must not fall between them. Standard
+// error on the terminal of standard output shares its lock.
+std::mutex terminal_locks[3];
+
+// Standard output or standard error on a terminal.
+struct Terminal_Output {
+   std::atomic<int> twin{-1};  // the non-blocking description, or -1
+   std::atomic<std::mutex*> lock{nullptr};
+   bool gone = false;  // no room in time once the ending came (under lock)
+};
+Terminal_Output terminals[3];
+
+bool Same_Terminal(int one, int other) {
+   struct stat a {
+   }, b{};
+   return ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+Terminal_Output* Terminal_Of(int fd) {
+   if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return nullptr;
+   return terminals[fd].twin.load() >= 0 ? &terminals[fd] : nullptr;
 }
 
 int Open_Twin(int fd) {
@@ -44,45 +65,89 @@ int Open_Twin(int fd) {
    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-// Writes the parts whole, dropping them on a failure (see Write_All).
-void Write_Vector(int fd, iovec* parts, std::size_t count) {
-   const int bound = write_bound.load();
-   if (bound >= 0 && output_gone.load()) return;
-   int target = fd;
-   if (bound >= 0 && fd >= 0 && fd < 3) {
-      const int twin = twins[fd].load();
-      if (twin >= 0) target = twin;
+// Waits until the terminal has room: while running, until it has or the
+// ending comes; while handing back, until the deadline. False when the
+// write is to be given up.
+bool Room(int fd) {
+   for (;;) {
+      const Phase now = phase.load();
+      if (now == Phase::ENDED) return false;
+      pollfd waits[2] = {{fd, POLLOUT, 0}, {ending_wake.load(), POLLIN, 0}};
+      nfds_t count = 2;
+      int timeout = -1;
+      if (now == Phase::HANDING_BACK) {
+         count = 1;
+         const auto left =
+             Steady::duration(hand_back_deadline.load()) - Steady::now().time_since_epoch();
+         if (left <= Steady::duration::zero()) return false;
+         timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      }
+      const int ready = ::poll(waits, count, timeout);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return false;
+      // Room, or an error or hang-up that the write will tell.
+      if (waits[0].revents != 0) return true;
    }
-   // A blocking description is asked for room first; a non-blocking twin
-   // is written at once and waited on only when it has none.
-   const bool ask_first = bound >= 0 && target == fd;
-   while (count > 0) {
-      if (parts->iov_len == 0) {
-         ++parts, --count;
-         continue;
-      }
-      if (ask_first && !Room_In_Time(fd, bound)) {
-         output_gone = true;
-         return;
-      }
-      const int at_once = static_cast<int>(std::min<std::size_t>(count, IOV_MAX));
-      const ssize_t n = ::writev(target, parts, at_once);
+}
+
+// Advances past `written` bytes; false once every part is written.
+bool Advance(iovec*& parts, std::size_t& count, std::size_t written) {
+   while (count > 0 && written >= parts->iov_len) {
+      written -= parts->iov_len;
+      ++parts, --count;
+   }
+   if (count > 0) {
+      parts->iov_base = static_cast<char*>(parts->iov_base) + written;
+      parts->iov_len -= written;
+   }
+   return count > 0;
+}
+
+int At_Once(std::size_t count) {
+   return static_cast<int>(std::min<std::size_t>(count, IOV_MAX));
+}
+
+// A file or a pipe: written as it is, whatever the ending.
+void Write_Plain(int fd, iovec* parts, std::size_t count) {
+   while (Advance(parts, count, 0)) {
+      const ssize_t n = ::writev(fd, parts, At_Once(count));
       if (n < 0) {
          if (errno == EINTR) continue;
-         if (errno == EAGAIN && target != fd && Room_In_Time(target, bound)) continue;
-         // A closed terminal: nothing sensible is left to do with output.
-         if (bound >= 0) output_gone = true;
          return;
       }
-      auto written = static_cast<std::size_t>(n);
-      while (count > 0 && written >= parts->iov_len) {
-         written -= parts->iov_len;
-         ++parts, --count;
+      Advance(parts, count, static_cast<std::size_t>(n));
+   }
+}
+
+void Write_Terminal(Terminal_Output& terminal, iovec* parts, std::size_t count) {
+   std::lock_guard lock(*terminal.lock.load());
+   const int twin = terminal.twin.load();
+   while (!terminal.gone && Advance(parts, count, 0)) {
+      if (phase.load() == Phase::ENDED) return;
+      const ssize_t n = ::writev(twin, parts, At_Once(count));
+      if (n >= 0) {
+         Advance(parts, count, static_cast<std::size_t>(n));
+         continue;
       }
-      if (count > 0) {
-         parts->iov_base = static_cast<char*>(parts->iov_base) + written;
-         parts->iov_len -= written;
-      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN && Room(twin)) continue;
+      // Called off by the ending: the screen's output is dropped, and the
+      // hand-back starts afresh.
+      const Phase now = phase.load();
+      if (now == Phase::ENDED) return;
+      // No room in time for the hand-back, or a terminal that is gone.
+      // Before the ending, only this write is lost.
+      if (now == Phase::HANDING_BACK) terminal.gone = true;
+      return;
+   }
+}
+
+// Writes the parts whole, dropping them on a failure (see Write_All).
+void Write_Vector(int fd, iovec* parts, std::size_t count) {
+   if (Terminal_Output* terminal = Terminal_Of(fd)) {
+      Write_Terminal(*terminal, parts, count);
+   } else {
+      Write_Plain(fd, parts, count);
    }
 }
 
@@ -91,20 +156,53 @@ iovec Part_Of(std::string_view bytes) {
 }
 }  // namespace
 
-void Bound_Writes(std::optional<std::chrono::milliseconds> bound) {
-   if (bound) {
-      for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-         if (twins[fd].load() < 0) twins[fd] = Open_Twin(fd);
-      }
+void Open_Terminal_Output() {
+   if (ending_wake.load() < 0) {
+      const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      if (wake < 0) throw Use_Error();
+      ending_wake = wake;
    }
-   output_gone = false;
-   write_bound = bound ? static_cast<int>(bound->count()) : -1;
-   if (!bound) {
-      for (auto& twin : twins) {
-         const int fd = twin.exchange(-1);
-         if (fd >= 0) ::close(fd);
-      }
+   for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      if (terminals[fd].twin.load() >= 0) continue;
+      const int twin = Open_Twin(fd);
+      if (twin < 0) continue;
+      const bool shared = fd == STDERR_FILENO && terminals[STDOUT_FILENO].twin.load() >= 0 &&
+                          Same_Terminal(STDOUT_FILENO, STDERR_FILENO);
+      terminals[fd].lock = &terminal_locks[shared ? STDOUT_FILENO : fd];
+      terminals[fd].twin = twin;
    }
+}
+
+void End_Terminal_Output() {
+   phase = Phase::ENDED;
+   const int wake = ending_wake.load();
+   const std::uint64_t one = 1;
+   // An eventfd's counter takes one more: this write cannot fail nor wait.
+   if (wake >= 0) (void)!::write(wake, &one, sizeof one);
+}
+
+bool Terminal_Output_Ended() {
+   return phase.load() != Phase::RUNNING;
+}
+
+int Terminal_Output_Ending_Descriptor() {
+   return ending_wake.load();
+}
+
+void Hand_Back_Terminal_Output(std::chrono::milliseconds time) {
+   hand_back_deadline = (Steady::now() + time).time_since_epoch().count();
+   phase = Phase::HANDING_BACK;
+}
+
+void Close_Terminal_Output() {
+   for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      const int twin = terminals[fd].twin.exchange(-1);
+      if (twin >= 0) ::close(twin);
+      terminals[fd].gone = false;
+   }
+   const int wake = ending_wake.exchange(-1);
+   if (wake >= 0) ::close(wake);
+   phase = Phase::RUNNING;
 }
 
 void Write_All(int fd, std::string_view bytes) {

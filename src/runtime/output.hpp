@@ -7,7 +7,6 @@
 #include <chrono>
 #include <initializer_list>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,21 +14,42 @@
 namespace Runtime {
 
 // Writes all of `bytes` to `fd`, going on after an interruption or a part
-// written; a write that fails drops the rest. Once writes are bounded, a
-// write that finds no room waits for it at most the bound, and the first
-// write that fails or finds no room in time makes this and every later
-// write a no-op: output to a terminal that is gone never holds anything up.
+// written; a write that fails drops the rest. Standard output and standard
+// error on a terminal (once Open_Terminal_Output has run) are written
+// through a non-blocking description of their own, and a write that finds
+// no room waits for it in poll(2), never inside the system: the ending
+// (End_Terminal_Output) can always call it off. Other descriptors, files
+// and pipes, are written as they are and never given up.
 void Write_All(int fd, std::string_view bytes);
 // The parts, in order, with one writev(2) (more only when the system takes
 // part of them), under the same rules.
 void Write_All(int fd, std::span<const std::string_view> parts);
 
-// Bounds every later Write_All. Called when the workbench ends on a
-// signal: after a hang-up the terminal may be gone, or it may take nothing.
-// A bounded write to a terminal goes through a non-blocking description of
-// its own, so that it never waits inside the system for room that is not
-// there. Nothing lifts the bound and forgets a failed write (tests).
-void Bound_Writes(std::optional<std::chrono::milliseconds> bound);
+// Called once by the main procedure before its first thread: standard
+// output and standard error, where they are a terminal, get the
+// non-blocking description they are written through. A description of its
+// own, so that the shell that started the workbench, which shares the
+// first one, never finds its terminal non-blocking.
+void Open_Terminal_Output();
+
+// The workbench ends on a signal: the terminal may be gone, or take
+// nothing. A write to a terminal waiting for room gives up at once, and
+// every later one is dropped, until the screen is handed back. Safe from
+// any thread.
+void End_Terminal_Output();
+bool Terminal_Output_Ended();
+// Readable from the ending on, for the waits that it must call off.
+int Terminal_Output_Ending_Descriptor();
+
+// After the ending, once no task writes any more: the last writes (the
+// screen handed back to the shell, the report of a failed save) may wait
+// for room on a terminal until `time` has passed from now, all of them
+// together. A terminal that found no room in that time takes nothing more.
+void Hand_Back_Terminal_Output(std::chrono::milliseconds time);
+
+// Closes the descriptors Open_Terminal_Output made and forgets an ending
+// (tests).
+void Close_Terminal_Output();
 
 class Sink {
  public:

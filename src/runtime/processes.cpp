@@ -1,14 +1,17 @@
 #include "runtime/processes.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/ending-signals.hpp"
 #include "runtime/output.hpp"
@@ -28,6 +31,42 @@ std::string Absolute(const std::string& path) {
    return error ? path : absolute.lexically_normal().string();
 }
 
+// Kills the child and what it started itself: the shell of "sh -c" waits
+// for the program it runs. The child is stopped first, so that it reaps
+// none of its own children while they are looked up and killed, and no
+// number killed can have gone to another process meanwhile.
+void Kill_With_Children(pid_t pid) {
+   if (::kill(pid, SIGSTOP) != 0) return;
+   siginfo_t state{};
+   while (::waitid(P_PID, static_cast<id_t>(pid), &state, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+      if (errno != EINTR) return;
+   }
+   if (state.si_code == CLD_STOPPED) {
+      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+      std::error_code error;
+      for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+         std::ifstream children(task.path() / "children");
+         for (pid_t child; children >> child;) ::kill(child, SIGKILL);
+      }
+   }
+   ::kill(pid, SIGKILL);
+}
+
+// Waits for the child, or kills it when the terminal output ends first.
+std::optional<int> Wait_Or_Kill_At_Ending(pid_t pid) {
+   const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+   if (handle < 0) return Wait_For(pid);
+   pollfd waits[2] = {{handle, POLLIN, 0}, {Terminal_Output_Ending_Descriptor(), POLLIN, 0}};
+   for (;;) {
+      const int ready = ::poll(waits, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready > 0 && waits[0].revents == 0 && waits[1].revents != 0) Kill_With_Children(pid);
+      break;
+   }
+   ::close(handle);
+   return Wait_For(pid);
+}
+
 // Starts the program and waits; the raw wait status, or nothing when it
 // could not be started.
 std::optional<int> Spawn_And_Wait(const std::string& program,
@@ -35,7 +74,7 @@ std::optional<int> Spawn_And_Wait(const std::string& program,
                                   const Spawn_Options& options) {
    auto pid = Start(program, arguments, options);
    if (!pid) return std::nullopt;
-   return Wait_For(*pid);
+   return options.Killed_By_Ending ? Wait_Or_Kill_At_Ending(*pid) : Wait_For(*pid);
 }
 }  // namespace
 
@@ -144,8 +183,8 @@ std::optional<int> Run_For_Exit_Status(const std::string& program,
    return WEXITSTATUS(*status);
 }
 
-int Run_Shell_Command(const std::string& command_line) {
-   return Run_And_Wait("/usr/bin/sh", {"sh", "-c", command_line});
+int Run_Shell_Command(const std::string& command_line, const Spawn_Options& options) {
+   return Run_And_Wait("/usr/bin/sh", {"sh", "-c", command_line}, options);
 }
 
 // Ignoring is enough where the interrupt is not blocked; where it is (the

@@ -19,6 +19,10 @@ struct Spawn_Options {
    bool Output_No_Follow = false;           // a symbolic link at its name fails the start
    std::optional<std::string> Directory;    // working directory of the child only
    bool Report_Failure = true;              // a line on standard error when it cannot start
+   // A program of the workbench's own that draws on its screen ("clear"):
+   // the terminal output's ending (End_Terminal_Output) kills it and ends
+   // the wait, for it may wait on a terminal that takes nothing.
+   bool Killed_By_Ending = false;
 };
 
 // Runs `program` with `arguments` (argv[0] included) and waits for it. The
@@ -55,7 +59,7 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path)
 bool Is_Executable_File(const std::string& path);
 
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
-int Run_Shell_Command(const std::string& command_line);
+int Run_Shell_Command(const std::string& command_line, const Spawn_Options& options = {});
 
 // While it lives, the workbench ignores the interrupt signal (Ctrl-C), which
 // then reaches only a program running in the foreground.

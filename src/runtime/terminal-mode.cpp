@@ -70,20 +70,24 @@ void Restore() {
    if (mode_saved.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
 }
 
-// Turning flow control off restarts output stopped by the user's Ctrl-S at
-// once (tcflow only restarts what a TCOOFF stopped); the flush then empties
-// the queue, which wakes a writer waiting for room.
+// What is queued for the terminal goes first; turning flow control off
+// then restarts output stopped by the user's Ctrl-S (tcflow only restarts
+// what a TCOOFF stopped), so that the screen handed back reaches it. The
+// workbench's own writes do not count on either to wake them.
 void Release_Output() {
    output_released = true;
-   struct termios mode {};
-   if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode) == 0 &&
-       (mode.c_iflag & IXON) != 0) {
-      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-   }
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
       if (::isatty(fd)) ::tcflush(fd, TCOFLUSH);
    }
+   struct termios mode {};
+   if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode) == 0) {
+      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+   }
+}
+
+void Drop_Unread_Input() {
+   if (::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void Install_Signal_Restore() {

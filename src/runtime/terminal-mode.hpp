@@ -12,11 +12,14 @@ void Enter_Raw();
 // Puts back the saved mode, if one was saved. Safe from a signal handler.
 void Restore();
 
-// The workbench is ending: output that the user stopped (Ctrl-S) flows
-// again and cannot be stopped any more, and what is still queued for the
-// terminal is dropped, so that no thread stays blocked writing to a
-// terminal that takes nothing. Restore puts the saved mode back as ever.
+// The workbench is ending: what is still queued for the terminal is
+// dropped, and output that the user stopped (Ctrl-S) flows again and cannot
+// be stopped any more. Restore puts the saved mode back as ever.
 void Release_Output();
+
+// Discards what was typed and not read: keys meant for the workbench never
+// reach the shell it hands the terminal back to.
+void Drop_Unread_Input();
 
 // Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
 // fatal signals, so a killed workbench leaves a usable terminal; on Ctrl-Z

@@ -229,9 +229,9 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
    failure.Rethrow();
 }
 
-// How long a write to the terminal may wait for room once the workbench
-// ends on a signal: the terminal may be gone then.
-constexpr std::chrono::seconds Ending_Write_Bound{1};
+// How long the screen handed back after an ending signal and the report of
+// a failed save may wait, together, for a terminal to take them.
+constexpr std::chrono::milliseconds Hand_Back_Time{500};
 
 // Builds the workbench and runs it until the user quits or an ending signal
 // comes; either way the quit sequence runs, and `ending_signal` tells which
@@ -239,9 +239,11 @@ constexpr std::chrono::seconds Ending_Write_Bound{1};
 // (a file cut short) ends quietly without saving.
 int Run_Workbench(const Run_Settings& settings, int& ending_signal, int& quit_lines) {
    // The first ending signal stops the keyboard: the key loop returns as for
-   // a confirmed quit, wherever it waited for a key.
+   // a confirmed quit, wherever it waited for a key. The tasks' output to
+   // the terminal, and the console's "clear", are called off first, so that
+   // no task keeps the quit waiting on a terminal that takes nothing.
    Runtime::Ending_Signals signals([](int) {
-      Runtime::Bound_Writes(Ending_Write_Bound);
+      Runtime::End_Terminal_Output();
       Runtime::Terminal_Mode::Release_Output();
       Runtime::Standard_Keyboard().Stop();
    });
@@ -281,11 +283,26 @@ void Leave_Screen(int lines) {
    Runtime::Write_All(STDERR_FILENO, below);
 }
 
+// After an ending signal the screen is handed back to the shell as it
+// expects it: any escape sequence the flush cut short is cancelled, the
+// colours reset, the cursor at the start of a line below the screen; what
+// was typed for the workbench and not read is dropped, and the terminal's
+// own mode comes back.
+void Hand_Back_Screen(int lines) {
+   Runtime::Hand_Back_Terminal_Output(Hand_Back_Time);
+   if (::isatty(STDOUT_FILENO)) {
+      Runtime::Write_All(STDOUT_FILENO, "\x18\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
+   }
+   Runtime::Terminal_Mode::Drop_Unread_Input();
+   Runtime::Terminal_Mode::Restore();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
    int ending_signal = 0;
-   int quit_lines = 0;  // the screen's lines, once the quit has begun
+   int quit_lines = 0;    // the screen's lines, once the quit has begun
+   int screen_lines = 0;  // the screen's lines, once the workbench runs
    try {
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
@@ -294,13 +311,23 @@ int main(int argc, char* argv[]) {
       // Before the workbench starts its first thread, so every thread has
       // them blocked.
       Runtime::Block_Ending_Signals();
+      Runtime::Open_Terminal_Output();
       Runtime::Terminal_Mode::Install_Signal_Restore();
       Runtime::Terminal_Mode::Enter_Raw();
+      screen_lines = settings->Lines;
       int status = Run_Workbench(*settings, ending_signal, quit_lines);
-      Runtime::Terminal_Mode::Restore();
+      if (Runtime::Terminal_Output_Ended()) {
+         Hand_Back_Screen(screen_lines);
+      } else {
+         Runtime::Terminal_Mode::Restore();
+      }
       return status;
    } catch (const std::exception& error) {
-      if (quit_lines > 0) Leave_Screen(quit_lines);
+      if (Runtime::Terminal_Output_Ended()) {
+         Hand_Back_Screen(screen_lines);
+      } else if (quit_lines > 0) {
+         Leave_Screen(quit_lines);
+      }
       Runtime::Report_Error(error);
       return Runtime::Exit_Status(ending_signal, true);
    }

@@ -58,7 +58,10 @@ Console_Process::~Console_Process() {
 }
 
 void Console_Process::Run_Shell(const std::string& command) {
-   Zem::Rovane::Command_Status = Runtime::Processes::Run_Shell_Command(command);
+   // The screen's own command: an ending does not wait for it.
+   Runtime::Processes::Spawn_Options options;
+   options.Killed_By_Ending = true;
+   Zem::Rovane::Command_Status = Runtime::Processes::Run_Shell_Command(command, options);
 }
 
 void Console_Process::Body() {

@@ -26,7 +26,9 @@ class Key_Loop {
          run_command_(std::move(run_command)) {
       if (!run_command_) {
          run_command_ = [](const std::string& command) {
-            [[maybe_unused]] int status = Runtime::Processes::Run_Shell_Command(command);
+            Runtime::Processes::Spawn_Options options;
+            options.Killed_By_Ending = true;
+            [[maybe_unused]] int status = Runtime::Processes::Run_Shell_Command(command, options);
          };
       }
    }

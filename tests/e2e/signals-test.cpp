@@ -3,17 +3,24 @@
 // signal's number; Ctrl-C while a program runs in the foreground ends only
 // that program.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -285,55 +292,258 @@ INSTANTIATE_TEST_SUITE_P(Signals_E2E, Stopped_Output, ::testing::Values(SIGINT, 
                             return std::string(sigabbrev_np(info.param));
                          });
 
-// A terminal that reads nothing at all: its queue fills, and the ending
-// must not wait on it either.
-TEST(Signals_E2E, A_Terminal_That_Reads_Nothing_Does_Not_Keep_The_Workbench_From_Ending) {
-   Workbench_Fixture fixture;
-   const auto& dir = fixture.Directory();
-   const auto environment = fixture.Environment();
-   int terminal = -1;
-   winsize size{};
-   size.ws_row = Test_Support::Screen_Geometry::Default_Lines;
-   size.ws_col = Test_Support::Screen_Geometry::Default_Columns;
-   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
-   ASSERT_GE(pid, 0);
-   if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(127);
-      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-      ::execl(BRACKMOOR_BINARY, BRACKMOOR_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
+// ------------------------------------------------ the workbench on a pty of the test's
+
+// How the test's side of the terminal reads what the workbench writes.
+enum class Reader_Enum : std::uint8_t {
+   STOPS,   // reads until the shell has greeted, then nothing
+   SLOW,    // 100 bytes every 100 ms: 1 KB/s
+   CTRL_S,  // reads all, but the user has stopped the output with Ctrl-S
+};
+
+// The workbench on a pseudo-terminal whose reading the test controls.
+class Pty_Workbench {
+ public:
+   struct Options {
+      Reader_Enum Reader = Reader_Enum::STOPS;
+      bool Flow_Control = true;  // IXON, as a new terminal has it
+      fs::path Errors_File;      // standard error into this file, if set
+   };
+
+   Pty_Workbench(const Workbench_Fixture& fixture, const Options& options)
+       : reader_(options.Reader) {
+      const auto environment = fixture.Environment();
+      winsize size{};
+      size.ws_row = Test_Support::Screen_Geometry::Default_Lines;
+      size.ws_col = Test_Support::Screen_Geometry::Default_Columns;
+      pid_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
+      if (pid_ == 0) {
+         if (::chdir(fixture.Directory().c_str()) != 0) ::_exit(127);
+         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+         if (!options.Flow_Control) {
+            termios mode{};
+            ::tcgetattr(STDIN_FILENO, &mode);
+            mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+         }
+         if (!options.Errors_File.empty()) {
+            const int errors =
+                ::open(options.Errors_File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(127);
+         }
+         ::execl(BRACKMOOR_BINARY, BRACKMOOR_BINARY, static_cast<char*>(nullptr));
+         ::_exit(127);
+      }
+      reading_ = std::thread([this] { Read(); });
    }
-   // Mode keys, over and over, until a write waits: nothing reads the
-   // terminal, so its queue fills up.
-   bool blocked = false;
-   const std::string keys = "\x1bOP\x1bOS\x1b[20~";
-   for (int round = 0; round < 200 && !blocked; ++round) {
-      ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-      for (int look = 0; look < 20 && !blocked; ++look) {
-         blocked = Waits_On_Terminal(pid);
-         if (!blocked) std::this_thread::sleep_for(10ms);
+
+   ~Pty_Workbench() {
+      if (pid_ > 0 && !ended_) {
+         ::kill(pid_, SIGKILL);
+         ::waitpid(pid_, nullptr, 0);
+      }
+      stop_ = true;
+      if (reading_.joinable()) reading_.join();
+      if (terminal_ >= 0) ::close(terminal_);
+   }
+
+   pid_t Pid() const { return pid_; }
+   bool Started() const { return pid_ > 0; }
+
+   // Waits until the shell's prompt has been read.
+   bool Wait_For_Shell() {
+      for (int look = 0; look < 1000; ++look) {
+         if (greeted_) return true;
+         std::this_thread::sleep_for(20ms);
+      }
+      return false;
+   }
+
+   void Send(const std::string& keys) {
+      ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+   }
+
+   // What the terminal holds for the test's side and has not been read.
+   int Queued() const {
+      int queued = 0;
+      ::ioctl(terminal_, FIONREAD, &queued);
+      return queued;
+   }
+
+   // Sends the signal and waits for the end, at most `bound`: the exit
+   // status, or nothing when the workbench was still running then.
+   std::optional<int> End_With(int signal_number, std::chrono::milliseconds bound) {
+      if (::kill(pid_, signal_number) != 0) return std::nullopt;
+      const auto deadline = std::chrono::steady_clock::now() + bound;
+      int status = 0;
+      while (::waitpid(pid_, &status, WNOHANG) == 0) {
+         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+         std::this_thread::sleep_for(10ms);
+      }
+      ended_ = true;
+      if (!WIFEXITED(status)) return -1;
+      return WEXITSTATUS(status);
+   }
+
+ private:
+   void Read() {
+      std::string seen;
+      char buffer[4096];
+      pollfd wait{terminal_, POLLIN, 0};
+      while (!stop_) {
+         if (greeted_ && reader_ == Reader_Enum::STOPS) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+         }
+         if (::poll(&wait, 1, 10) <= 0) continue;
+         const std::size_t part = greeted_ && reader_ == Reader_Enum::SLOW ? 100 : sizeof buffer;
+         const ssize_t n = ::read(terminal_, buffer, part);
+         if (n <= 0) break;
+         if (!greeted_) {
+            seen.append(buffer, static_cast<std::size_t>(n));
+            if (seen.find("XTERM:") != std::string::npos) greeted_ = true;
+         } else if (reader_ == Reader_Enum::SLOW) {
+            std::this_thread::sleep_for(100ms);
+         }
       }
    }
-   EXPECT_TRUE(blocked) << "no write waits on the full terminal";
 
-   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-   int status = 0;
-   pid_t ended = 0;
-   const auto deadline = std::chrono::steady_clock::now() + Ending_Bound;
-   while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
-          std::chrono::steady_clock::now() < deadline) {
+   Reader_Enum reader_;
+   int terminal_ = -1;
+   pid_t pid_ = -1;
+   bool ended_ = false;
+   std::atomic<bool> greeted_{false};
+   std::atomic<bool> stop_{false};
+   std::thread reading_;
+};
+
+// F1, F4 and F9 as an xterm sends them: each switch clears and draws a screen.
+const std::string Mode_Keys = "\x1bOP\x1bOS\x1b[20~";
+
+// Mode keys until the terminal takes no more: a write of the workbench, or
+// the console's "clear", then has output waiting. Its queue then stops
+// growing at its fullest, or the "clear" waits in the system.
+bool Fill_Terminal(Pty_Workbench& workbench) {
+   for (int round = 0; round < 100; ++round) {
+      workbench.Send(Mode_Keys);
+      int before = -1;
+      for (int quiet = 0; quiet < 5;) {
+         std::this_thread::sleep_for(20ms);
+         const int now = workbench.Queued();
+         quiet = now == before ? quiet + 1 : 0;
+         before = now;
+      }
+      if (Waits_On_Terminal(workbench.Pid()) || before >= 4000) {
+         workbench.Send(Mode_Keys);
+         return true;
+      }
+   }
+   return false;
+}
+
+struct Terminal_Case {
+   const char* Name;
+   Reader_Enum Reader;
+   bool Flow_Control;
+};
+
+void PrintTo(const Terminal_Case& row, std::ostream* out) {
+   *out << row.Name;
+}
+
+class Unread_Terminal : public ::testing::TestWithParam<Terminal_Case> {};
+
+// Whatever the terminal does with the output, SIGTERM makes the quit's
+// saves and ends the workbench within the bound.
+TEST_P(Unread_Terminal, Sigterm_Ends_The_Workbench_With_Its_Saves) {
+   const Terminal_Case& row = GetParam();
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Pty_Workbench workbench(
+       fixture, {.Reader = row.Reader, .Flow_Control = row.Flow_Control, .Errors_File = {}});
+   ASSERT_TRUE(workbench.Started());
+   ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
+   ASSERT_FALSE(fs::exists(dir / "zem-logs.txt"));
+   switch (row.Reader) {
+      case Reader_Enum::STOPS:
+      case Reader_Enum::SLOW:
+         ASSERT_TRUE(Fill_Terminal(workbench)) << "the terminal never filled";
+         break;
+      case Reader_Enum::CTRL_S: {
+         workbench.Send("\x13");
+         bool blocked = false;
+         for (int round = 0; round < 50 && !blocked; ++round) {
+            workbench.Send(Mode_Keys);
+            for (int look = 0; look < 20 && !blocked; ++look) {
+               blocked = Waits_On_Terminal(workbench.Pid());
+               if (!blocked) std::this_thread::sleep_for(10ms);
+            }
+         }
+         ASSERT_TRUE(blocked) << "nothing waits on the stopped terminal";
+         workbench.Send(Mode_Keys);
+         break;
+      }
+   }
+   EXPECT_EQ(workbench.End_With(SIGTERM, Ending_Bound), std::optional<int>(128 + SIGTERM));
+   Expect_Quit_Saves(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals_E2E, Unread_Terminal,
+    ::testing::Values(Terminal_Case{"Reader_Stops", Reader_Enum::STOPS, true},
+                      Terminal_Case{"Reader_Stops_Without_Flow_Control", Reader_Enum::STOPS, false},
+                      Terminal_Case{"Reader_Of_1KB_A_Second", Reader_Enum::SLOW, true},
+                      Terminal_Case{"Output_Stopped_With_Ctrl_S", Reader_Enum::CTRL_S, true}),
+    [](const ::testing::TestParamInfo<Terminal_Case>& info) {
+       return std::string(info.param.Name);
+    });
+
+// Standard error to a file, the terminal reading nothing: the report of a
+// failed save still reaches the file, and the status stays the signal's.
+TEST(Signals_E2E, A_Failed_Save_Is_Reported_To_A_File_Though_The_Terminal_Reads_Nothing) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   fs::create_directory(dir / "Projects.lst");
+   const fs::path errors = fixture.Home() / "errors.txt";
+   Pty_Workbench workbench(
+       fixture, {.Reader = Reader_Enum::STOPS, .Flow_Control = true, .Errors_File = errors});
+   ASSERT_TRUE(workbench.Started());
+   ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
+   ASSERT_TRUE(Fill_Terminal(workbench)) << "the terminal never filled";
+   EXPECT_EQ(workbench.End_With(SIGTERM, Ending_Bound), std::optional<int>(128 + SIGTERM));
+   EXPECT_EQ(Read_File(errors), "raised USE_ERROR : Projects.lst: Is a directory\n");
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+}
+
+// Keys typed while the output is stopped are not read by the workbench,
+// which waits to draw them; after a SIGTERM the shell that started it does
+// not get them: it runs only what is typed once it has the terminal.
+TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"/bin/sh", "-c", "\"$0\" \"$@\"; echo \"ended $?\"; exec /bin/sh -i"});
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   const auto pid = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+
+   session.Send_Keys({"C-s"});
+   session.Type("echo typed; touch LEAK");
+   session.Send_Keys({"Enter"});
+   ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+   ASSERT_TRUE(session.Wait_For_Text("ended 143")) << session.Screen();
+   session.Type("touch DONE");
+   session.Send_Keys({"Enter"});
+   for (int look = 0; look < 1000 && !fs::exists(dir / "DONE"); ++look) {
       std::this_thread::sleep_for(20ms);
    }
-   if (ended == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ::close(terminal);
-      FAIL() << "the workbench did not end on SIGTERM";
-   }
-   ::close(terminal);
-   ASSERT_TRUE(WIFEXITED(status));
-   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+   ASSERT_TRUE(fs::exists(dir / "DONE")) << session.Screen();
+   EXPECT_FALSE(fs::exists(dir / "LEAK")) << session.Screen();
    Expect_Quit_Saves(dir);
+   session.Type("exit");
+   session.Send_Keys({"Enter"});
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <thread>
 
+#include "runtime/output.hpp"
 #include "support/temp-dir.hpp"
+#include "support/tmux-driver.hpp"
 
 namespace {
 
@@ -160,6 +165,35 @@ TEST(Processes, A_Child_Starts_With_No_Signal_Blocked_And_The_Default_Actions) {
    ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
    EXPECT_EQ(status, 128 + SIGTERM);
    EXPECT_EQ(Read_File(dir / "out.txt"), "SigBlk:\t0000000000000000\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's own command waits on a terminal that takes nothing: the
+// ending kills the shell and the program it waits for, and the wait ends.
+// Without the ending, the same command is waited for to its end.
+TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs) {
+   Temp_Dir dir;
+   Runtime::Open_Terminal_Output();
+   Runtime::Processes::Spawn_Options options;
+   options.Killed_By_Ending = true;
+   EXPECT_EQ(Runtime::Processes::Run_Shell_Command("exit 3", options), 3);
+
+   const fs::path pid_file = dir / "sleep.pid";
+   std::thread ending([&] {
+      while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      Runtime::End_Terminal_Output();
+   });
+   const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
+   EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
+   ending.join();
+   const pid_t program = std::stoi(Read_File(pid_file));
+   EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
+   Runtime::Close_Terminal_Output();
 }
 
 }  // namespace
