@@ -517,7 +517,8 @@ TEST(Signals_E2E, A_Failed_Save_Is_Reported_To_A_File_Though_The_Terminal_Reads_
 
 // Keys typed while the output is stopped are not read by the workbench,
 // which waits to draw them; after a SIGTERM the shell that started it does
-// not get them: it runs only what is typed once it has the terminal.
+// not get them: it runs only what is typed once it has the terminal, and
+// writes below the workbench's screen.
 TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
@@ -534,6 +535,11 @@ TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    session.Send_Keys({"Enter"});
    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
    ASSERT_TRUE(session.Wait_For_Text("ended 143")) << session.Screen();
+   // The screen handed back: a sequence cut short by the flush cancelled,
+   // the colours reset, the shell's output on a line of its own below.
+   EXPECT_NE(session.Raw_Output().find("\x18\x1b[0m\x1b[67;1H\r\n"), std::string::npos);
+   const auto lines = Fixture::Lines(session.Screen());
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "ended 143"), lines.end()) << session.Screen();
    session.Type("touch DONE");
    session.Send_Keys({"Enter"});
    for (int look = 0; look < 1000 && !fs::exists(dir / "DONE"); ++look) {
