@@ -59,10 +59,16 @@ Terminal_Output* Terminal_Of(int fd) {
    return terminals[fd].twin.load() >= 0 ? &terminals[fd] : nullptr;
 }
 
+// The terminal opened again, non-blocking: through /proc, or by its name
+// where /proc is not there.
 int Open_Twin(int fd) {
    if (!::isatty(fd)) return -1;
+   constexpr int Flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-   return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+   const int twin = ::open(path.c_str(), Flags);
+   if (twin >= 0) return twin;
+   char name[PATH_MAX];
+   return ::ttyname_r(fd, name, sizeof name) == 0 ? ::open(name, Flags) : -1;
 }
 
 // Waits until the terminal has room: while running, until it has or the
@@ -125,10 +131,11 @@ void Write_Terminal(Terminal_Output& terminal, iovec* parts, std::size_t count) 
    while (!terminal.gone && Advance(parts, count, 0)) {
       if (phase.load() == Phase::ENDED) return;
       const ssize_t n = ::writev(twin, parts, At_Once(count));
-      if (n >= 0) {
+      if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
          continue;
       }
+      if (n == 0) errno = EAGAIN;
       if (errno == EINTR) continue;
       if (errno == EAGAIN && Room(twin)) continue;
       // Called off by the ending: the screen's output is dropped, and the
