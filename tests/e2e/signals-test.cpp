@@ -233,18 +233,35 @@ std::string Proc_Text(const fs::path& path) {
    return text.str();
 }
 
-// Whether a thread of the process, or of a process started below it, waits
-// in the terminal driver for room to write (the keyboard waits in poll, so
-// this wait is only ever a write).
-bool Waits_On_Terminal(pid_t pid) {
+// Whether a program the process started (the console's "clear"), or the
+// process itself, waits in the terminal driver for room to write.
+bool Waits_In_Terminal_Driver(pid_t pid) {
    std::error_code error;
    for (const auto& task :
         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
       if (Proc_Text(task.path() / "wchan") == "wait_woken") return true;
       std::istringstream children(Proc_Text(task.path() / "children"));
       for (pid_t child; children >> child;) {
-         if (Waits_On_Terminal(child)) return true;
+         if (Waits_In_Terminal_Driver(child)) return true;
       }
+   }
+   return false;
+}
+
+// Whether output of the workbench waits for the terminal: a task that
+// draws waits for room in poll, or a program it started waits in the
+// driver. Only the main thread polls for keys, and the console for the
+// programs it waits for; the other tasks poll only for room.
+bool Waits_On_Terminal(pid_t pid) {
+   if (Waits_In_Terminal_Driver(pid)) return true;
+   std::error_code error;
+   for (const auto& task :
+        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      if (task.path().filename() == std::to_string(pid)) continue;
+      std::string name = Proc_Text(task.path() / "comm");
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      if (name == "console") continue;
+      if (Proc_Text(task.path() / "wchan").find("poll") != std::string::npos) return true;
    }
    return false;
 }
