@@ -42,13 +42,12 @@ std::string Journal_Image(const Journal_Record& Journal);
 //   number from 1 on (the first voice is numbered 1);
 // - "billed.txt", "charged.txt", appended: one voice header, seven lines
 //   that the voice reader takes (Read_Voice_Header);
-// - "hardstock.txt", "softstock.txt": 1 .. Max whole records of the table,
-//   each with a zero type word, N in 1 .. 2048, a name that reads back the
-//   same through UTF-8, a finite quantity within -100_000 .. 100_000 and a
-//   price and a rate within the Money range.
-// These rules are the journal's alone: the loaders read the files as they
-// are. Data_Error, with the line that does not read (Error::Set_Line), for
-// anything else: a text cut short or added to included.
+// - "hardstock.txt", "softstock.txt": what the table's file may hold, by
+//   the loader's one rule (Stocks_Manager::Is_Stock_File) and nothing more.
+// The rules of the balance, the counters and the voice are the journal's
+// alone: their loaders read the files as they are. Data_Error, with the line
+// that does not read (Error::Set_Line), for anything else: a text cut short
+// or added to included.
 Journal_Record Journal_Value(std::string_view Image);
 
 // Writes the journal whole, through the safe rewrite; Data_Error, nothing

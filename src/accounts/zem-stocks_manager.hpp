@@ -85,9 +85,18 @@ void Load_Stocks();
 // the first failure is raised after the second.
 void Save_Stocks();
 
+// What the file of a table may hold, the one rule for it: whole records of
+// Record_Size bytes (bytes after the last whole record are not read), at
+// most the table's Max of them, whatever their N, name, quantity and
+// amounts. The loader reads by it, and the booking's journal checks by it a
+// table it is about to write or to write again, so that a table the program
+// loaded never makes a booking fail.
+bool Is_Stock_File(const Stock_Table_Record& Table, std::string_view Content);
+
 // Fills the table with the whole records of Content: Last becomes their
-// number, and bytes after the last whole record are ignored. More records
-// than the table holds is Constraint_Error, the table then left as it was.
+// number, and bytes after the last whole record are ignored. Content that
+// is no stock file of the table (Is_Stock_File) is Constraint_Error, the
+// table then left as it was.
 void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content);
 
 // The same for one table and one file.

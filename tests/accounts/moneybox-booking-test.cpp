@@ -2,6 +2,8 @@
 // the voice files, the voice tables and the stock tables hold afterwards,
 // and that a booking that cannot be made whole changes nothing.
 
+#include "accounts/moneybox-booking.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
@@ -358,8 +361,6 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
         [] { Accountant::Accounts.Invoices_Count = Accountant::Voices_Max; }},
        {"a full outvoice table, opening", false, true,
         [] { Accountant::Accounts.Outvoices_Count = Accountant::Voices_Max; }},
-       {"a loaded stock no booking could have made", true, false,
-        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(0, u"old", 1.0F, 1, 0)); }},
        {"a stored amount beyond Money", true, false,
         [] { Write_File("zem.balance.balance", Balance_Bytes(10000, -1'000'000'000, 0, 0)); }},
        {"an invoice counter at its end", true, false,
@@ -430,6 +431,69 @@ TEST(Moneybox_Booking, An_Outvoice_Counter_At_Its_End_Books_Nothing) {
    EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
    EXPECT_EQ(Files_Of(box.Directory()), files);
    EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 0);
+}
+
+// Whatever the records of a loaded table hold, a booking of another record
+// of it books, and the journal it wrote makes the same files again at a
+// start: the table is written as it was loaded, but for the record booked.
+TEST(Moneybox_Booking, A_Loaded_Table_Never_Makes_A_Booking_Fail) {
+   std::string surrogate_name = Stocks::Encode_Stock(Stock(5, u"odd", 1.0F, 1, 0));
+   surrogate_name[14] = '\x00';
+   surrogate_name[15] = '\xdc';  // U+DC00 alone, after the "o"
+   struct Case {
+      const char* What;
+      std::string Record;
+   } cases[] = {
+       {"numbered 0", Stocks::Encode_Stock(Stock(0, u"odd", 1.0F, 1, 0))},
+       {"numbered 3000", Stocks::Encode_Stock(Stock(3000, u"odd", 1.0F, 1, 0))},
+       {"a quantity of 150000", Stocks::Encode_Stock(Stock(5, u"odd", 150'000.0F, 1, 0))},
+       {"a lone surrogate in its name", surrogate_name},
+       {"a price beyond the money range",
+        Stocks::Encode_Stock(Stock(5, u"odd", 1.0F, 2'000'000'000, 0))},
+   };
+   for (const Case& c : cases) {
+      for (const bool deal_out : {false, true}) {
+         SCOPED_TRACE(std::string(c.What) + (deal_out ? ", an outvoice" : ", an invoice"));
+         Moneybox box;
+         Store_Balance(10000, 4, 7);
+         const std::string abc = Stocks::Encode_Stock(Stock(1, u"abc", 5.0F, 1250, 2000));
+         Write_File("hardstock.txt", c.Record + abc);
+         Stocks::Load_Stocks();
+         ASSERT_EQ(Stocks::Hardware_Stocks.Last, 2);
+         box.Wake();
+         if (deal_out) box.Press(u"\t");
+         box.Add_Line(u"abc", u"12.50", u"3", u"20");
+         const auto before = Files_Of(box.Directory());
+         box.Keys().Type(u"k");  // for a pause, had the booking failed
+         std::string journal;
+         int writes = 0;
+         Zem::Booking::Testing::Before_Write = [&] {
+            if (++writes == 2) journal = Read_File("zem-booking.txt");  // before the balance
+         };
+         box.Press(Book);
+         Zem::Booking::Testing::Before_Write = nullptr;
+
+         EXPECT_EQ(box.Keys().Reads(), 0U) << "no pause: booked whole";
+         EXPECT_EQ(box.Vars().Voice().Last(), 0);
+         const float left = deal_out ? 2.0F : 8.0F;
+         EXPECT_EQ(Read_File("hardstock.txt"),
+                   c.Record + Stocks::Encode_Stock(Stock(1, u"abc", left, 1250, 2000)));
+         const auto after = Files_Of(box.Directory());
+         if (journal.empty()) {
+            ADD_FAILURE() << "no journal written";
+            continue;
+         }
+
+         // The journal, found by a start with the files as they were.
+         for (const auto& [name, content] : before) Write_File(name, content);
+         for (const auto& [name, content] : after) {
+            if (!before.contains(name)) std::filesystem::remove(name);
+         }
+         Write_File("zem-booking.txt", journal);
+         Zem::Booking::Finish_Journal();
+         EXPECT_EQ(Files_Of(box.Directory()), after);
+      }
+   }
 }
 
 }  // namespace
