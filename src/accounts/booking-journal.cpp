@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
@@ -98,6 +99,12 @@ bool Is_Booking_Write(const Journal_Write& write) {
    return false;
 }
 
+bool Is_Stock_Write(const Journal_Write& write) {
+   return write.Kind == Write_Kind_Enum::WHOLE &&
+          (write.File_Name == Stocks_Manager::Hardware_File_Name ||
+           write.File_Name == Stocks_Manager::Software_File_Name);
+}
+
 Journal_Write Write_Of(std::string_view line) {
    const auto first_blank = line.find(' ');
    const auto second_blank = line.find(' ', first_blank == line.npos ? 0 : first_blank + 1);
@@ -187,11 +194,39 @@ void Remove_Journal() {
    }
 }
 
-void Finish_Journal() {
+Journal_Record Read_Journal() {
    const std::string name(Journal_File_Name);
-   if (!Runtime::Files::Exists(name)) return;
+   if (!Runtime::Files::Exists(name)) return {};
    const std::string image = Runtime::Files::Read_All(name);
-   const Journal_Record journal = Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
+   return Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
+}
+
+Journal_Record Stock_Writes(const Journal_Record& Journal) {
+   Journal_Record tables;
+   std::copy_if(Journal.begin(), Journal.end(), std::back_inserter(tables), Is_Stock_Write);
+   return tables;
+}
+
+void Keep_In_Journal(const Journal_Record& Writes) {
+   if (Writes.empty()) {
+      Remove_Journal();
+   } else {
+      Write_Journal(Writes);
+   }
+}
+
+void Stock_Table_Written(std::string_view File_Name) {
+   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+   const Journal_Record journal = Read_Journal();
+   Journal_Record left = Stock_Writes(journal);
+   std::erase_if(left, [&](const Journal_Write& write) { return write.File_Name == File_Name; });
+   if (left != journal) Keep_In_Journal(left);
+}
+
+void Finish_Journal() {
+   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+   Journal_Record journal = Read_Journal();
+   std::stable_partition(journal.begin(), journal.end(), Is_Stock_Write);
    for (const Journal_Write& write : journal) Make_Again(write);
    Remove_Journal();
 }

@@ -164,11 +164,18 @@ void Load_Stocks() {
    Load_Stock_Table(Software_Stocks, std::string(Software_File_Name));
 }
 
-void Save_Stocks() {
+void Save_Stocks(const std::function<void(std::string_view)>& Written) {
    // One table that cannot be written does not keep the other from its file.
    Runtime::First_Failure failure;
-   failure.Attempt([] { Save_Stock_Table(Hardware_Stocks, std::string(Hardware_File_Name)); });
-   failure.Attempt([] { Save_Stock_Table(Software_Stocks, std::string(Software_File_Name)); });
+   auto save = [&](const Stock_Table_Record& table, std::string_view file_name) {
+      failure.Attempt([&] {
+         if (table.Last <= 0) return;
+         Save_Stock_Table(table, std::string(file_name));
+         if (Written) Written(file_name);
+      });
+   };
+   save(Hardware_Stocks, Hardware_File_Name);
+   save(Software_Stocks, Software_File_Name);
    failure.Rethrow();
 }
 

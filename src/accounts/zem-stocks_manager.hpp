@@ -5,6 +5,7 @@
 // bytes, and written back whole at quit.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,9 +82,10 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
-// Last; a table with Last 0 leaves its file untouched. Both are attempted;
-// the first failure is raised after the second.
-void Save_Stocks();
+// Last; a table with Last 0 leaves its file untouched. Written, when given,
+// is called with the name of each file written, right after it. Both are
+// attempted; the first failure is raised after the second.
+void Save_Stocks(const std::function<void(std::string_view)>& Written = nullptr);
 
 // What the file of a table may hold, the one rule for it: whole records of
 // Record_Size bytes (bytes after the last whole record are not read), at

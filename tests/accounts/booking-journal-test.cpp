@@ -150,6 +150,32 @@ TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) 
    EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(10000, 0, 0, 0));
 }
 
+// A stock table that still cannot be written stops a start before any
+// other write of the journal is made: the error names the table, and every
+// file, the journal too, is as it was for the start after the mend.
+TEST(Booking_Journal, A_Table_That_Cannot_Be_Written_Stops_A_Start_With_Every_File_As_It_Was) {
+   Test_Support::Temp_Dir dir(true);
+   Test_Support::Write_File("zem-booking.txt", Journal_Image(Booking()));
+   Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+   std::filesystem::create_directory("hardstock.txt");
+   const auto before = Files_Of(dir.Path());
+   try {
+      Zem::Booking::Finish_Journal();
+      ADD_FAILURE() << "no error";
+   } catch (const Runtime::Use_Error& error) {
+      EXPECT_EQ(error.Message(), "hardstock.txt: Is a directory");
+   }
+   EXPECT_EQ(Files_Of(dir.Path()), before);
+   EXPECT_EQ(Test_Support::Entries(dir.Path()),
+             (std::vector<std::string>{"hardstock.txt", "zem-booking.txt", "zem.balance.balance"}));
+
+   std::filesystem::remove("hardstock.txt");
+   Zem::Booking::Finish_Journal();
+   EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(2));
+   EXPECT_EQ(Test_Support::Read_File("billed.txt"), Voice_Header);
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+}
+
 // The content of a write is checked, not only its shape: a start that made
 // it again would otherwise damage a file for good (seven lines of "x" in
 // "billed.txt" keep every later start from loading it). Each bad write

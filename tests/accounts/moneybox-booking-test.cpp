@@ -296,7 +296,7 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
 
 // The same once the voice is in its file and its stock table cannot be
 // written: the booking stands, the pause says the voice was booked and the
-// table not saved, and the quit saves it later.
+// table not saved, and the journal keeps the table alone until it is.
 TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
    Moneybox box;
    Store_Balance(10000, 4, 0);
@@ -318,7 +318,129 @@ TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_M
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 1);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
    EXPECT_EQ(box.Vars().Invoice.Last(), 0) << "booked, not to be booked again";
-   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+   EXPECT_EQ(
+       Zem::Booking::Read_Journal(),
+       (Zem::Booking::Journal_Record{{Zem::Booking::Write_Kind_Enum::WHOLE, "hardstock.txt",
+                                      Stocks::Encode_Stock(Stock(1, u"abc", 3.0F, 1250, 2000))}}));
+}
+
+// A table a booking could not write waits in the journal, alone, and a
+// later booking carries it into its own journal, whether it moves that
+// table, another one or none, and writes it: the journal goes once it is
+// written, keeps it alone while it cannot be, and gets it back when the
+// later booking fails.
+TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_Booking) {
+   const Stocks::Stock_Record abc = Stock(1, u"abc", 3.0F, 1250, 2000);
+   const Stocks::Stock_Record def = Stock(2, u"def", 2.0F, 100, 0);
+   const Stocks::Stock_Record soft = Stock(1, u"soft", 1.0F, 100000, 2000);
+   struct Case {
+      const char* What;
+      bool Opening;      // the first booking is the opening outvoice, else an invoice of abc
+      bool Mended;       // the table's file can be written again before the later booking
+      bool Later_Line;   // the later invoice buys def, else it is empty
+      bool Later_Fails;  // the later voice cannot be appended to "billed.txt"
+      std::string Pause;
+      std::vector<Stocks::Stock_Record> Waiting;  // the table that waited, at the end
+      bool Still_Waits;
+   } cases[] = {
+       {"a later invoice of the same table, mended",
+        false,
+        true,
+        true,
+        false,
+        "",
+        {abc, def},
+        false},
+       {"a later invoice of the same table, still unwritable",
+        false,
+        false,
+        true,
+        false,
+        "Invoice 6 booked, but hardstock.txt could not be written: Is a directory",
+        {abc, def},
+        true},
+       {"a later invoice of no article, mended", false, true, false, false, "", {abc}, false},
+       {"a later invoice of no article, still unwritable",
+        false,
+        false,
+        false,
+        false,
+        "Invoice 6 booked, but hardstock.txt could not be written: Is a directory",
+        {abc},
+        true},
+       {"a later invoice that fails", false, true, true, true, "Invoice error", {abc}, true},
+       {"a later invoice of the other table, mended", true, true, true, false, "", {soft}, false},
+       {"a later invoice of the other table, still unwritable",
+        true,
+        false,
+        true,
+        false,
+        "Invoice 1 booked, but softstock.txt could not be written: Is a directory",
+        {soft},
+        true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Moneybox box(67, 240, !c.Opening);
+      if (!c.Opening) Store_Balance(10000, 4, 7);
+      const std::string waiting = c.Opening ? "softstock.txt" : "hardstock.txt";
+      std::filesystem::create_directory(waiting);
+      box.Wake();
+      if (c.Opening) {
+         box.Press(u"\t");
+         box.Add_Line(u"soft", u"1000", u"1", u"20");
+      } else {
+         box.Add_Line(u"abc", u"12.50", u"3", u"20");
+      }
+      std::string paused;
+      box.Keys().On_Read([&] { paused = box.Grid().Row(1); });
+      box.Keys().Type(u"k");
+      box.Press(Book);
+      ASSERT_EQ(box.Keys().Reads(), 1U) << "the first booking's pause";
+      ASSERT_TRUE(paused.find(" booked, but " + waiting) != std::string::npos) << paused;
+      ASSERT_EQ(Zem::Booking::Stock_Writes(Zem::Booking::Read_Journal()).size(), 1U);
+
+      if (c.Mended) std::filesystem::remove(waiting);
+      if (c.Later_Fails) {
+         Runtime::Files::Testing::Append_Hook = [](Runtime::Files::Testing::Append_Step,
+                                                   const std::string&) { return EIO; };
+      }
+      if (c.Opening) box.Press(u"\t");
+      if (c.Later_Line) box.Add_Line(u"def", u"1", u"2", u"0");
+      const auto before = Files_Of(box.Directory());
+      std::string carried;
+      int writes = 0;
+      Zem::Booking::Testing::Before_Write = [&] {
+         if (++writes == 2) carried = Read_File("zem-booking.txt");  // before the balance
+      };
+      paused.clear();
+      box.Keys().Type(u"k");
+      box.Press(Book);
+      Zem::Booking::Testing::Before_Write = nullptr;
+      Runtime::Files::Testing::Append_Hook = nullptr;
+
+      bool carried_waiting = false;
+      for (const auto& write : Zem::Booking::Journal_Value(carried)) {
+         carried_waiting = carried_waiting || write.File_Name == waiting;
+      }
+      EXPECT_TRUE(carried_waiting) << "the later booking's journal carries the table";
+      std::string pause_shown = paused.substr(0, paused.find_last_not_of(' ') + 1);
+      if (c.Pause == "Invoice error") pause_shown = pause_shown.substr(0, 13);
+      EXPECT_EQ(pause_shown, c.Pause);
+      std::string table;
+      for (const auto& stock : c.Waiting) table += Stocks::Encode_Stock(stock);
+      if (c.Still_Waits) {
+         EXPECT_EQ(Zem::Booking::Read_Journal(),
+                   (Zem::Booking::Journal_Record{
+                       {Zem::Booking::Write_Kind_Enum::WHOLE, waiting, table}}));
+      } else {
+         EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+         EXPECT_EQ(Read_File(waiting), table);
+      }
+      if (c.Later_Fails) {
+         EXPECT_EQ(Files_Of(box.Directory()), before) << "nothing changed";
+      }
+   }
 }
 
 // A booking that cannot be made whole: the error pause, every file as it
