@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "moneybox-test-support.hpp"
 #include "runtime/files.hpp"
 #include "runtime/whole-append.hpp"
+#include "runtime/wide-text.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -535,6 +537,43 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
       }
       std::filesystem::remove_all("billed.txt");
       std::filesystem::remove_all("charged.txt");
+   }
+}
+
+// The money box's limits as the README gives them, tried as a user would:
+// a line typed, then Ctrl-T. A line beyond them is refused with the
+// "Invoice error" pause, and the invoice then booked holds nothing.
+TEST(Moneybox_Booking, Books_Up_To_The_Limits_The_README_Gives) {
+   struct Case {
+      const char16_t* Price;
+      const char16_t* Quantity;
+      const char16_t* Rate;
+      const char* Total_HT;  // as booked; none: the line refused
+   } cases[] = {
+       {u"99999.99", u"1", u"0", " 99999.99"},     {u"100000.00", u"1", u"0", nullptr},
+       {u"999999.99", u"1", u"0", nullptr},        {u"1", u"99999.99", u"0", " 99999.99"},
+       {u"1", u"99999.999", u"0", nullptr},        {u"1", u"100000", u"0", nullptr},
+       {u"9999.99", u"1000", u"0", " 9999990.00"}, {u"99999.99", u"101", u"0", nullptr},
+       {u"1", u"1", u"1000.00", " 1.00"},          {u"1", u"1", u"1000.01", nullptr},
+   };
+   for (const Case& c : cases) {
+      const std::u16string price(c.Price), quantity(c.Quantity), rate(c.Rate);
+      SCOPED_TRACE(Runtime::Narrow(price + u" x " + quantity + u" at " + rate));
+      Moneybox box;
+      Store_Balance(Accountant::Money_Last, 0, 0);
+      box.Wake();
+      box.Keys().Type(u"k");
+      box.Add_Line(u"abc", price, quantity, rate);
+      box.Press(Book);
+      EXPECT_EQ(box.Keys().Reads(), c.Total_HT ? 0U : 1U) << "the error pause";
+      // The header's account and total before tax.
+      std::istringstream billed(Read_File("billed.txt"));
+      std::string number, account, total_ht;
+      std::getline(billed, number);
+      std::getline(billed, account);
+      std::getline(billed, total_ht);
+      EXPECT_EQ(account, c.Total_HT ? " 607" : " 10");
+      EXPECT_EQ(total_ht, c.Total_HT ? c.Total_HT : " 0.00");
    }
 }
 
