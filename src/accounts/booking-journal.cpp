@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <iterator>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
@@ -13,7 +13,6 @@
 #include "runtime/files.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/whole-append.hpp"
-#include "runtime/wide-text.hpp"
 
 namespace Zem::Booking {
 
@@ -77,33 +76,6 @@ bool Is_Counter(const std::string& bytes) {
           Codec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data())) >= 1;
 }
 
-// Whether the 88 bytes are a stock a booking could have made or kept: its
-// type word zero, as written; a number the stock counters give; a name that
-// reads back the same through UTF-8 (no lone surrogate); a quantity within
-// the tables' limits; a price and a rate within the amounts' range.
-bool Is_Stock(std::string_view bytes) {
-   const Stocks_Manager::Stock_Record stock = Stocks_Manager::Decode_Stock(bytes);
-   const std::u16string_view name(stock.Name.data(), stock.Name.size());
-   return Stocks_Manager::Encode_Stock(stock) == bytes && stock.N >= 1 &&
-          stock.N <= Stocks_Manager::Stock_Number_Last &&
-          Runtime::Decode_UTF8(Runtime::Encode_UTF8(name)) == name &&
-          std::isfinite(stock.Quantity) && stock.Quantity >= -Stocks_Manager::Quantity_Limit &&
-          stock.Quantity <= Stocks_Manager::Quantity_Limit && Is_Money(stock.Unit_HT) &&
-          Is_Money(stock.TVA_Rate);
-}
-
-bool Is_Stock_Table(const std::string& bytes, const Stocks_Manager::Stock_Table_Record& table) {
-   const std::size_t size = Stocks_Manager::Record_Size;
-   const std::size_t records = bytes.size() / size;
-   if (bytes.size() % size != 0 || records < 1 || records > static_cast<std::size_t>(table.Max)) {
-      return false;
-   }
-   for (std::size_t at = 0; at < bytes.size(); at += size) {
-      if (!Is_Stock(std::string_view(bytes).substr(at, size))) return false;
-   }
-   return true;
-}
-
 // Whether the write is one that a booking makes.
 bool Is_Booking_Write(const Journal_Write& write) {
    const std::string& name = write.File_Name;
@@ -116,13 +88,21 @@ bool Is_Booking_Write(const Journal_Write& write) {
    if (name == Balance::Invoice_Num.File_Name() || name == Balance::Outvoice_Num.File_Name()) {
       return Is_Counter(bytes);
    }
+   // A stock table by the loader's rule and nothing more: a booking writes
+   // what the program loaded, whatever its records hold.
    if (name == Stocks_Manager::Hardware_File_Name) {
-      return Is_Stock_Table(bytes, Stocks_Manager::Hardware_Stocks);
+      return Stocks_Manager::Is_Stock_File(Stocks_Manager::Hardware_Stocks, bytes);
    }
    if (name == Stocks_Manager::Software_File_Name) {
-      return Is_Stock_Table(bytes, Stocks_Manager::Software_Stocks);
+      return Stocks_Manager::Is_Stock_File(Stocks_Manager::Software_Stocks, bytes);
    }
    return false;
+}
+
+bool Is_Stock_Write(const Journal_Write& write) {
+   return write.Kind == Write_Kind_Enum::WHOLE &&
+          (write.File_Name == Stocks_Manager::Hardware_File_Name ||
+           write.File_Name == Stocks_Manager::Software_File_Name);
 }
 
 Journal_Write Write_Of(std::string_view line) {
@@ -214,11 +194,39 @@ void Remove_Journal() {
    }
 }
 
-void Finish_Journal() {
+Journal_Record Read_Journal() {
    const std::string name(Journal_File_Name);
-   if (!Runtime::Files::Exists(name)) return;
+   if (!Runtime::Files::Exists(name)) return {};
    const std::string image = Runtime::Files::Read_All(name);
-   const Journal_Record journal = Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
+   return Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
+}
+
+Journal_Record Stock_Writes(const Journal_Record& Journal) {
+   Journal_Record tables;
+   std::copy_if(Journal.begin(), Journal.end(), std::back_inserter(tables), Is_Stock_Write);
+   return tables;
+}
+
+void Keep_In_Journal(const Journal_Record& Writes) {
+   if (Writes.empty()) {
+      Remove_Journal();
+   } else {
+      Write_Journal(Writes);
+   }
+}
+
+void Stock_Table_Written(std::string_view File_Name) {
+   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+   const Journal_Record journal = Read_Journal();
+   Journal_Record left = Stock_Writes(journal);
+   std::erase_if(left, [&](const Journal_Write& write) { return write.File_Name == File_Name; });
+   if (left != journal) Keep_In_Journal(left);
+}
+
+void Finish_Journal() {
+   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+   Journal_Record journal = Read_Journal();
+   std::stable_partition(journal.begin(), journal.end(), Is_Stock_Write);
    for (const Journal_Write& write : journal) Make_Again(write);
    Remove_Journal();
 }

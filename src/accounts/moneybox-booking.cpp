@@ -9,6 +9,7 @@
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 
 namespace Zem::Booking {
 
@@ -116,13 +117,45 @@ void Put_Back(Runtime::Persistent<T>& variable, const T& previous) noexcept {
    }
 }
 
-void Remove_Journal_After_Failure() noexcept {
+// Leaves the journal holding Writes alone. One that cannot be left so is
+// removed if it can be: a booking's balance, counter or voice must not
+// outlive it there, while a table it loses is still saved by the quit.
+void Leave_Journal(const Journal_Record& writes) {
+   Before_Write();
    try {
-      Before_Write();
-      Remove_Journal();
+      Keep_In_Journal(writes);
+   } catch (...) {
+      try {
+         Remove_Journal();
+      } catch (...) {
+         // The first failure is the one reported.
+      }
+      throw;
+   }
+}
+
+// A failed booking gives the journal back what it held before: the tables
+// an earlier booking could not write.
+void Leave_Journal_After_Failure(const Journal_Record& pending) noexcept {
+   try {
+      Leave_Journal(pending);
    } catch (...) {
       // The failure that ended the booking is the one reported.
    }
+}
+
+Stock_Table_Record& Table_Named(std::string_view file_name) {
+   return file_name == Stocks_Manager::Hardware_File_Name ? Stocks_Manager::Hardware_Stocks
+                                                          : Stocks_Manager::Software_Stocks;
+}
+
+// A table an earlier booking could not write, as a save would write it
+// now; a table emptied since then would not be saved, and the earlier
+// content stands.
+Journal_Write Carried(const Journal_Write& pending) {
+   const Stock_Table_Record& table = Table_Named(pending.File_Name);
+   if (table.Last <= 0) return pending;
+   return {Write_Kind_Enum::WHOLE, pending.File_Name, Stocks_Manager::Stock_File_Image(table)};
 }
 
 Outcome_Record Ending(Outcome_Enum outcome, std::int32_t voice_num = 0) {
@@ -199,6 +232,18 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    booked.Acc_N = booked.Lines.empty() ? 10 : booked.Lines.front().Acc_N;
    booked.Voice_Num = previous_number + 1;
 
+   // The stock tables the booking writes once its voice is in its file: the
+   // one it moves, and those an earlier booking could not write, which
+   // wait in the journal.
+   const Journal_Record pending = Stock_Writes(Read_Journal());
+   Journal_Record tables;
+   if (moves_stock) {
+      tables.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
+   }
+   for (const Journal_Write& table : pending) {
+      if (!moves_stock || table.File_Name != stocks.File_Name) tables.push_back(Carried(table));
+   }
+
    // What the booking writes, kept in the journal until it is written.
    Journal_Record journal{
        Whole(Balance::Balance.File_Name(), Balance::Balance.Image(closed.value_or(update.Balance))),
@@ -206,9 +251,7 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
        {Write_Kind_Enum::APPEND, std::string(direction.File_Name),
         Accountant::Header_Image(booked)},
    };
-   if (moves_stock) {
-      journal.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
-   }
+   journal.insert(journal.end(), tables.begin(), tables.end());
    Before_Write();
    Write_Journal(journal);
 
@@ -217,7 +260,7 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
       Before_Write();
       Balance::Balance.Assign(update.Balance);
    } catch (...) {
-      Remove_Journal_After_Failure();
+      Leave_Journal_After_Failure(pending);
       throw;
    }
    try {
@@ -225,14 +268,14 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
       direction.Counter.Assign(booked.Voice_Num);
    } catch (...) {
       Put_Back(Balance::Balance, previous);
-      Remove_Journal_After_Failure();
+      Leave_Journal_After_Failure(pending);
       throw;
    }
    Before_Write();
    if (!Accountant::Save(booked, std::string(direction.File_Name))) {
       Put_Back(Balance::Balance, previous);
       Put_Back(direction.Counter, previous_number);
-      Remove_Journal_After_Failure();
+      Leave_Journal_After_Failure(pending);
       return Ending(Outcome_Enum::FAILED);
    }
 
@@ -243,31 +286,40 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    stocks.Apply();
    voice = null_voice;
    Outcome_Record outcome = Ending(Outcome_Enum::BOOKED, booked.Voice_Num);
+   // Whether the write was made.
    auto attempt = [&](std::string_view file_name, std::string_view done, auto&& write) {
       try {
-         Before_Write();
          write();
+         return true;
       } catch (const std::exception& error) {
          if (outcome.Outcome == Outcome_Enum::BOOKED) {
             outcome.Outcome = Outcome_Enum::UNFINISHED;
             outcome.Unfinished = Failure_Text(file_name, done, error);
          }
+         return false;
       }
    };
-   if (moves_stock) {
-      attempt(stocks.File_Name, "written", [&] {
-         Stocks_Manager::Save_Stock_Table(*stocks.Table, std::string(stocks.File_Name));
+   Journal_Record unwritten;
+   for (const Journal_Write& table : tables) {
+      const bool written = attempt(table.File_Name, "written", [&] {
+         Before_Write();
+         Runtime::Files::Write_Whole(table.File_Name, table.Content);
       });
+      if (!written) unwritten.push_back(table);
    }
    if (opening) {
       attempt(Balance::Balance.File_Name(), "written", [&] {
+         Before_Write();
          Balance::Balance.Assign(*closed);
          balance_known = true;
       });
    }
-   // The journal goes whatever happened: kept, it would take back at the
-   // next start what this run writes after the booking.
-   attempt(Journal_File_Name, "removed", [] { Remove_Journal(); });
+   // The journal keeps the tables not written, alone, whatever else
+   // happened: an opening's closed balance is not kept (the opening stays
+   // unclosed, its flag unset), as the balance, the counter and the voice
+   // are not, so that it never takes back what this run writes later.
+   attempt(Journal_File_Name, unwritten.empty() ? "removed" : "written",
+           [&] { Leave_Journal(unwritten); });
    return outcome;
 }
 

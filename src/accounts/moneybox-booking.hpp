@@ -17,12 +17,14 @@
 // table's room and the counter's. Then what it is about to write goes into
 // the booking's journal, and the balance and the counter are written and
 // the header appended; when the header cannot be appended, the balance and
-// the counter get their previous values back. A booking that moved stock
-// then saves the table it changed, as the quit does, and the journal goes.
-// Every one of these writes is on disk before the journal goes (a rewrite
-// is synced before its rename, the header's append syncs the voice file),
-// so a kill, a crash or a power cut at any point leaves the journal for the
-// next start to finish the booking (booking-journal.hpp).
+// the counter get their previous values back, and the journal what it held
+// before. A booking that moved stock then writes the table it changed, and
+// any table an earlier booking could not write (carried into its journal),
+// and the journal goes, or keeps alone the tables that could not be
+// written. Every one of these writes is on disk before the journal lets it
+// go (a rewrite is synced before its rename, the header's append syncs the
+// voice file), so a kill, a crash or a power cut at any point leaves the
+// journal for the next start to finish the booking (booking-journal.hpp).
 
 #include <cstdint>
 #include <functional>
@@ -57,18 +59,19 @@ struct Outcome_Record {
 // known, and is emptied while none is; a failed booking leaves the voice,
 // the files, the tables and the flag as they were. Once the voice is in its
 // file nothing is taken back: a stock table, an opening's closed balance
-// (then the flag stays unset) or the journal's removal that fails makes the
-// booking UNFINISHED, with the voice booked and emptied and the tables
-// moved; the quit saves the tables again. No error leaves the booking.
+// (then the flag stays unset) or the journal that fails makes the booking
+// UNFINISHED, with the voice booked and emptied and the tables moved; a
+// table not written stays in the journal until a later booking, the quit or
+// the next start writes it. No error leaves the booking.
 Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
                           Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
                           Runtime::Calendar::Time Now);
 
 namespace Testing {
 // Called before each write of a booking: the journal, the balance, the
-// counter, the voice's header, the stock table, an opening's closed balance
-// and the journal's removal (and each taking back). A test stops the
-// process there. Not for use by the program.
+// counter, the voice's header, each stock table, an opening's closed balance
+// and the journal's last write or removal (and each taking back). A test
+// stops the process there. Not for use by the program.
 extern std::function<void()> Before_Write;
 }  // namespace Testing
 

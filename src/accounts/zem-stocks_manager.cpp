@@ -127,17 +127,17 @@ Stock_Record Decode_Stock(std::string_view Bytes) {
    return item;
 }
 
+bool Is_Stock_File(const Stock_Table_Record& Table, std::string_view Content) {
+   return Content.size() / Record_Size <= static_cast<std::size_t>(std::max(Table.Max, 0));
+}
+
 void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content) {
-   std::string_view rest = Content;
-   std::vector<Stock_Record> loaded;
-   // Bytes after the last whole record are ignored.
-   while (rest.size() >= Record_Size) {
-      if (loaded.size() == static_cast<std::size_t>(Table.Max)) throw Runtime::Constraint_Error();
-      loaded.push_back(Decode_Stock(rest.substr(0, Record_Size)));
-      rest.remove_prefix(Record_Size);
+   if (!Is_Stock_File(Table, Content)) throw Runtime::Constraint_Error();
+   const std::size_t records = Content.size() / Record_Size;
+   for (std::size_t i = 0; i < records; ++i) {
+      Table.Items[i] = Decode_Stock(Content.substr(i * Record_Size, Record_Size));
    }
-   std::copy(loaded.begin(), loaded.end(), Table.Items.begin());
-   Table.Last = static_cast<int>(loaded.size());
+   Table.Last = static_cast<int>(records);
 }
 
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
@@ -164,11 +164,18 @@ void Load_Stocks() {
    Load_Stock_Table(Software_Stocks, std::string(Software_File_Name));
 }
 
-void Save_Stocks() {
+void Save_Stocks(const std::function<void(std::string_view)>& Written) {
    // One table that cannot be written does not keep the other from its file.
    Runtime::First_Failure failure;
-   failure.Attempt([] { Save_Stock_Table(Hardware_Stocks, std::string(Hardware_File_Name)); });
-   failure.Attempt([] { Save_Stock_Table(Software_Stocks, std::string(Software_File_Name)); });
+   auto save = [&](const Stock_Table_Record& table, std::string_view file_name) {
+      failure.Attempt([&] {
+         if (table.Last <= 0) return;
+         Save_Stock_Table(table, std::string(file_name));
+         if (Written) Written(file_name);
+      });
+   };
+   save(Hardware_Stocks, Hardware_File_Name);
+   save(Software_Stocks, Software_File_Name);
    failure.Rethrow();
 }
 

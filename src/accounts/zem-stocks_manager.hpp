@@ -5,6 +5,7 @@
 // bytes, and written back whole at quit.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,13 +82,23 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
-// Last; a table with Last 0 leaves its file untouched. Both are attempted;
-// the first failure is raised after the second.
-void Save_Stocks();
+// Last; a table with Last 0 leaves its file untouched. Written, when given,
+// is called with the name of each file written, right after it. Both are
+// attempted; the first failure is raised after the second.
+void Save_Stocks(const std::function<void(std::string_view)>& Written = nullptr);
+
+// What the file of a table may hold, the one rule for it: whole records of
+// Record_Size bytes (bytes after the last whole record are not read), at
+// most the table's Max of them, whatever their N, name, quantity and
+// amounts. The loader reads by it, and the booking's journal checks by it a
+// table it is about to write or to write again, so that a table the program
+// loaded never makes a booking fail.
+bool Is_Stock_File(const Stock_Table_Record& Table, std::string_view Content);
 
 // Fills the table with the whole records of Content: Last becomes their
-// number, and bytes after the last whole record are ignored. More records
-// than the table holds is Constraint_Error, the table then left as it was.
+// number, and bytes after the last whole record are ignored. Content that
+// is no stock file of the table (Is_Stock_File) is Constraint_Error, the
+// table then left as it was.
 void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content);
 
 // The same for one table and one file.

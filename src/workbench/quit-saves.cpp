@@ -1,5 +1,6 @@
 #include "workbench/quit-saves.hpp"
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/errors.hpp"
 
@@ -11,7 +12,8 @@ void Save_Workbench_Data(App_Record& App) {
        [&] { Zem::Projects_Manager::Save_Projects_List(App.Projects, "Projects.lst"); });
    failure.Attempt(
        [&] { Zem::Projects_Manager::Save_Archives_List(App.Archives, "Archives/Projects.lst"); });
-   failure.Attempt([] { Zem::Stocks_Manager::Save_Stocks(); });
+   // A table written no longer waits in the booking's journal.
+   failure.Attempt([] { Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Stock_Table_Written); });
    failure.Attempt([&] {
       std::lock_guard lock(App.Logs_Lock);
       Zem::Logs::Save_Statistics(App.Logs, "zem-logs.txt");

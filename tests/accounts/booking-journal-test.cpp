@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -115,9 +114,6 @@ TEST(Booking_Journal, A_Text_That_Is_No_Whole_Journal_Names_Its_Line) {
         "BOOKING\nAPPEND charged.txt " + Hex(Voice_Header.substr(0, Voice_Header.size() - 20)) +
             "\nEND\n",
         2},
-       {"a stock record cut short",
-        "BOOKING\nWHOLE softstock.txt " + Hex(std::string(87, 'x')) + "\nEND\n", 2},
-       {"no stock record", "BOOKING\n" + balance + "\nWHOLE hardstock.txt \nEND\n", 3},
        {"more stock records than the table holds",
         "BOOKING\nWHOLE hardstock.txt " + Hex(Stock_Table(129)) + "\nEND\n", 2},
    };
@@ -154,6 +150,32 @@ TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) 
    EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(10000, 0, 0, 0));
 }
 
+// A stock table that still cannot be written stops a start before any
+// other write of the journal is made: the error names the table, and every
+// file, the journal too, is as it was for the start after the mend.
+TEST(Booking_Journal, A_Table_That_Cannot_Be_Written_Stops_A_Start_With_Every_File_As_It_Was) {
+   Test_Support::Temp_Dir dir(true);
+   Test_Support::Write_File("zem-booking.txt", Journal_Image(Booking()));
+   Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+   std::filesystem::create_directory("hardstock.txt");
+   const auto before = Files_Of(dir.Path());
+   try {
+      Zem::Booking::Finish_Journal();
+      ADD_FAILURE() << "no error";
+   } catch (const Runtime::Use_Error& error) {
+      EXPECT_EQ(error.Message(), "hardstock.txt: Is a directory");
+   }
+   EXPECT_EQ(Files_Of(dir.Path()), before);
+   EXPECT_EQ(Test_Support::Entries(dir.Path()),
+             (std::vector<std::string>{"hardstock.txt", "zem-booking.txt", "zem.balance.balance"}));
+
+   std::filesystem::remove("hardstock.txt");
+   Zem::Booking::Finish_Journal();
+   EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(2));
+   EXPECT_EQ(Test_Support::Read_File("billed.txt"), Voice_Header);
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+}
+
 // The content of a write is checked, not only its shape: a start that made
 // it again would otherwise damage a file for good (seven lines of "x" in
 // "billed.txt" keep every later start from loading it). Each bad write
@@ -162,19 +184,12 @@ TEST(Booking_Journal, A_Start_Refuses_Content_No_Booking_Writes_And_Leaves_Every
    using Write = Zem::Booking::Journal_Write;
    constexpr auto Whole = Write_Kind_Enum::WHOLE;
    constexpr auto Append = Write_Kind_Enum::APPEND;
-   constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
-   constexpr float Infinity = std::numeric_limits<float>::infinity();
    constexpr std::int32_t Int32_First = std::numeric_limits<std::int32_t>::min();
    auto header = [](const std::string& number, const std::string& account, const std::string& ttc,
                     const std::string& peer, const std::string& date) {
       return number + "\n" + account + "\n 1.00\n 0.00\n" + ttc + "\n" + peer + "\n" + date + "\n";
    };
    const std::string date = "2024-03-05 14:07:09";
-   std::string surrogate_name = Stock_Bytes(1);
-   surrogate_name[12] = '\x00';
-   surrogate_name[13] = '\xd8';  // U+D800 alone
-   std::string type_word = Stock_Bytes(1);
-   type_word[0] = '\x01';
    struct Case {
       const char* What;
       Write Bad;
@@ -198,19 +213,7 @@ TEST(Booking_Journal, A_Start_Refuses_Content_No_Booking_Writes_And_Leaves_Every
        {"a negative counter", {Whole, "zem.balance.invoice_num", Int32_Bytes(-1)}},
        {"a counter no voice was numbered by", {Whole, "zem.balance.outvoice_num", Int32_Bytes(0)}},
        {"a counter of 5 bytes", {Whole, "zem.balance.invoice_num", Int32_Bytes(5) + '\0'}},
-       {"88 bytes of 0xFF", {Whole, "hardstock.txt", std::string(88, '\xff')}},
-       {"a record and a half", {Whole, "hardstock.txt", Stock_Bytes(1) + std::string(44, '\0')}},
-       {"a stock numbered 0", {Whole, "hardstock.txt", Stock_Bytes(0)}},
-       {"a stock numbered 2049", {Whole, "softstock.txt", Stock_Bytes(2049)}},
-       {"a good stock, then one numbered 0",
-        {Whole, "hardstock.txt", Stock_Bytes(1) + Stock_Bytes(0)}},
-       {"a NaN quantity", {Whole, "hardstock.txt", Stock_Bytes(1, Nan)}},
-       {"an infinite quantity", {Whole, "hardstock.txt", Stock_Bytes(1, Infinity)}},
-       {"a quantity below its limit", {Whole, "softstock.txt", Stock_Bytes(1, -100'001.0F)}},
-       {"a price beyond Money", {Whole, "hardstock.txt", Stock_Bytes(1, 1.0F, 1'000'000'000)}},
-       {"a rate below Money", {Whole, "hardstock.txt", Stock_Bytes(1, 1.0F, 0, Int32_First)}},
-       {"a name that does not decode", {Whole, "hardstock.txt", surrogate_name}},
-       {"a type word not zero", {Whole, "hardstock.txt", type_word}},
+       {"129 hardware stocks", {Whole, "hardstock.txt", Stock_Table(129)}},
        {"257 software stocks", {Whole, "softstock.txt", Stock_Table(257)}},
    };
    for (const Case& c : cases) {
@@ -254,6 +257,70 @@ TEST(Booking_Journal, Content_At_The_Edges_Of_What_A_Booking_Writes_Reads) {
    for (const auto& write : edges) {
       SCOPED_TRACE(write.File_Name);
       EXPECT_EQ(Journal_Value(Journal_Image({write})), Journal_Record{write});
+   }
+}
+
+// A stock table is what its loader takes, whatever its records hold: the
+// journal reads a table exactly when the start-up loads it, so that a table
+// the program loaded is never a write that no booking makes.
+TEST(Booking_Journal, A_Stock_Table_Reads_Exactly_When_Its_Loader_Takes_It) {
+   constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+   constexpr std::int32_t Int32_First = std::numeric_limits<std::int32_t>::min();
+   std::string surrogate_name = Stock_Bytes(1);
+   surrogate_name[12] = '\x00';
+   surrogate_name[13] = '\xd8';  // U+D800 alone
+   std::string type_word = Stock_Bytes(1);
+   type_word[0] = '\x01';
+   struct Case {
+      const char* What;
+      std::string File_Name;
+      std::string Content;
+      bool Taken;
+   } cases[] = {
+       {"no record", "hardstock.txt", "", true},
+       {"less than a record", "softstock.txt", std::string(87, 'x'), true},
+       {"a record and a half", "hardstock.txt", Stock_Bytes(1) + std::string(44, '\0'), true},
+       {"88 bytes of 0xFF", "hardstock.txt", std::string(88, '\xff'), true},
+       {"numbered 0", "hardstock.txt", Stock_Bytes(0), true},
+       {"numbered 3000", "softstock.txt", Stock_Bytes(3000), true},
+       {"a quantity of 150000", "hardstock.txt", Stock_Bytes(1, 150'000.0F), true},
+       {"a NaN quantity", "hardstock.txt", Stock_Bytes(1, Nan), true},
+       {"a price beyond Money", "hardstock.txt", Stock_Bytes(1, 1.0F, 1'000'000'000), true},
+       {"a rate below Money", "softstock.txt", Stock_Bytes(1, 1.0F, 0, Int32_First), true},
+       {"a lone surrogate in a name", "hardstock.txt", surrogate_name, true},
+       {"a type word not zero", "hardstock.txt", type_word, true},
+       {"128 hardware stocks and a half", "hardstock.txt", Stock_Table(128) + std::string(87, '\0'),
+        true},
+       {"256 software stocks", "softstock.txt", Stock_Table(256), true},
+       {"129 hardware stocks", "hardstock.txt", Stock_Table(129), false},
+       {"257 software stocks", "softstock.txt", Stock_Table(257), false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Test_Support::Temp_Dir dir(true);
+      Test_Support::Write_File(c.File_Name, c.Content);
+      Zem::Stocks_Manager::Stock_Table_Record table(c.File_Name == "hardstock.txt" ? 128 : 256);
+      bool loaded = true;
+      try {
+         Zem::Stocks_Manager::Load_Stock_Table(table, c.File_Name);
+      } catch (const Runtime::Constraint_Error&) {
+         loaded = false;
+      }
+      EXPECT_EQ(loaded, c.Taken);
+
+      const Journal_Record journal{{Write_Kind_Enum::WHOLE, c.File_Name, c.Content}};
+      const std::string image = Journal_Image(journal);
+      if (!c.Taken) {
+         EXPECT_THROW(Journal_Value(image), Runtime::Data_Error);
+         continue;
+      }
+      EXPECT_EQ(Journal_Value(image), journal);
+      // And a start makes it again.
+      Test_Support::Write_File(c.File_Name, "old");
+      Test_Support::Write_File("zem-booking.txt", image);
+      Zem::Booking::Finish_Journal();
+      EXPECT_EQ(Test_Support::Read_File(c.File_Name), c.Content);
+      EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
    }
 }
 

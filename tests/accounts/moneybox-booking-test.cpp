@@ -2,21 +2,26 @@
 // the voice files, the voice tables and the stock tables hold afterwards,
 // and that a booking that cannot be made whole changes nothing.
 
+#include "accounts/moneybox-booking.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/files.hpp"
 #include "runtime/whole-append.hpp"
+#include "runtime/wide-text.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -293,7 +298,7 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
 
 // The same once the voice is in its file and its stock table cannot be
 // written: the booking stands, the pause says the voice was booked and the
-// table not saved, and the quit saves it later.
+// table not saved, and the journal keeps the table alone until it is.
 TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
    Moneybox box;
    Store_Balance(10000, 4, 0);
@@ -315,7 +320,129 @@ TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_M
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 1);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
    EXPECT_EQ(box.Vars().Invoice.Last(), 0) << "booked, not to be booked again";
-   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+   EXPECT_EQ(
+       Zem::Booking::Read_Journal(),
+       (Zem::Booking::Journal_Record{{Zem::Booking::Write_Kind_Enum::WHOLE, "hardstock.txt",
+                                      Stocks::Encode_Stock(Stock(1, u"abc", 3.0F, 1250, 2000))}}));
+}
+
+// A table a booking could not write waits in the journal, alone, and a
+// later booking carries it into its own journal, whether it moves that
+// table, another one or none, and writes it: the journal goes once it is
+// written, keeps it alone while it cannot be, and gets it back when the
+// later booking fails.
+TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_Booking) {
+   const Stocks::Stock_Record abc = Stock(1, u"abc", 3.0F, 1250, 2000);
+   const Stocks::Stock_Record def = Stock(2, u"def", 2.0F, 100, 0);
+   const Stocks::Stock_Record soft = Stock(1, u"soft", 1.0F, 100000, 2000);
+   struct Case {
+      const char* What;
+      bool Opening;      // the first booking is the opening outvoice, else an invoice of abc
+      bool Mended;       // the table's file can be written again before the later booking
+      bool Later_Line;   // the later invoice buys def, else it is empty
+      bool Later_Fails;  // the later voice cannot be appended to "billed.txt"
+      std::string Pause;
+      std::vector<Stocks::Stock_Record> Waiting;  // the table that waited, at the end
+      bool Still_Waits;
+   } cases[] = {
+       {"a later invoice of the same table, mended",
+        false,
+        true,
+        true,
+        false,
+        "",
+        {abc, def},
+        false},
+       {"a later invoice of the same table, still unwritable",
+        false,
+        false,
+        true,
+        false,
+        "Invoice 6 booked, but hardstock.txt could not be written: Is a directory",
+        {abc, def},
+        true},
+       {"a later invoice of no article, mended", false, true, false, false, "", {abc}, false},
+       {"a later invoice of no article, still unwritable",
+        false,
+        false,
+        false,
+        false,
+        "Invoice 6 booked, but hardstock.txt could not be written: Is a directory",
+        {abc},
+        true},
+       {"a later invoice that fails", false, true, true, true, "Invoice error", {abc}, true},
+       {"a later invoice of the other table, mended", true, true, true, false, "", {soft}, false},
+       {"a later invoice of the other table, still unwritable",
+        true,
+        false,
+        true,
+        false,
+        "Invoice 1 booked, but softstock.txt could not be written: Is a directory",
+        {soft},
+        true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Moneybox box(67, 240, !c.Opening);
+      if (!c.Opening) Store_Balance(10000, 4, 7);
+      const std::string waiting = c.Opening ? "softstock.txt" : "hardstock.txt";
+      std::filesystem::create_directory(waiting);
+      box.Wake();
+      if (c.Opening) {
+         box.Press(u"\t");
+         box.Add_Line(u"soft", u"1000", u"1", u"20");
+      } else {
+         box.Add_Line(u"abc", u"12.50", u"3", u"20");
+      }
+      std::string paused;
+      box.Keys().On_Read([&] { paused = box.Grid().Row(1); });
+      box.Keys().Type(u"k");
+      box.Press(Book);
+      ASSERT_EQ(box.Keys().Reads(), 1U) << "the first booking's pause";
+      ASSERT_TRUE(paused.find(" booked, but " + waiting) != std::string::npos) << paused;
+      ASSERT_EQ(Zem::Booking::Stock_Writes(Zem::Booking::Read_Journal()).size(), 1U);
+
+      if (c.Mended) std::filesystem::remove(waiting);
+      if (c.Later_Fails) {
+         Runtime::Files::Testing::Append_Hook = [](Runtime::Files::Testing::Append_Step,
+                                                   const std::string&) { return EIO; };
+      }
+      if (c.Opening) box.Press(u"\t");
+      if (c.Later_Line) box.Add_Line(u"def", u"1", u"2", u"0");
+      const auto before = Files_Of(box.Directory());
+      std::string carried;
+      int writes = 0;
+      Zem::Booking::Testing::Before_Write = [&] {
+         if (++writes == 2) carried = Read_File("zem-booking.txt");  // before the balance
+      };
+      paused.clear();
+      box.Keys().Type(u"k");
+      box.Press(Book);
+      Zem::Booking::Testing::Before_Write = nullptr;
+      Runtime::Files::Testing::Append_Hook = nullptr;
+
+      bool carried_waiting = false;
+      for (const auto& write : Zem::Booking::Journal_Value(carried)) {
+         carried_waiting = carried_waiting || write.File_Name == waiting;
+      }
+      EXPECT_TRUE(carried_waiting) << "the later booking's journal carries the table";
+      std::string pause_shown = paused.substr(0, paused.find_last_not_of(' ') + 1);
+      if (c.Pause == "Invoice error") pause_shown = pause_shown.substr(0, 13);
+      EXPECT_EQ(pause_shown, c.Pause);
+      std::string table;
+      for (const auto& stock : c.Waiting) table += Stocks::Encode_Stock(stock);
+      if (c.Still_Waits) {
+         EXPECT_EQ(Zem::Booking::Read_Journal(),
+                   (Zem::Booking::Journal_Record{
+                       {Zem::Booking::Write_Kind_Enum::WHOLE, waiting, table}}));
+      } else {
+         EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+         EXPECT_EQ(Read_File(waiting), table);
+      }
+      if (c.Later_Fails) {
+         EXPECT_EQ(Files_Of(box.Directory()), before) << "nothing changed";
+      }
+   }
 }
 
 // A booking that cannot be made whole: the error pause, every file as it
@@ -358,8 +485,6 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
         [] { Accountant::Accounts.Invoices_Count = Accountant::Voices_Max; }},
        {"a full outvoice table, opening", false, true,
         [] { Accountant::Accounts.Outvoices_Count = Accountant::Voices_Max; }},
-       {"a loaded stock no booking could have made", true, false,
-        [] { Stocks::Add_Stock(Stocks::Hardware_Stocks, Stock(0, u"old", 1.0F, 1, 0)); }},
        {"a stored amount beyond Money", true, false,
         [] { Write_File("zem.balance.balance", Balance_Bytes(10000, -1'000'000'000, 0, 0)); }},
        {"an invoice counter at its end", true, false,
@@ -415,6 +540,43 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
    }
 }
 
+// The money box's limits as the README gives them, tried as a user would:
+// a line typed, then Ctrl-T. A line beyond them is refused with the
+// "Invoice error" pause, and the invoice then booked holds nothing.
+TEST(Moneybox_Booking, Books_Up_To_The_Limits_The_README_Gives) {
+   struct Case {
+      const char16_t* Price;
+      const char16_t* Quantity;
+      const char16_t* Rate;
+      const char* Total_HT;  // as booked; none: the line refused
+   } cases[] = {
+       {u"99999.99", u"1", u"0", " 99999.99"},     {u"100000.00", u"1", u"0", nullptr},
+       {u"999999.99", u"1", u"0", nullptr},        {u"1", u"99999.99", u"0", " 99999.99"},
+       {u"1", u"99999.999", u"0", nullptr},        {u"1", u"100000", u"0", nullptr},
+       {u"9999.99", u"1000", u"0", " 9999990.00"}, {u"99999.99", u"101", u"0", nullptr},
+       {u"1", u"1", u"1000.00", " 1.00"},          {u"1", u"1", u"1000.01", nullptr},
+   };
+   for (const Case& c : cases) {
+      const std::u16string price(c.Price), quantity(c.Quantity), rate(c.Rate);
+      SCOPED_TRACE(Runtime::Narrow(price + u" x " + quantity + u" at " + rate));
+      Moneybox box;
+      Store_Balance(Accountant::Money_Last, 0, 0);
+      box.Wake();
+      box.Keys().Type(u"k");
+      box.Add_Line(u"abc", price, quantity, rate);
+      box.Press(Book);
+      EXPECT_EQ(box.Keys().Reads(), c.Total_HT ? 0U : 1U) << "the error pause";
+      // The header's account and total before tax.
+      std::istringstream billed(Read_File("billed.txt"));
+      std::string number, account, total_ht;
+      std::getline(billed, number);
+      std::getline(billed, account);
+      std::getline(billed, total_ht);
+      EXPECT_EQ(account, c.Total_HT ? " 607" : " 10");
+      EXPECT_EQ(total_ht, c.Total_HT ? c.Total_HT : " 0.00");
+   }
+}
+
 // The outvoice counter, as the invoice counter, is never stepped past its
 // largest number.
 TEST(Moneybox_Booking, An_Outvoice_Counter_At_Its_End_Books_Nothing) {
@@ -430,6 +592,69 @@ TEST(Moneybox_Booking, An_Outvoice_Counter_At_Its_End_Books_Nothing) {
    EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause";
    EXPECT_EQ(Files_Of(box.Directory()), files);
    EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 0);
+}
+
+// Whatever the records of a loaded table hold, a booking of another record
+// of it books, and the journal it wrote makes the same files again at a
+// start: the table is written as it was loaded, but for the record booked.
+TEST(Moneybox_Booking, A_Loaded_Table_Never_Makes_A_Booking_Fail) {
+   std::string surrogate_name = Stocks::Encode_Stock(Stock(5, u"odd", 1.0F, 1, 0));
+   surrogate_name[14] = '\x00';
+   surrogate_name[15] = '\xdc';  // U+DC00 alone, after the "o"
+   struct Case {
+      const char* What;
+      std::string Record;
+   } cases[] = {
+       {"numbered 0", Stocks::Encode_Stock(Stock(0, u"odd", 1.0F, 1, 0))},
+       {"numbered 3000", Stocks::Encode_Stock(Stock(3000, u"odd", 1.0F, 1, 0))},
+       {"a quantity of 150000", Stocks::Encode_Stock(Stock(5, u"odd", 150'000.0F, 1, 0))},
+       {"a lone surrogate in its name", surrogate_name},
+       {"a price beyond the money range",
+        Stocks::Encode_Stock(Stock(5, u"odd", 1.0F, 2'000'000'000, 0))},
+   };
+   for (const Case& c : cases) {
+      for (const bool deal_out : {false, true}) {
+         SCOPED_TRACE(std::string(c.What) + (deal_out ? ", an outvoice" : ", an invoice"));
+         Moneybox box;
+         Store_Balance(10000, 4, 7);
+         const std::string abc = Stocks::Encode_Stock(Stock(1, u"abc", 5.0F, 1250, 2000));
+         Write_File("hardstock.txt", c.Record + abc);
+         Stocks::Load_Stocks();
+         ASSERT_EQ(Stocks::Hardware_Stocks.Last, 2);
+         box.Wake();
+         if (deal_out) box.Press(u"\t");
+         box.Add_Line(u"abc", u"12.50", u"3", u"20");
+         const auto before = Files_Of(box.Directory());
+         box.Keys().Type(u"k");  // for a pause, had the booking failed
+         std::string journal;
+         int writes = 0;
+         Zem::Booking::Testing::Before_Write = [&] {
+            if (++writes == 2) journal = Read_File("zem-booking.txt");  // before the balance
+         };
+         box.Press(Book);
+         Zem::Booking::Testing::Before_Write = nullptr;
+
+         EXPECT_EQ(box.Keys().Reads(), 0U) << "no pause: booked whole";
+         EXPECT_EQ(box.Vars().Voice().Last(), 0);
+         const float left = deal_out ? 2.0F : 8.0F;
+         EXPECT_EQ(Read_File("hardstock.txt"),
+                   c.Record + Stocks::Encode_Stock(Stock(1, u"abc", left, 1250, 2000)));
+         const auto after = Files_Of(box.Directory());
+         if (journal.empty()) {
+            ADD_FAILURE() << "no journal written";
+            continue;
+         }
+
+         // The journal, found by a start with the files as they were.
+         for (const auto& [name, content] : before) Write_File(name, content);
+         for (const auto& [name, content] : after) {
+            if (!before.contains(name)) std::filesystem::remove(name);
+         }
+         Write_File("zem-booking.txt", journal);
+         Zem::Booking::Finish_Journal();
+         EXPECT_EQ(Files_Of(box.Directory()), after);
+      }
+   }
 }
 
 }  // namespace

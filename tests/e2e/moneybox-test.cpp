@@ -177,7 +177,8 @@ TEST(Moneybox_E2E, A_Kill_After_A_Booking_Keeps_The_Stock_And_The_Payment) {
 
 // A voice in its file whose stock table cannot be written: the pause says
 // it was booked and names the table, so that nobody books it twice; the
-// voice is gone from the form, and the quit saves the table once it can.
+// voice is gone from the form, the journal keeps the table, and the quit
+// saves the table once it can and lets the journal go.
 TEST(Moneybox_E2E, A_Booked_Invoice_Whose_Stock_Cannot_Be_Written_Is_Said_Booked) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
@@ -201,7 +202,9 @@ TEST(Moneybox_E2E, A_Booked_Invoice_Whose_Stock_Cannot_Be_Written_Is_Said_Booked
    const std::string billed = Read_File(dir / "billed.txt");
    EXPECT_EQ(std::count(billed.begin(), billed.end(), '\n'), 7) << "one voice: " << billed;
    EXPECT_EQ(billed.substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n") << billed;
-   EXPECT_FALSE(std::filesystem::exists(dir / "zem-booking.txt"));
+   const std::string journal = Read_File(dir / "zem-booking.txt");
+   EXPECT_TRUE(journal.starts_with("BOOKING\nWHOLE hardstock.txt ")) << journal;
+   EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3) << "the table alone";
 
    std::filesystem::remove(dir / "hardstock.txt");
    Fixture::Back_To_Shell(session);
@@ -209,6 +212,7 @@ TEST(Moneybox_E2E, A_Booked_Invoice_Whose_Stock_Cannot_Be_Written_Is_Said_Booked
    const std::string stock = Read_File(dir / "hardstock.txt");
    ASSERT_EQ(stock.size(), 88U);
    EXPECT_EQ(stock.substr(12, 8), std::string("b\0o\0l\0t\0", 8));
+   EXPECT_FALSE(std::filesystem::exists(dir / "zem-booking.txt"));
 }
 
 TEST(Moneybox_E2E, The_Table_Follows_The_33rd_Line_And_Page_Up_Shows_The_First) {

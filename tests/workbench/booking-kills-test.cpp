@@ -1,18 +1,23 @@
 // A booking killed at any step of its writes, then a start: the balance, the
 // counter, the voice file and the stock table agree, and the booking is
-// made once or not at all.
+// made once or not at all. And a kill after bookings whose table could not
+// be written: the start writes the table and nothing else.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "accounts/activity-process.hpp"
 #include "accounts/moneybox-test-support.hpp"
+#include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
+#include "support/test-workbench.hpp"
 #include "workbench/start-up-files.hpp"
 
 namespace {
@@ -92,6 +97,80 @@ TEST(Booking_Kills, A_Kill_At_Any_Step_Then_A_Start_Leaves_The_Booking_Made_Once
       // Killed before the journal is whole: not made; from then on: made.
       EXPECT_GE(not_made, 4);
       EXPECT_GE(made, 10);
+   }
+}
+
+// Every entry of the directory: a regular file with its content, anything
+// else marked as what it is not.
+Files Entries_Of(const fs::path& directory) {
+   Files entries;
+   for (const auto& entry : fs::directory_iterator(directory)) {
+      entries[entry.path().filename().string()] =
+          entry.is_regular_file() ? Read_File(entry.path()) : "(not a regular file)";
+   }
+   return entries;
+}
+
+// Two invoices booked while "hardstock.txt" cannot be written ("booked,
+// but"), the balance closed in the activity mode, then a kill: no quit
+// saves, the journal left behind. The next start, the file mended, writes
+// the table and takes nothing back: the balance stays closed and each voice
+// is in its file once. While the file is still unwritable, the start stops
+// naming it, every file as it was.
+TEST(Booking_Kills, A_Start_After_Booked_But_And_A_Kill_Writes_The_Table_And_Nothing_Else) {
+   namespace Stocks = Zem::Stocks_Manager;
+   namespace Accountant = Zem::Accountant;
+   constexpr char16_t Ctrl_T = 20;
+   for (const bool mended : {true, false}) {
+      SCOPED_TRACE(mended ? "the file mended" : "the file still unwritable");
+      Moneybox_Testing::Moneybox box;
+      Test_Support::Installed_Mode<Brackmoor::Activity_Process> activity(
+          box.App(), Zem::Mode_Enum::ACTIVITY, [] { return Moneybox_Testing::Booking_Date(); });
+      Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+      Write_File("zem.balance.invoice_num", Int32_Bytes(4));
+      fs::create_directory("hardstock.txt");
+      box.Wake();
+      box.Keys().Type(u"kk");  // for the two pauses
+      box.Add_Line(u"abc", u"12.50", u"3", u"20");
+      box.Press(std::u16string{Ctrl_T});
+      box.Add_Line(u"def", u"1", u"2", u"0");
+      box.Press(std::u16string{Ctrl_T});
+      ASSERT_EQ(box.Keys().Reads(), 2U) << "two pauses, each \"booked, but\"";
+      ASSERT_EQ(Accountant::Accounts.Invoices_Count, 2);
+      const std::string unclosed = Read_File("zem.balance.balance");
+      activity->Wake_Up(0);
+      activity->Handle_Key(Ctrl_T);
+      const std::string closed = Read_File("zem.balance.balance");
+      ASSERT_NE(closed, unclosed) << "the activity mode closed the balance";
+      const std::string billed = Read_File("billed.txt");
+
+      // Killed: nothing more is written. Then the next start.
+      if (mended) fs::remove("hardstock.txt");
+      const Files killed = Entries_Of(box.Directory());
+      ASSERT_TRUE(killed.contains("zem-booking.txt"));
+      if (!mended) {
+         try {
+            Brackmoor::Finish_Cut_Short_Writes();
+            ADD_FAILURE() << "the start went on";
+         } catch (const Runtime::Use_Error& error) {
+            EXPECT_EQ(error.Message(), "hardstock.txt: Is a directory");
+         }
+         EXPECT_EQ(Entries_Of(box.Directory()), killed);
+         continue;
+      }
+      Brackmoor::Finish_Cut_Short_Writes();
+      Files started = killed;
+      started.erase("zem-booking.txt");
+      started["hardstock.txt"] =
+          Stocks::Encode_Stock({1, Accountant::To_Name(u"abc"), 3.0F, 1250, 2000}) +
+          Stocks::Encode_Stock({2, Accountant::To_Name(u"def"), 2.0F, 100, 0});
+      EXPECT_EQ(Entries_Of(box.Directory()), started);
+      EXPECT_EQ(Read_File("zem.balance.balance"), closed);
+      EXPECT_EQ(Read_File("billed.txt"), billed);
+      const auto loaded = std::make_unique<Accountant::Voice_Tables_Record>();
+      ASSERT_EQ(Accountant::Load_Invoices(loaded->Invoices, "billed.txt"), 2);
+      EXPECT_EQ(loaded->Invoices[0].Voice_Num, 5);
+      EXPECT_EQ(loaded->Invoices[1].Voice_Num, 6);
    }
 }
 

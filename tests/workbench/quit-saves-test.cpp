@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
@@ -62,6 +63,65 @@ TEST(Quit_Saves, Every_Save_Is_Attempted_And_The_First_Failure_Is_Raised) {
       }
       Zem::Stocks_Manager::Hardware_Stocks.Last = 0;
       Zem::Stocks_Manager::Software_Stocks.Last = 0;
+   }
+}
+
+// The quit's write of a table that a booking could not write lets the
+// booking's journal go, or keeps in it the other table's write alone; a
+// table the quit does not write (emptied, or its file still unwritable)
+// stays there for the next start.
+TEST(Quit_Saves, A_Table_The_Quit_Writes_Leaves_The_Booking_Journal) {
+   namespace Stocks = Zem::Stocks_Manager;
+   using Zem::Booking::Journal_Record;
+   constexpr auto Whole = Zem::Booking::Write_Kind_Enum::WHOLE;
+   const Stocks::Stock_Record stock{1, Zem::Accountant::To_Name(u"abc"), 3.0F, 1250, 2000};
+   const std::string booked = Stocks::Encode_Stock(stock);  // what the booking left
+   const Journal_Record both = {{Whole, "hardstock.txt", booked}, {Whole, "softstock.txt", booked}};
+   struct Case {
+      const char* What;
+      Journal_Record Journal;
+      int Software_Last;
+      std::vector<std::string> Directories;
+      Journal_Record Left;  // none: no journal
+   } cases[] = {
+       {"both written", both, 1, {}, {}},
+       {"the hardware table written", {both[0]}, 1, {}, {}},
+       {"the software table unwritable", both, 1, {"softstock.txt"}, {both[1]}},
+       {"the hardware table unwritable", both, 1, {"hardstock.txt"}, {both[0]}},
+       {"the software table emptied since", both, 0, {}, {both[1]}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      fs::create_directory("Archives");
+      for (const auto& name : c.Directories) fs::create_directory(name);
+      Zem::Booking::Write_Journal(c.Journal);
+      Test_Support::Test_Workbench workbench(24, 80);
+      Stocks::Hardware_Stocks.Items[0] = stock;
+      Stocks::Hardware_Stocks.Items[1] = stock;
+      Stocks::Hardware_Stocks.Last = 2;  // the quit writes the table as it stands
+      Stocks::Software_Stocks.Items[0] = stock;
+      Stocks::Software_Stocks.Last = c.Software_Last;
+
+      const bool failed = [&] {
+         try {
+            Brackmoor::Save_Workbench_Data(workbench.app);
+            return false;
+         } catch (const Runtime::Use_Error&) {
+            return true;
+         }
+      }();
+      EXPECT_EQ(failed, !c.Directories.empty());
+      if (c.Left.empty()) {
+         EXPECT_FALSE(fs::exists("zem-booking.txt"));
+      } else {
+         EXPECT_EQ(Zem::Booking::Read_Journal(), c.Left);
+      }
+      if (c.Directories.empty()) {
+         EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), booked + booked);
+      }
+      Stocks::Hardware_Stocks.Last = 0;
+      Stocks::Software_Stocks.Last = 0;
    }
 }
 
