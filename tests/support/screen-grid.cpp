@@ -120,7 +120,16 @@ void Screen_Grid::Break_Wide(int line, int column) {
 
 void Screen_Grid::Put_Character(char16_t c) {
    const int width = c < 0x80 ? 1 : Terminal::Column_Widths().Of(c);
-   if (width == 0) return;  // a combining mark joins the character before it
+   if (width == 0) {
+      // It joins the character before the cursor: the cell just written,
+      // or the one the cursor stands on while a wrap is pending. Nothing
+      // stands before the first column.
+      int column = wrap_pending_ ? column_ : column_ - 1;
+      if (column < 1) return;
+      if (Cell_At(line_, column).Char == Wide_Tail && column > 1) --column;
+      Cell_At(line_, column).Marks += c;
+      return;
+   }
    // A wide character that does not fit before the right margin goes to
    // the next line whole.
    if (wrap_pending_ || (width == 2 && column_ == columns_)) {
@@ -266,29 +275,72 @@ void Screen_Grid::Execute_Sequence(char final) {
 }
 
 void Screen_Grid::Select_Graphic_Rendition() {
-   std::size_t count = std::count(parameters_.begin(), parameters_.end(), ';') + 1;
+   const std::size_t count = std::count(parameters_.begin(), parameters_.end(), ';') + 1;
+   // The colour that 38, 48 or 58 at `i` sets, its arguments taken: 5 and
+   // an index, or 2 and red, green and blue.
+   auto extended_colour = [&](std::size_t& i) {
+      const int kind = Parameter(++i, -1);
+      if (kind == 5) return std::clamp(Parameter(++i, 0), 0, 255);
+      if (kind == 2) {
+         int colour = Direct_Colour;
+         for (int k = 0; k < 3; ++k)
+            colour += std::clamp(Parameter(++i, 0), 0, 255) << (16 - 8 * k);
+         return colour;
+      }
+      return Default_Colour;
+   };
+   // The codes that switch an attribute on, and the code that switches it off.
+   struct Switch {
+      int On;
+      int Off;
+      bool Cell::*Attribute;
+   };
+   static constexpr Switch Switches[] = {
+       {1, 22, &Cell::Bold},        {2, 22, &Cell::Faint},      {3, 23, &Cell::Italic},
+       {4, 24, &Cell::Underline},   {21, 24, &Cell::Underline}, {5, 25, &Cell::Blink},
+       {6, 25, &Cell::Blink},       {7, 27, &Cell::Reversed},   {8, 28, &Cell::Concealed},
+       {9, 29, &Cell::Crossed_Out},
+   };
    for (std::size_t i = 0; i < count; ++i) {
-      int code = Parameter(i, 0);
+      const int code = Parameter(i, 0);
+      bool known = false;
+      for (const Switch& s : Switches) {
+         if (code == s.On || code == s.Off) {
+            pen_.*s.Attribute = code == s.On;
+            known = true;
+         }
+      }
+      if (known) continue;
       if (code == 0) {
          pen_ = Cell{};
-      } else if (code == 1) {
-         pen_.Bold = true;
-      } else if (code == 22) {
-         pen_.Bold = false;
-      } else if (code == 7) {
-         pen_.Reversed = true;
-      } else if (code == 27) {
-         pen_.Reversed = false;
       } else if (code >= 30 && code <= 37) {
          pen_.Foreground = code - 30;
+      } else if (code >= 90 && code <= 97) {
+         pen_.Foreground = code - 90 + 8;
+      } else if (code == 38) {
+         pen_.Foreground = extended_colour(i);
       } else if (code == 39) {
          pen_.Foreground = Default_Colour;
       } else if (code >= 40 && code <= 47) {
          pen_.Background = code - 40;
+      } else if (code >= 100 && code <= 107) {
+         pen_.Background = code - 100 + 8;
+      } else if (code == 48) {
+         pen_.Background = extended_colour(i);
       } else if (code == 49) {
          pen_.Background = Default_Colour;
+      } else {
+         if (code == 58) extended_colour(i);  // the underline's colour
+         pen_.Other = true;
       }
    }
+}
+
+bool Screen_Grid::Cell::Same_Rendition(const Cell& other) const {
+   Cell mine = *this;
+   mine.Char = other.Char;
+   mine.Marks = other.Marks;
+   return mine == other;
 }
 
 }  // namespace Test_Support

@@ -8,10 +8,15 @@
 // "K", "m", "A" to "D", "s", "u", ESC "7" and ESC "8". Other sequences are
 // consumed and ignored; `Unknown_Sequences` counts them. An ESC inside a
 // sequence drops the unfinished sequence and starts a new one, as a
-// terminal does. A wide character takes two cells, the second holding
-// Wide_Tail, and a combining mark none, by the widths the program itself
-// counts with (the C library's Unicode data); characters beyond U+FFFF are
-// read as U+FFFD.
+// terminal does. "m" keeps every rendition a text may switch on: colours
+// (eight, bright, 256 and direct), bold, faint, italic, underline, blink,
+// reverse, conceal and crossed out, and any other code as Other until a
+// reset. A wide character takes two cells, the second holding Wide_Tail;
+// a combining mark or other character of no width takes none and joins
+// the cell before the cursor, as a terminal joins it, whatever that cell
+// holds (a frame character too): the cell's Marks. Widths are those the
+// program itself counts with (the C library's Unicode data); characters
+// beyond U+FFFF are read as U+FFFD.
 //
 // While it lives it stands in for standard output, unless told otherwise.
 
@@ -30,12 +35,30 @@ class Screen_Grid final : public Runtime::Sink {
    // The second cell of a wide character; Text and Row leave it out.
    static constexpr char16_t Wide_Tail = 0;
 
+   // A colour set by 38;2 or 48;2: Direct_Colour plus its red, green and
+   // blue, eight bits each.
+   static constexpr int Direct_Colour = 0x1000000;
+
    struct Cell {
       char16_t Char = u' ';
-      int Foreground = Default_Colour;  // 0..7 as set by 30..37
-      int Background = Default_Colour;  // 0..7 as set by 40..47
+      // 0..7 as set by 30..37 (40..47), 8..15 by 90..97 (100..107), 0..255
+      // by 38;5 (48;5), Direct_Colour and more by 38;2 (48;2).
+      int Foreground = Default_Colour;
+      int Background = Default_Colour;
       bool Bold = false;
+      bool Faint = false;
+      bool Italic = false;
+      bool Underline = false;
+      bool Blink = false;
       bool Reversed = false;
+      bool Concealed = false;
+      bool Crossed_Out = false;
+      bool Other = false;  // a rendition code the grid does not tell apart
+      // Characters of no width joined to this one; Text and Row leave them out.
+      std::u16string Marks;
+      bool operator==(const Cell&) const = default;
+      // The same rendition: every field but the character and its marks.
+      bool Same_Rendition(const Cell& other) const;
    };
 
    enum class Output { Stand_In, Apart };
