@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "runtime/output.hpp"
@@ -202,141 +203,184 @@ void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
    }
 }
 
+// How much of a row the fitting has filled, by both of its measures.
+struct Filled {
+   long Columns = 0;
+   long Length = 0;
+};
+
+// The fitting's one walk: lays the pieces of a text (Walk) into rows of
+// Room columns. Two measures must stay within the room: the display
+// columns the terminal shows, and Display_Length, by which the placement
+// checks. A run is cut where the row is full and goes on in the next row;
+// any other piece that does not fit whole shows blanks in the columns it
+// would have begun to fill, so that nothing drawn there before stays beside
+// half a character, and opens the next row. A piece wider than a whole row
+// shows as the blanks that fill one.
+//
+// Rows takes what the rows show and says whether to go on:
+//    bool Show(std::u16string_view text, bool own)   own: the text's own characters
+//    bool Blanks(long count)
+//    bool Next_Row()          the row is full and a piece is still to be shown
+//    void Colour(std::u16string_view sequence, bool row_full)
+// Once one of them has said no, no more piece is shown; the colour
+// sequences after that still reach Colour when Rows::Colours_To_The_End.
+// Returns how much of the last row was filled.
+template <typename Rows>
+Filled Fit(std::u16string_view text, long room, Rows& rows) {
+   Filled used;
+   bool showing = true;
+   auto stop = [&showing] {
+      showing = false;
+      return Rows::Colours_To_The_End;
+   };
+   auto next_row = [&] {
+      used = {};
+      return rows.Next_Row();
+   };
+   auto add = [&used](long columns, long length) {
+      used.Columns += columns;
+      used.Length += length;
+   };
+   Walk(
+       text,
+       [&](Piece piece) {
+          if (!showing) return true;  // on, for the colour sequences
+          if (piece.Run) {
+             for (;;) {
+                const long kept = std::min({piece.Length, room - used.Columns, room - used.Length});
+                if (kept > 0) {
+                   if (!rows.Show(piece.Text.substr(0, static_cast<std::size_t>(kept)),
+                                  piece.Own)) {
+                      return stop();
+                   }
+                   add(kept, kept);
+                   piece.Text.remove_prefix(static_cast<std::size_t>(kept));
+                   piece.Length -= kept;
+                }
+                if (piece.Text.empty()) return true;
+                if (!next_row()) return stop();
+             }
+          }
+          for (;;) {
+             const long columns_left = room - used.Columns;
+             const long length_left = room - used.Length;
+             if (piece.Columns <= columns_left && piece.Length <= length_left) {
+                if (!rows.Show(piece.Text, piece.Own)) return stop();
+                add(piece.Columns, piece.Length);
+                return true;
+             }
+             const bool empty_row = used.Columns == 0 && used.Length == 0;
+             const long blanks = std::min({piece.Columns, columns_left, length_left});
+             if (blanks > 0) {
+                if (!rows.Blanks(blanks)) return stop();
+                add(blanks, blanks);
+             }
+             if (empty_row) return true;
+             if (!next_row()) return stop();
+          }
+       },
+       [&](std::u16string_view sequence) {
+          rows.Colour(sequence, used.Columns == room || used.Length == room);
+       });
+   return used;
+}
+
+// One row that nothing fills: the room a text needs.
+struct Measure {
+   static constexpr bool Colours_To_The_End = false;
+   bool Show(std::u16string_view, bool) { return true; }
+   bool Blanks(long) { return true; }
+   bool Next_Row() { return true; }
+   void Colour(std::u16string_view, bool) {}
+};
+
+// Whether the text is its own characters only and fits in one row.
+struct As_It_Is {
+   static constexpr bool Colours_To_The_End = false;
+   bool Show(std::u16string_view, bool own) { return Whole = own; }
+   bool Blanks(long) { return Whole = false; }
+   bool Next_Row() { return Whole = false; }
+   void Colour(std::u16string_view, bool) {}
+   bool Whole = true;
+};
+
+// The first row, and every colour sequence of the whole text, so that a
+// colour switched on is switched off again.
+struct One_Row {
+   static constexpr bool Colours_To_The_End = true;
+   bool Show(std::u16string_view shown, bool) {
+      Row.append(shown);
+      return true;
+   }
+   bool Blanks(long count) {
+      Row.append(static_cast<std::size_t>(count), u' ');
+      return true;
+   }
+   bool Next_Row() { return false; }
+   void Colour(std::u16string_view sequence, bool) { Row.append(sequence); }
+   std::u16string& Row;
+};
+
+// Each row handed to Put, every row after the first opened by the colour
+// sequences met so far.
+struct Put_Rows {
+   static constexpr bool Colours_To_The_End = false;
+   explicit Put_Rows(const std::function<bool(std::u16string_view)>& put) : Put(put) {}
+   bool Show(std::u16string_view shown, bool) {
+      Row.append(shown);
+      return true;
+   }
+   bool Blanks(long count) {
+      Row.append(static_cast<std::size_t>(count), u' ');
+      return true;
+   }
+   bool Next_Row() {
+      Stopped = !Put(Row);
+      Row = In_Force;
+      Held.clear();
+      return !Stopped;
+   }
+   void Colour(std::u16string_view sequence, bool row_full) {
+      (row_full ? Held : Row).append(sequence);
+      In_Force.append(sequence);
+   }
+   const std::function<bool(std::u16string_view)>& Put;
+   std::u16string Row;
+   std::u16string In_Force;  // every colour sequence of the text so far
+   // Sequences met once the row is full: they open the next row, or close
+   // the last one.
+   std::u16string Held;
+   bool Stopped = false;
+};
+
 }  // namespace
 
 long Room_Needed(std::u16string_view text) {
-   long columns = 0;
-   long length = 0;
-   Walk(
-       text,
-       [&](const Piece& piece) {
-          columns += piece.Columns;
-          length += piece.Length;
-          return true;
-       },
-       [](std::u16string_view) {});
-   return std::max(columns, length);
+   Measure measure;
+   const Filled used = Fit(text, std::numeric_limits<long>::max(), measure);
+   return std::max(used.Columns, used.Length);
 }
 
 std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
    const long room = std::max(columns, 0L);
-   // Two measures must stay within the room: the display columns the
-   // terminal shows, and Display_Length, by which the placement checks.
-   long used_columns = 0;
-   long used_length = 0;
-   bool as_it_is = true;
-   Walk(
-       text,
-       [&](const Piece& piece) {
-          used_columns += piece.Columns;
-          used_length += piece.Length;
-          as_it_is = piece.Own && used_columns <= room && used_length <= room;
-          return as_it_is;
-       },
-       [](std::u16string_view) {});
-   if (as_it_is) return text;
-
+   // A text that needs no change comes back as it is, with nothing copied.
+   As_It_Is check;
+   Fit(text, room, check);
+   if (check.Whole) return text;
    scratch.clear();
-   used_columns = 0;
-   used_length = 0;
-   bool full = false;  // a piece did not fit: no later one is shown
-   Walk(
-       text,
-       [&](const Piece& piece) {
-          if (full) return true;  // on, for the colour sequences
-          const long columns_left = room - used_columns;
-          const long length_left = room - used_length;
-          if (piece.Run) {
-             const long kept = std::min({piece.Length, columns_left, length_left});
-             scratch.append(piece.Text.substr(0, static_cast<std::size_t>(kept)));
-             used_columns += kept;
-             used_length += kept;
-             full = kept < piece.Length;
-             return true;
-          }
-          if (piece.Columns <= columns_left && piece.Length <= length_left) {
-             scratch.append(piece.Text);
-             used_columns += piece.Columns;
-             used_length += piece.Length;
-             return true;
-          }
-          // The columns it would have begun to fill show blanks, so that
-          // nothing drawn there before stays beside half a character.
-          const long blanks = std::min({piece.Columns, columns_left, length_left});
-          scratch.append(static_cast<std::size_t>(blanks), u' ');
-          full = true;
-          return true;
-       },
-       [&](std::u16string_view sequence) { scratch.append(sequence); });
+   One_Row row{scratch};
+   Fit(text, room, row);
    return scratch;
 }
 
 void Fitted_Rows(std::u16string_view text, long columns,
                  const std::function<bool(std::u16string_view)>& put) {
-   const long room = std::max(columns, 1L);
-   std::u16string row;
-   std::u16string in_force;  // every colour sequence of the text so far
-   // Sequences met once the row is full: they open the next row, or close
-   // the last one.
-   std::u16string held;
-   long used_columns = 0;
-   long used_length = 0;
-   bool stopped = false;
-   auto full = [&] { return used_columns == room || used_length == room; };
-   auto next_row = [&] {
-      stopped = !put(row);
-      row = in_force;
-      held.clear();
-      used_columns = 0;
-      used_length = 0;
-      return !stopped;
-   };
-   Walk(
-       text,
-       [&](Piece piece) {
-          if (piece.Run) {
-             while (!piece.Text.empty()) {
-                if (full() && !next_row()) return false;
-                const auto kept = static_cast<std::size_t>(
-                    std::min({piece.Length, room - used_columns, room - used_length}));
-                row.append(piece.Text.substr(0, kept));
-                used_columns += static_cast<long>(kept);
-                used_length += static_cast<long>(kept);
-                piece.Text.remove_prefix(kept);
-                piece.Length -= static_cast<long>(kept);
-             }
-             return true;
-          }
-          const long columns_left = room - used_columns;
-          const long length_left = room - used_length;
-          if (piece.Columns > columns_left || piece.Length > length_left) {
-             // The columns it cannot fill on this row are blanks; it opens
-             // the next one, where it fits unless the rows are narrower
-             // than it (then it shows as blanks too).
-             row.append(
-                 static_cast<std::size_t>(std::min({piece.Columns, columns_left, length_left})),
-                 u' ');
-             if (!next_row()) return false;
-             if (piece.Columns > room || piece.Length > room) {
-                const long blanks = std::min(piece.Columns, room);
-                row.append(static_cast<std::size_t>(blanks), u' ');
-                used_columns += blanks;
-                used_length += blanks;
-                return true;
-             }
-          }
-          row.append(piece.Text);
-          used_columns += piece.Columns;
-          used_length += piece.Length;
-          return true;
-       },
-       [&](std::u16string_view sequence) {
-          (full() ? held : row).append(sequence);
-          in_force.append(sequence);
-       });
-   if (stopped) return;
-   row += held;
-   if (!row.empty()) put(row);
+   Put_Rows rows(put);
+   Fit(text, std::max(columns, 1L), rows);
+   if (rows.Stopped) return;
+   rows.Row += rows.Held;
+   if (!rows.Row.empty()) put(rows.Row);
 }
 
 Instance::Instance(int lines, int columns) : lines_(lines), columns_(columns) {
