@@ -203,6 +203,9 @@ void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
    }
 }
 
+// What a piece of no width stands on at the start of a row.
+constexpr char16_t Base = u'\u00a0';
+
 // How much of a row the fitting has filled, by both of its measures.
 struct Filled {
    long Columns = 0;
@@ -216,7 +219,10 @@ struct Filled {
 // any other piece that does not fit whole shows blanks in the columns it
 // would have begun to fill, so that nothing drawn there before stays beside
 // half a character, and opens the next row. A piece wider than a whole row
-// shows as the blanks that fill one.
+// shows as the blanks that fill one. A piece of no width (a combining mark,
+// a zero-width character) that would start a row stands on a base of its
+// own, a no-break space one column wide: the terminal would join it to the
+// cell before the row, a window's frame or a neighbour's character.
 //
 // Rows takes what the rows show and says whether to go on:
 //    bool Show(std::u16string_view text, bool own)   own: the text's own characters
@@ -262,16 +268,22 @@ Filled Fit(std::u16string_view text, long room, Rows& rows) {
                 if (!next_row()) return stop();
              }
           }
+          char16_t on_base[3] = {Base};
           for (;;) {
+             Piece shown = piece;
+             if (piece.Columns == 0 && used.Columns == 0) {
+                std::copy(piece.Text.begin(), piece.Text.end(), on_base + 1);
+                shown = Piece{{on_base, piece.Text.size() + 1}, 1, piece.Length + 1, false, false};
+             }
              const long columns_left = room - used.Columns;
              const long length_left = room - used.Length;
-             if (piece.Columns <= columns_left && piece.Length <= length_left) {
-                if (!rows.Show(piece.Text, piece.Own)) return stop();
-                add(piece.Columns, piece.Length);
+             if (shown.Columns <= columns_left && shown.Length <= length_left) {
+                if (!rows.Show(shown.Text, shown.Own)) return stop();
+                add(shown.Columns, shown.Length);
                 return true;
              }
              const bool empty_row = used.Columns == 0 && used.Length == 0;
-             const long blanks = std::min({piece.Columns, columns_left, length_left});
+             const long blanks = std::min({shown.Columns, columns_left, length_left});
              if (blanks > 0) {
                 if (!rows.Blanks(blanks)) return stop();
                 add(blanks, blanks);

@@ -77,12 +77,14 @@ int Display_Length(std::u16string_view text);
 // Columns are counted as the terminal shows them: a wide or full-width
 // character takes 2, a combining mark or zero-width character none, a
 // character above U+FFFF (a surrogate pair) its own width; a lone
-// surrogate shows as U+FFFD. A text that needs no change and fits comes
-// back as it is. Of a wider one, built in Scratch, the characters up to
-// the first that does not fit whole are kept, and every colour sequence of
-// the whole text, so that a colour switched on is switched off again; the
-// columns left that a wide character or a caret form cannot fill whole
-// are blanks.
+// surrogate shows as U+FFFD. A character of no width that the text starts
+// with (after its colour sequences) stands on a no-break space, one column,
+// so that the terminal never joins it to the cell left of the text. A text
+// that needs no change and fits comes back as it is. Of a wider one, built
+// in Scratch, the characters up to the first that does not fit whole are
+// kept, and every colour sequence of the whole text, so that a colour
+// switched on is switched off again; the columns left that a wide
+// character or a caret form cannot fill whole are blanks.
 //
 // The result also fits by Display_Length, so its placement never fails
 // for its width: a text of many combining marks is cut where its
@@ -92,7 +94,8 @@ std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16
 // A text from a data file or from typing cut into rows of Columns display
 // columns, each shown as Fitted_Text shows a text (a row's last columns
 // that a wide character or caret form cannot fill whole are blanks, and it
-// starts the next row), handed to Put in order until Put returns false.
+// starts the next row; a character of no width that starts a row stands on
+// a no-break space), handed to Put in order until Put returns false.
 // A printable ASCII text is cut every Columns characters. Every row after
 // the first starts with the colour sequences met so far, so that a colour
 // goes on over the rows of its text; sequences met once a row is full

@@ -267,8 +267,8 @@ TEST_F(Stocks_Test, A_Hostile_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Servi
    // What the name column shows of each, in display columns: 24 of the
    // name's first 24 characters, a Tab shown as four blanks, a wide
    // character as two columns (a column it cannot fill whole is a blank),
-   // every control character but colour sequences in caret form. The grid
-   // drops combining marks.
+   // every control character but colour sequences in caret form. The grid's
+   // text leaves combining marks out.
    const std::vector<std::string> shown{
        "Bolt    M8" + std::string(14, ' '),
        "    " + std::string(20, 'w'),
@@ -280,7 +280,10 @@ TEST_F(Stocks_Test, A_Hostile_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Servi
        std::string(24, 'a'),
        "^[[2J^[[1;1Hgone^[[5A^M ",
        "M-^[2JM-^EM-^]0;tM-^\\^?c",
-       std::string(12, 'e') + std::string(12, ' ')};
+       std::string(12, 'e') + std::string(12, ' '),
+       // The mark stands on a no-break space of its own, not on the frame.
+       "\u00a0" + std::string(22, 'k') + " ",
+   };
    ASSERT_EQ(shown.size(), Test_Support::Hostile_Texts().size());
    for (std::size_t k = 0; k < shown.size(); ++k) {
       const auto& hostile = Test_Support::Hostile_Texts().at(k);

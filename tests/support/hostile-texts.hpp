@@ -45,14 +45,17 @@ inline const std::vector<Hostile_Text>& Hostile_Texts() {
        {"cursor moves and a screen clear", u"\x1b[2J\x1b[1;1Hgone\x1b[5A\r\n\b"},
        {"C1 controls and DEL", u"\u009b2J\u0085\u009d0;t\u009c\x7f" + std::u16string(50, u'c')},
        {"a combining mark on every letter", Repeated(u"e\u0301", 150)},
+       {"a combining mark first", u"\u0301" + std::u16string(30, u'k')},
    };
    return texts;
 }
 
-// Whether every cell of the window's frame still holds a frame character.
-// Windows that meet share frame cells, so any of "+-|" (and "[X]" on the top
-// line) counts; a text that ran past its window's interior would have left
-// a character of its own there.
+// Whether every cell of the window's frame still holds a frame character,
+// with nothing joined to it. Windows that meet share frame cells, so any of
+// "+-|" (and "[X]" on the top line) counts; a text that ran past its
+// window's interior would have left a character of its own there, and a
+// text that starts with a combining mark, placed next to the frame, would
+// have joined the mark to it.
 inline ::testing::AssertionResult Frame_Is_Whole(const Screen_Grid& grid,
                                                  const Zem::ANSI::Windows::Metrics_Record& window) {
    const int last_line = window.Line + window.Height - 1;
@@ -63,13 +66,16 @@ inline ::testing::AssertionResult Frame_Is_Whole(const Screen_Grid& grid,
          if (!across && column != window.Column && column != last_column) continue;
          const char16_t c = grid.At(line, column).Char;
          const bool mark = line == window.Line && column >= last_column - 3;
-         if (c == u'+' || c == u'-' || c == u'|' ||
-             (mark && (c == u'[' || c == u'X' || c == u']'))) {
+         if ((c == u'+' || c == u'-' || c == u'|' ||
+              (mark && (c == u'[' || c == u'X' || c == u']'))) &&
+             grid.At(line, column).Marks.empty()) {
             continue;
          }
          return ::testing::AssertionFailure()
                 << "the frame of the window at " << window.Line << ";" << window.Column
-                << " holds \"" << grid.Text(line, column, 1) << "\" at " << line << ";" << column;
+                << " holds \"" << grid.Text(line, column, 1)
+                << Runtime::Encode_UTF8(grid.At(line, column).Marks) << "\" at " << line << ";"
+                << column;
       }
    }
    return ::testing::AssertionSuccess();

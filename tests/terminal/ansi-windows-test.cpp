@@ -275,6 +275,13 @@ TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Thro
        {"combining marks", u"e\u0301e\u0301", 4, u"e\u0301e\u0301"},
        {"combining marks cut by their count", u"e\u0301e\u0301", 3, u"e\u0301e"},
        {"a zero-width space", u"a\u200bb", 3, u"a\u200bb"},
+       // One that starts the text would join the cell left of it: it stands
+       // on a no-break space of its own.
+       {"a combining mark first", u"\u0301ab", 3, u"\u00a0\u0301a"},
+       {"a zero-width space first, after a colour", u"\x1b[31m\u200bx", 3,
+        u"\x1b[31m\u00a0\u200bx"},
+       {"a combining mark first, with no room for it on its base", u"\u0301ab", 1, u" "},
+       {"marks on the base", u"\u0301\u0301ab", 4, u"\u00a0\u0301\u0301a"},
        // Everything else that is not text shows in caret form.
        {"a title request", u"ab\x1b]0;t\acd", 20, u"ab^[]0;t^Gcd"},
        {"half an escape sequence", u"Name\x1b[3", 24, u"Name^[[3"},
@@ -308,7 +315,7 @@ TEST(ANSI_Windows, Room_Needed_Is_The_Least_Room_That_Keeps_A_Text_Whole) {
    } cases[] = {
        {u"", 0},           {u"\x1b[1mab\x1b[0m", 2}, {u"a\tb", 6}, {u"\u4e2d\u6587x", 5},
        {u"\x1b]0;t\a", 8}, {u"e\u0301e\u0301", 4},  // counted as the placement counts
-       {u"\U0001F600", 2},
+       {u"\U0001F600", 2}, {u"\u0301a", 3},         // with its base
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
@@ -379,6 +386,11 @@ TEST(ANSI_Windows, Fitted_Rows_Cut_At_Display_Columns_And_Carry_Colours_On) {
        {"caret forms take their columns", u"a\x1b]0;t\a", 3, {u"a^[", u"]0;", u"t^G"}},
        {"a Tab is four blanks", u"a\tb", 3, {u"a  ", u"  b"}},
        {"colours only", u"\x1b[1m", 3, {u"\x1b[1m"}},
+       {"a mark that starts the text stands on a base", u"\u0301abc", 3, {u"\u00a0\u0301a", u"bc"}},
+       {"a mark that starts a row stands on a base",
+        u"ab\u0301c",
+        2,
+        {u"ab", u"\u00a0\u0301", u"c"}},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.why);
@@ -395,6 +407,49 @@ TEST(ANSI_Windows, Fitted_Rows_Cut_At_Display_Columns_And_Carry_Colours_On) {
       return rows.size() < 2;
    });
    EXPECT_EQ(rows, (std::vector<std::u16string>{u"ab", u"cd"}));
+}
+
+// A combining mark or zero-width character takes no cell of its own: the
+// terminal joins it to the cell before it. Where a fitted text or row
+// starts, that cell is the frame's, unless the fitting gives it a base.
+TEST(ANSI_Windows, A_Character_Of_No_Width_First_Never_Joins_The_Frame) {
+   const Instance ansi_windows(8, 20);
+   const Metrics_Record window = Window(1, 3, 6, 6);  // four columns inside
+   const long room = ansi_windows.Room_At(window, 1);
+   const struct {
+      const char* why;
+      std::u16string text;
+   } cases[] = {
+       {"a combining acute", u"\u0301abcdef"},
+       {"a zero-width space after a colour", u"\x1b[32m\u200bxyz"},
+       {"a mark starting the second row", u"abcd\u0301ef"},
+       {"marks only", std::u16string(9, u'\u0301')},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      Test_Support::Screen_Grid grid(8, 20);
+      ansi_windows.Draw_Window(window);
+      std::u16string scratch;
+      ansi_windows.Put_Text_At(window, 1, 1, GREEN, Fitted_Text(c.text, room, scratch));
+      int line = 2;
+      Fitted_Rows(c.text, room, [&](std::u16string_view row) {
+         ansi_windows.Put_Text_At(window, line++, 1, GREEN, row);
+         return line <= 4;
+      });
+      for (int at = 1; at <= 6; ++at) {
+         EXPECT_EQ(grid.At(at, 3).Marks, u"") << "line " << at;
+         EXPECT_EQ(grid.At(at, 3).Char, at == 1 || at == 6 ? u'+' : u'|') << "line " << at;
+      }
+      // The marks that start a text or row are shown on a base of their own
+      // in the interior's first column.
+      int based = 0;
+      for (int at = 2; at <= 5; ++at) {
+         if (grid.At(at, 4).Marks.empty()) continue;
+         EXPECT_EQ(grid.At(at, 4).Char, u'\u00a0') << "line " << at;
+         ++based;
+      }
+      EXPECT_GE(based, 1);
+   }
 }
 
 TEST(ANSI_Windows, Room_At_Ends_At_The_Right_Frame_Or_At_The_Terminal_Last_Column) {
