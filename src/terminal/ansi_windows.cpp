@@ -77,6 +77,9 @@ class Frame_Line {
    char* end_;
 };
 
+// Ends every attribute and colour in force.
+constexpr std::string_view Attributes_Off = "\x1b[0m";
+
 void Check_Colour(Color_Enum colour) {
    if (Pos(colour) >= Count<Color_Enum>) throw Runtime::Constraint_Error();
 }
@@ -509,7 +512,16 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
        Terminal::Cursor_Sequence(static_cast<int>(at_line), static_cast<int>(at_column));
    // Colour, cursor and text go together, in one write.
    const Runtime::Output_Hold hold;
-   Runtime::Standard_Output().Write_Parts({colour_sequence, cursor.View(), encoded.Bytes});
+   if (!encoded.Escapes) {
+      Runtime::Standard_Output().Write_Parts({colour_sequence, cursor.View(), encoded.Bytes});
+      return;
+   }
+   // What the text switched on ends with it, whether or not it switches it
+   // off itself (a text cut short may have lost its own reset): the reset,
+   // then this placement's colour again, in the same write, so that the
+   // next frame or text is drawn as if the text had carried nothing.
+   Runtime::Standard_Output().Write_Parts(
+       {colour_sequence, cursor.View(), encoded.Bytes, Attributes_Off, colour_sequence});
 }
 
 }  // namespace Zem::ANSI::Windows

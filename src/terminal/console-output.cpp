@@ -26,6 +26,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
    const char16_t* const end = in + text.size();
    Escape_Scanner escapes(end);
    long length = 0;
+   bool any_escape = false;
    while (in < end) {
       // Runs of ASCII from the blank on (neither ESC nor Tab) are their own
       // UTF-8 and as wide as they are long.
@@ -42,6 +43,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
             const std::size_t stretch = escapes.Scan(in).Length;
             out = Runtime::Put_UTF8(out, std::u16string_view(in, stretch));
             in += stretch;
+            any_escape = true;
             break;
          }
          ++in;
@@ -57,7 +59,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
          length += c == u'\t' ? 4 : 1;
       }
    }
-   return {{start, static_cast<std::size_t>(out - start)}, length};
+   return {{start, static_cast<std::size_t>(out - start)}, length, any_escape};
 }
 
 void Write_Text(Runtime::Sink& to, std::u16string_view text) {

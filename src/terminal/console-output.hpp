@@ -89,11 +89,13 @@ inline Sequence Cursor_Sequence(int line, int column) {
 // A text as UTF-8, in scratch space of the calling thread that stays valid
 // until its next Encode_Text or Write_Text, with its display width as
 // Zem::ANSI::Windows::Display_Length counts it (a Tab counts 4, an ESC and
-// everything up to and including the next "m" count 0). A surrogate pair
-// is written as the four bytes of its character.
+// everything up to and including the next "m" count 0), and whether it
+// holds an escape sequence. A surrogate pair is written as the four bytes
+// of its character.
 struct Encoded_Text {
    std::string_view Bytes;
    long Display_Length;
+   bool Escapes;
 };
 Encoded_Text Encode_Text(std::u16string_view text);
 

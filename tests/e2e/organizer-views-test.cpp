@@ -2,22 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "support/e2e-fixture.hpp"
+#include "support/screen-grid.hpp"
 
 namespace {
 
+using Test_Support::Screen_Grid;
 using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
 using Fixture = Workbench_Fixture;
 
-std::string Profile(int index, const std::string& name) {
+// A profile item whose name is `name`; its other fields are made of
+// `known_as`.
+std::string Profile(int index, const std::string& name, const std::string& known_as) {
    return "PROFILE\n " + std::to_string(index) + "\n2024-03-01 09:16:10\n" + name + "\n 0\n" +
-          name + " Smith\n1980-05-17 00:00:00\n1 Main Street\n555 0100\n" + name +
+          known_as + " Smith\n1980-05-17 00:00:00\n1 Main Street\n555 0100\n" + known_as +
           "@example.org\n 0\n";
+}
+std::string Profile(int index, const std::string& name) {
+   return Profile(index, name, name);
 }
 
 std::string Event(int index, const std::string& name, const std::string& date) {
@@ -101,6 +109,57 @@ TEST_F(Organizer_Views, F3_Skips_The_Items_Over_And_Up_Brings_Them_Back) {
    EXPECT_EQ(Fixture::Row(screen, 21, 3, 30), "Name : Later");
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
+}
+
+// The screen as a terminal holds it, every cell with its colours and
+// attributes. The capture ends each line with a line feed, the last one
+// too: the grid has a line more for it.
+std::unique_ptr<Screen_Grid> Cells(const Tmux_Session& session) {
+   const Fixture::Geometry geometry;
+   auto grid = std::make_unique<Screen_Grid>(geometry.Lines + 1, geometry.Columns,
+                                             Screen_Grid::Output::Apart);
+   grid->Feed(session.Screen_With_Attributes());
+   return grid;
+}
+
+// A contact's name that switches on an attribute, here conceal, is shown
+// with it; nothing drawn after it is, neither the rest of its own card nor
+// the next card, frame and text: both look as they do with a plain name.
+TEST(Organizer_Attributes, A_Name_That_Conceals_Leaves_Every_Other_Cell_As_It_Was) {
+   auto run = [](const std::string& first_name) {
+      Workbench_Fixture fixture;
+      Write_File(fixture.Directory() / "zem-organizer.txt",
+                 "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 2\n 0\n" +
+                     Profile(1, first_name, "Ann") + Profile(2, "Bob"));
+      Tmux_Session session(fixture.Session());
+      Fixture::Wait_For_Shell(session);
+      session.Send_Keys({"F11"});
+      // The second card is drawn last: once its last line is there, the
+      // screen holds both cards.
+      EXPECT_TRUE(session.Wait_For([](const std::string& s) {
+         return Fixture::Row(s, 14, 3, 23) == "Email : Bob@example.org";
+      })) << session.Screen();
+      auto cells = Cells(session);
+      Fixture::Back_To_Shell(session);
+      Fixture::Quit(session);
+      return cells;
+   };
+   const auto plain = run("Ann");
+   const auto concealed = run("\x1b[8mAnn");
+   ASSERT_EQ(plain->Text(3, 3, 10), "Name : Ann");
+   ASSERT_EQ(concealed->Text(3, 3, 10), "Name : Ann");
+   // The contacts take the left half of the screen.
+   for (int line = 1; line <= Fixture::Geometry::Default_Lines; ++line) {
+      for (int column = 1; column <= Fixture::Geometry::Default_Columns / 2; ++column) {
+         const bool name = line == 3 && column >= 10 && column <= 12;
+         SCOPED_TRACE("line " + std::to_string(line) + ", column " + std::to_string(column));
+         if (name) {
+            EXPECT_TRUE(concealed->At(line, column).Concealed);
+         } else {
+            ASSERT_EQ(concealed->At(line, column), plain->At(line, column));
+         }
+      }
+   }
 }
 
 }  // namespace

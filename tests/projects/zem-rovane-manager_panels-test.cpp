@@ -221,8 +221,10 @@ TEST(Manager_Panels, Header_Greets_The_User_And_Sums_Up_The_Project) {
                                      c.language);
       const int n = static_cast<int>(c.user.size());
       const std::string dashes(static_cast<std::size_t>(n) + 15, '-');
-      // The greeting goes out whole, in the write that places it on line 2.
-      EXPECT_GE(f.Write_Index(Placed(3, 2, c.greeting)), 0);
+      // The greeting goes out whole, in the write that places it on line 2,
+      // and, since it carries colours, ends with the reset and the
+      // placement's colour again.
+      EXPECT_GE(f.Write_Index(Placed(3, 2, c.greeting) + "\x1b[0m\x1b[37m"), 0);
       const auto grid = f.Grid();
       EXPECT_EQ(grid->Text(2, 2, n + 16), dashes + " ");
       EXPECT_EQ(grid->Text(4, 2, n + 16), dashes + " ");
@@ -365,7 +367,7 @@ TEST(Manager_Panels, Long_Texts_Are_Cut_To_Their_Window_And_Tiny_Terminals_Get_N
       EXPECT_NO_THROW(Zem::Rovane::Draw_Header_Panel(*list.Projects.front(), windows.Header_Window,
                                                      "ann", Language_Enum::EN));
       // The greeting keeps its escape sequences whole while its text is cut.
-      EXPECT_GE(f.Write_Index(Placed(3, 2, "-- Hello \x1b[01;36m\x1b[00m")), 0);
+      EXPECT_GE(f.Write_Index(Placed(3, 2, "-- Hello \x1b[01;36m\x1b[00m\x1b[0m\x1b[37m")), 0);
    }
    {
       Panels_Fixture f(16, 240);

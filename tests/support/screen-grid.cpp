@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "terminal/column-widths.hpp"
 
@@ -341,6 +342,19 @@ bool Screen_Grid::Cell::Same_Rendition(const Cell& other) const {
    mine.Char = other.Char;
    mine.Marks = other.Marks;
    return mine == other;
+}
+
+void PrintTo(const Screen_Grid::Cell& cell, std::ostream* out) {
+   *out << '"' << Runtime::Encode_UTF8(std::u16string(1, cell.Char) + cell.Marks) << '"'
+        << " foreground " << cell.Foreground << " background " << cell.Background;
+   const std::pair<bool, const char*> attributes[] = {
+       {cell.Bold, "bold"},           {cell.Faint, "faint"},         {cell.Italic, "italic"},
+       {cell.Underline, "underline"}, {cell.Blink, "blink"},         {cell.Reversed, "reversed"},
+       {cell.Concealed, "concealed"}, {cell.Crossed_Out, "crossed"}, {cell.Other, "other"},
+   };
+   for (const auto& [on, name] : attributes) {
+      if (on) *out << ' ' << name;
+   }
 }
 
 }  // namespace Test_Support

@@ -20,6 +20,7 @@
 //
 // While it lives it stands in for standard output, unless told otherwise.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,5 +119,8 @@ class Screen_Grid final : public Runtime::Sink {
    bool stand_in_;
    Runtime::Sink* previous_ = nullptr;
 };
+
+// A cell as test failures show it: its character and what is switched on.
+void PrintTo(const Screen_Grid::Cell& cell, std::ostream* out);
 
 }  // namespace Test_Support

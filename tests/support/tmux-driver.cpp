@@ -120,6 +120,10 @@ std::string Tmux_Session::Screen() const {
    return Tmux({"capture-pane", "-p", "-t", "0"});
 }
 
+std::string Tmux_Session::Screen_With_Attributes() const {
+   return Tmux({"capture-pane", "-p", "-e", "-t", "0"});
+}
+
 bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condition,
                             std::chrono::milliseconds timeout) const {
    auto deadline = std::chrono::steady_clock::now() + timeout;

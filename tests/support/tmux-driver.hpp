@@ -38,6 +38,9 @@ class Tmux_Session {
 
    // The visible screen, one line per row.
    std::string Screen() const;
+   // The same with the sequences that set each cell's colours and
+   // attributes (capture-pane -e), to be read by a screen grid.
+   std::string Screen_With_Attributes() const;
    // Everything the program wrote to the pane since the session began, as
    // raw bytes: texts a later drawing covered are still there.
    std::string Raw_Output() const;

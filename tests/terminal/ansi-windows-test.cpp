@@ -185,11 +185,81 @@ TEST(ANSI_Windows, Put_Text_At_Sets_Colour_Moves_And_Writes_The_Text_Unchanged) 
    ansi_windows.Put_Text_At(box, 2, 4, YELLOW, u"a\x1b[1mb");
    ansi_windows.Put_Bold_Text_At(box, 1, 1, MAGENTA, u"\u00e9");
    ansi_windows.Put_Text_At(box, 3, CYAN, u"c");
+   ansi_windows.Put_Bold_Text_At(box, 3, 2, RED, u"\x1b[4md\x1b[0m");
+   // A text with a sequence in it is followed, in the same write, by the
+   // reset and the placement's own colour again; a text without is written
+   // as it is and nothing after it.
    EXPECT_EQ(sink.Writes(), (std::vector<std::string>{
-                                "\x1b[33m\x1b[4;7Ha\x1b[1mb",
+                                "\x1b[33m\x1b[4;7Ha\x1b[1mb\x1b[0m\x1b[33m",
                                 "\x1b[01;35m\x1b[3;4H\xc3\xa9",
                                 "\x1b[36m\x1b[5;4Hc",
+                                "\x1b[01;31m\x1b[5;5H\x1b[4md\x1b[0m\x1b[0m\x1b[01;31m",
                             }));
+}
+
+// A data text may switch on any attribute the fitting lets through. None of
+// it may reach what is drawn next, whether the text switches it off itself
+// or not: a name cut to a number of characters before it is fitted may
+// have lost its own reset.
+TEST(ANSI_Windows, A_Placed_Text_Leaves_No_Attribute_To_What_Is_Drawn_Next) {
+   using Test_Support::Screen_Grid;
+   const Instance ansi_windows(10, 30);
+   const Metrics_Record first = Window(1, 1, 4, 30);
+   const Metrics_Record next = Window(5, 1, 4, 30, CYAN, RED);
+   const std::u16string stock_name = u"\x1b[38;5;196mred\x1b[1;31mbold\x1b[0mn";
+   const struct {
+      const char* why;
+      std::u16string text;
+   } cases[] = {
+       {"concealed", u"\x1b[8mAnn"},
+       {"concealed, then reset", u"\x1b[8mAnn\x1b[0m"},
+       {"reversed, blinking, underlined", u"\x1b[7;5;4mhidden"},
+       {"reversed, blinking, underlined, then reset", u"\x1b[7;5;4mhidden\x1b[0m"},
+       {"bold red", u"\x1b[1;31mbold"},
+       {"bold red, then reset", u"\x1b[1;31mbold\x1b[0m"},
+       {"a stock name cut to 24 characters before its reset", stock_name.substr(0, 24)},
+   };
+   // The text fitted and placed in the first window, then the next window's
+   // frame and a text in it.
+   auto draw = [&](std::u16string_view text, bool bold) {
+      std::u16string scratch;
+      const std::u16string_view fitted = Fitted_Text(text, ansi_windows.Room_At(first, 1), scratch);
+      if (bold) {
+         ansi_windows.Put_Bold_Text_At(first, 1, 1, GREEN, fitted);
+      } else {
+         ansi_windows.Put_Text_At(first, 1, 1, GREEN, fitted);
+      }
+      ansi_windows.Draw_Window(next);
+      ansi_windows.Put_Text_At(next, 1, 1, YELLOW, u"Bob");
+   };
+   for (const bool bold : {false, true}) {
+      Screen_Grid plain(10, 30);
+      draw(u"Ann", bold);
+      // The window's colours, and the bold that a bold placement sets, its
+      // own and no text's.
+      Screen_Grid::Cell frame;
+      frame.Char = u'+';
+      frame.Foreground = Zem::Pos(CYAN);
+      frame.Bold = bold;
+      ASSERT_EQ(plain.At(5, 1), frame);
+      Screen_Grid::Cell bob = frame;
+      bob.Char = u'B';
+      bob.Foreground = Zem::Pos(YELLOW);
+      ASSERT_EQ(plain.At(6, 2), bob);
+      for (const auto& c : cases) {
+         SCOPED_TRACE(std::string(c.why) + (bold ? ", placed bold" : ""));
+         Screen_Grid grid(10, 30);
+         draw(c.text, bold);
+         // The text's own sequences took effect on its cells.
+         EXPECT_FALSE(grid.At(2, 2).Same_Rendition(plain.At(2, 2)));
+         for (int line = next.Line; line < next.Line + next.Height; ++line) {
+            for (int column = 1; column <= 30; ++column) {
+               ASSERT_EQ(grid.At(line, column), plain.At(line, column))
+                   << "line " << line << ", column " << column;
+            }
+         }
+      }
+   }
 }
 
 TEST(ANSI_Windows, Display_Length_Counts_Tabs_As_Four_And_Escapes_As_Nothing) {
