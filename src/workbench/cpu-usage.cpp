@@ -7,6 +7,8 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Brackmoor {
 
@@ -14,6 +16,24 @@ namespace {
 std::string Home() {
    const char* home = std::getenv("HOME");
    return home ? home : "";
+}
+
+constexpr long Usage_Columns = 5;
+
+// The first line of the usage program's output as the prompt shows it: a
+// data text like any other, fitted to the five columns before the "%",
+// right-aligned, and followed by the reset when it carries a colour
+// sequence (the prompt is written as it is, not placed, so nothing else
+// would end it).
+std::string Usage_Text(std::string_view line) {
+   const std::u16string text = Runtime::Decode_UTF8(line);
+   std::u16string scratch;
+   const std::u16string_view fitted = Zem::ANSI::Windows::Fitted_Text(text, Usage_Columns, scratch);
+   const long shown = Zem::ANSI::Windows::Room_Needed(fitted);
+   std::string usage(static_cast<std::size_t>(Usage_Columns - shown), ' ');
+   usage += Runtime::Encode_UTF8(fitted);
+   if (fitted.find(u'\x1b') != std::u16string_view::npos) usage += "\x1b[0m";
+   return usage + "%";
 }
 }  // namespace
 
@@ -50,8 +70,7 @@ void Cpu_Process::Update_Usage() {
       if (measured && Runtime::Files::Is_Regular_File(usage_file)) {
          try {
             auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));
-            std::string first = lines.empty() ? "" : lines.front().substr(0, 5);
-            usage_ = std::string(5 - first.size(), ' ') + first + "%";
+            usage_ = Usage_Text(lines.empty() ? "" : lines.front());
          } catch (const Runtime::Error&) {
             // An unreadable file keeps the last usage shown.
          }

@@ -1,7 +1,8 @@
 #pragma once
 // The CPU-usage task: runs the user's usage program HOME/bin/zem_cpu with its
 // output on HOME/zem_usage.txt, and keeps the first line of that file as a
-// six-character text ("  3.2%") for the shell's prompt.
+// six-column text ("  3.2%") for the shell's prompt: the line fitted to
+// five columns as every data text is, then "%".
 
 #include <functional>
 #include <string>

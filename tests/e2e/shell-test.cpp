@@ -264,4 +264,52 @@ TEST(Shell_E2E_Without_Usage_Program, Ticks_And_Keys_Leave_One_Prompt_Per_Comman
    Workbench_Fixture::Quit(session);
 }
 
+// What the usage program prints is a data text: at every redraw of the
+// prompt it is fitted to its five columns, its control sequences shown in
+// caret form, so that it can neither clear the screen nor open a terminal
+// request that swallows everything after it.
+TEST(Shell_E2E_Hostile_Usage, The_Usage_Program_Output_Cannot_Take_The_Screen) {
+   const struct {
+      const char* why;
+      const char* prints;  // printf's format
+      const char* usage;   // the prompt's usage, a pattern
+   } cases[] = {
+       {"a screen clear", "\\033[2J9\\n", "\\^\\[\\[2J%"},
+       {"a title request never ended", "\\033]0;P\\n", "\\^\\[\\]0;%"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      Workbench_Fixture fixture;
+      const auto program = fixture.Home() / "bin" / "zem_cpu";
+      Write_File(program, std::string("#!/bin/sh\nprintf '") + c.prints + "'\n");
+      fs::permissions(program, fs::perms::owner_all);
+      const std::regex prompt_line = Prompt_Line_With(c.usage);
+      Tmux_Session session(fixture.Session());
+      session.Type("echo still here");
+      session.Send_Keys({"Enter"});
+      auto output_shown = [&](const std::string& s) {
+         auto lines = Lines(s);
+         for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+            if (Command_Of(lines[i], prompt_line) == "echo still here" &&
+                lines[i + 1] == "still here" && Command_Of(lines[i + 2], prompt_line) == "") {
+               return true;
+            }
+         }
+         return false;
+      };
+      ASSERT_TRUE(session.Wait_For(output_shown)) << session.Screen();
+      // The prompt is drawn again every second, the usage measured each time.
+      std::set<std::string> times;
+      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+         auto lines = Lines(s);
+         if (auto prompt = lines.empty() ? std::nullopt : Prompt_Of(lines.back(), prompt_line)) {
+            times.insert(prompt->Time);
+         }
+         return times.size() >= 3;
+      })) << session.Screen();
+      EXPECT_TRUE(output_shown(session.Screen())) << session.Screen();
+      Workbench_Fixture::Quit(session);
+   }
+}
+
 }  // namespace

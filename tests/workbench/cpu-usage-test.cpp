@@ -41,7 +41,7 @@ class Cpu_Usage_Test : public ::testing::Test {
    std::optional<std::string> old_home;
 };
 
-TEST_F(Cpu_Usage_Test, First_Line_Is_Right_Aligned_And_The_File_Deleted_After_Reading) {
+TEST_F(Cpu_Usage_Test, First_Line_Is_Fitted_Right_Aligned_And_The_File_Deleted_After_Reading) {
    Brackmoor::Cpu_Process cpu(home.string());
    cpu.Activate();
    EXPECT_EQ(cpu.Get_Usage(), "      ");  // nothing measured yet
@@ -54,8 +54,17 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Right_Aligned_And_The_File_Deleted_After_Re
        {"echo 100.0", "100.0%"},
        {"echo", "     %"},
        {"printf ''", "     %"},             // an empty file
-       {"echo 123456789", "12345%"},        // longer lines are cut to five characters
+       {"echo 123456789", "12345%"},        // longer lines are cut to five columns
        {"printf '7\\nmore\\n'", "    7%"},  // only the first line counts
+       // The line is a data text: fitted in display columns, with only
+       // colour sequences let through, and a reset after them.
+       {"printf '\\033[2J9\\n'", "^[[2J%"},
+       {"printf '\\033]0;P\\n'", "^[]0;%"},
+       {"printf '\\033[31m12.5\\n'", " \x1b[31m12.5\x1b[0m%"},
+       {"printf '\\033[1m\\033[7m\\n'", "     \x1b[1m\x1b[7m\x1b[0m%"},
+       {"printf '\\344\\270\\255\\346\\226\\207\\345\\255\\227\\n'", "\u4e2d\u6587 %"},
+       {"printf '\\314\\2011\\n'", "  \u00a0\u03011%"},
+       {"printf '\\377\\n'", "    \ufffd%"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.output);
