@@ -158,7 +158,15 @@ long Organizer_Process::Command_Inside() const {
    return static_cast<long>(Organizer.Command_Window.Metrics.Width) - 2;
 }
 
+// The command window's line would otherwise fall on whatever lies where
+// the terminal ends: at 28 lines, the outer window's bottom frame.
+bool Organizer_Process::Command_Line_Fits() const {
+   const auto& window = Organizer.Command_Window;
+   return window.Metrics.Line + window.Metrics.Height - 1 <= window.Windows().Lines();
+}
+
 void Organizer_Process::Draw_Prompt(bool with_line) const {
+   if (!Command_Line_Fits()) return;
    std::u16string text = Prompt_Prefix();
    if (with_line) text.append(vars_.Command_Line, 0, static_cast<std::size_t>(vars_.Command_Last));
    Put_Fitted_Text(Organizer.Command_Window, 1, 1, Color_Enum::WHITE, text);
@@ -269,6 +277,7 @@ void Organizer_Process::Redraw_Counts_And_Prompt() {
       Frame(Organizer.Item_Window);
       Describe_Current();
    });
+   if (!Command_Line_Fits()) return;
    Step([&] {
       Frame(Organizer.Command_Window);
       Draw_Prompt(true);

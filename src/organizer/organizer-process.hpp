@@ -196,6 +196,10 @@ class Organizer_Process final : public Mode_Task {
    void Redraw_Counts_And_Prompt();
    void Describe_Current() const;
    std::u16string Prompt_Prefix() const;
+   // Whether the command window lies on the terminal; a terminal too low
+   // for it has no command line.
+   bool Command_Line_Fits() const;
+   // Nothing where the command line does not fit.
    void Draw_Prompt(bool with_line) const;
    void Draw_Attribute_Form() const;
    void Draw_Attribute_Fields() const;

@@ -580,4 +580,25 @@ TEST_F(Organizer_Forty, A_Typed_Line_Stops_With_The_Bell_At_The_Command_Window_E
    EXPECT_EQ(Bells(session.Raw_Output()), bells + 3);
 }
 
+// At 28 lines the command window, lines 27 to 29, does not fit the
+// terminal: there is no command line, and what is typed draws nothing on
+// the outer window's bottom frame line. The keys still work: a MAKE typed
+// blind opens its form.
+TEST(Organizer, At_28_Lines_Typing_Leaves_The_Bottom_Frame_Line_Whole) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session({}, Fixture::Geometry{28, 240}));
+   Fixture::Wait_For_Shell(session);
+   Fixture::Switch(session, "F1", "Obj = null");
+   const std::string bottom = "+" + std::string(118, '-') + "+";
+   Enter_Line(session, "MAKE UNIVERSE");
+   session.Type("Hom");
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 12, 62, 10) == "Name : Hom";
+   })) << session.Screen();
+   const std::string screen = session.Screen();
+   EXPECT_EQ(Fixture::Row(screen, 28, 1, 120), bottom) << screen;
+   Fixture::Back_To_Shell(session);
+   Fixture::Quit(session);
+}
+
 }  // namespace
