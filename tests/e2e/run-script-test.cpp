@@ -1,5 +1,6 @@
 // scripts/run on its installing run, at a terminal: the workbench runs as
-// its child, and the signals meant for it reach it through the script.
+// its child, and the signals meant for it reach it through the script; the
+// line the script says once the workbench has ended has a line of its own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,6 +66,18 @@ bool Alive(pid_t pid) {
    return ::kill(pid, 0) == 0;
 }
 
+// The session options for the script started as a job of a shell with job
+// control, as from a terminal.
+Tmux_Session::Options Script_Session(const Workbench_Fixture& fixture, const Run_Tree& tree) {
+   auto options = fixture.Session();
+   options.Arguments = {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?",
+                        tree.Script().string()};
+   const char* path = std::getenv("PATH");
+   options.Environment["PATH"] = tree.Stubs().string() + ":" + (path ? path : "/usr/bin:/bin");
+   options.Environment["BRACKMOOR_SKIP_PACKAGES"] = "1";
+   return options;
+}
+
 // Started as a job of a shell with job control, as from a terminal. Ctrl-C
 // ends a program of the shell mode and nothing else; SIGTERM to the script
 // ends the workbench through its quit, and the script says again what it
@@ -73,13 +86,7 @@ TEST(Run_Script_E2E, Passes_Sigterm_On_To_The_Workbench_And_Leaves_Ctrl_C_To_It)
    Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
    const auto& dir = fixture.Directory();
    const Run_Tree tree(fixture.Home() / "tree");
-   auto options = fixture.Session();
-   options.Arguments = {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?",
-                        tree.Script().string()};
-   const char* path = std::getenv("PATH");
-   options.Environment["PATH"] = tree.Stubs().string() + ":" + (path ? path : "/usr/bin:/bin");
-   options.Environment["BRACKMOOR_SKIP_PACKAGES"] = "1";
-   Tmux_Session session(options);
+   Tmux_Session session(Script_Session(fixture, tree));
    Fixture::Wait_For_Shell(session);
    const auto workbench = session.Wait_For_Process("brackmoor");
    ASSERT_TRUE(workbench) << "no workbench process";
@@ -108,6 +115,41 @@ TEST(Run_Script_E2E, Passes_Sigterm_On_To_The_Workbench_And_Leaves_Ctrl_C_To_It)
    const auto first = raw.find(line);
    ASSERT_NE(first, std::string::npos) << raw;
    EXPECT_NE(raw.find(line, first + line.size()), std::string::npos) << "said once only";
+}
+
+// The workbench may end with the cursor after a text of its last line, as
+// after its question on a confirmed quit: the line the script says then
+// starts a line of its own, at column 1, whether the workbench ended on its
+// quit or on a SIGTERM the script passed on.
+TEST(Run_Script_E2E, The_Install_Line_After_The_Workbench_Starts_At_Column_One) {
+   for (const bool quit : {true, false}) {
+      SCOPED_TRACE(quit ? "a confirmed quit" : "a SIGTERM passed on");
+      Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
+      const Run_Tree tree(fixture.Home() / "tree");
+      Tmux_Session session(Script_Session(fixture, tree));
+      Fixture::Wait_For_Shell(session);
+      if (quit) {
+         ASSERT_EQ(Test_Support::Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
+      } else {
+         const auto workbench = session.Wait_For_Process("brackmoor");
+         ASSERT_TRUE(workbench) << "no workbench process";
+         ASSERT_EQ(::kill(Parent_Of(*workbench), SIGTERM), 0);
+         ASSERT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGTERM)) << session.Screen();
+      }
+      const std::string said = "run: installed the CPU-usage program as " +
+                               (fixture.Home() / "bin" / "zem_cpu").string();
+      // Said twice; the second time is the last thing on the screen, a
+      // line of its own.
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         const auto first = raw.find(said);
+         return first != std::string::npos && raw.find(said, first + 1) != std::string::npos;
+      })) << session.Raw_Output();
+      EXPECT_TRUE(session.Wait_For([&](const std::string& s) {
+         auto lines = Fixture::Lines(s);
+         while (!lines.empty() && lines.back().empty()) lines.pop_back();
+         return !lines.empty() && lines.back() == said;
+      })) << session.Screen();
+   }
 }
 
 }  // namespace
