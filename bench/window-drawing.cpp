@@ -1,12 +1,16 @@
 // The cost of assembling what the window layer writes: a full-screen window
 // (82 x 340) and a screenful of placed texts, each written into a sink that
 // copies and counts the bytes, beside a baseline that hands the same bytes
-// to the same sink in the same writes (a placed text's colour, cursor and
-// text are one write), assembled beforehand. The ratio of the
-// two is the price of building the sequences and lines. The screenful is
-// also placed with the output lock turned off: against the same placements
-// with it, that ratio is the lock's price (one thread draws, as nearly
-// always in the workbench, so the lock is free whenever it is taken).
+// to the same sink in the same writes, assembled beforehand. A placed
+// text's colour, cursor and text (and, after a text with sequences, the
+// reset and the colour again) are one write of several parts, which the
+// baseline hands over as the same parts, so that both pay the sink's
+// gathering alike. The ratio of the two is the price of building the
+// sequences and lines. The screenful is placed with a few texts carrying
+// colour sequences, and all plain. It is also placed with the output lock
+// turned off: against the same placements with it, that ratio is the
+// lock's price (one thread draws, as nearly always in the workbench, so
+// the lock is free whenever it is taken).
 
 #include <benchmark/benchmark.h>
 #include <pty.h>
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,13 +74,24 @@ class Counting_Sink final : public Runtime::Sink {
    Runtime::Sink* previous_;
 };
 
-// Keeps every write apart, to build the baseline from.
+// One write as a drawing made it: its bytes, or the parts it handed over
+// together.
+struct Captured_Write {
+   std::vector<std::string> Parts;
+   bool Gathered;
+};
+
+// Keeps every write apart, and the parts of each, to build the baseline
+// from.
 class Capturing_Sink final : public Runtime::Sink {
  public:
    Capturing_Sink() { previous_ = Runtime::Set_Standard_Output(this); }
    ~Capturing_Sink() override { Runtime::Set_Standard_Output(previous_); }
-   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
-   std::vector<std::string> writes;
+   void Write(std::string_view bytes) override { writes.push_back({{std::string(bytes)}, false}); }
+   void Write_Parts(std::initializer_list<std::string_view> parts) override {
+      writes.push_back({{parts.begin(), parts.end()}, true});
+   }
+   std::vector<Captured_Write> writes;
 
  private:
    Runtime::Sink* previous_;
@@ -87,17 +103,20 @@ void Draw_Full_Screen(const Instance& ansi_windows) {
    ansi_windows.Draw_Window(Full_Screen);
 }
 
-// One text per interior line, each filling the line, a few with a colour
-// sequence inside.
-std::vector<std::u16string> Screenful_Of_Texts() {
+enum class Colours { SOME, NONE };
+
+// One text per interior line, each filling the line; with SOME, every
+// fourth with a colour sequence inside.
+std::vector<std::u16string> Screenful_Of_Texts(Colours colours = Colours::SOME) {
    std::vector<std::u16string> texts;
    for (int line = 1; line <= Lines - 2; ++line) {
+      const bool coloured = colours == Colours::SOME && line % 4 == 0;
       std::u16string text;
-      if (line % 4 == 0) text = u"\x1b[01;36m";
+      if (coloured) text = u"\x1b[01;36m";
       while (text.size() < static_cast<std::size_t>(Columns - 2)) {
          text.push_back(static_cast<char16_t>(u'a' + (text.size() + line) % 26));
       }
-      if (line % 4 == 0) text += u"\x1b[0m";
+      if (coloured) text += u"\x1b[0m";
       texts.push_back(std::move(text));
    }
    return texts;
@@ -121,20 +140,34 @@ void Assembled(benchmark::State& state, Draw draw) {
 
 // The writes one drawing makes.
 template <typename Draw>
-std::vector<std::string> Writes_Of(Draw draw) {
+std::vector<Captured_Write> Writes_Of(Draw draw) {
    Capturing_Sink capture;
    draw();
    return std::move(capture.writes);
 }
 
-void Write_All(const std::vector<std::string>& writes) {
+// The writes again, each as it was made: its bytes, or its parts through
+// Write_Parts. A placement hands over three parts, or five after a text
+// with sequences.
+void Write_All(const std::vector<Captured_Write>& writes) {
    Runtime::Sink& out = Runtime::Standard_Output();
-   for (const std::string& w : writes) out.Write(w);
+   for (const Captured_Write& w : writes) {
+      const std::vector<std::string>& p = w.Parts;
+      if (!w.Gathered) {
+         out.Write(p[0]);
+      } else if (p.size() == 3) {
+         out.Write_Parts({p[0], p[1], p[2]});
+      } else if (p.size() == 5) {
+         out.Write_Parts({p[0], p[1], p[2], p[3], p[4]});
+      } else {
+         throw std::logic_error("a write of " + std::to_string(p.size()) + " parts");
+      }
+   }
 }
 
 template <typename Draw>
 void Baseline(benchmark::State& state, Draw draw) {
-   const std::vector<std::string> writes = Writes_Of(draw);
+   const std::vector<Captured_Write> writes = Writes_Of(draw);
    Counting_Sink sink;
    for (auto _ : state) Write_All(writes);
    state.SetBytesProcessed(static_cast<std::int64_t>(sink.Bytes()));
@@ -164,15 +197,27 @@ void BM_Put_Text_At_Screenful_Baseline(benchmark::State& state) {
    Baseline(state, [&] { Put_Screenful(ansi_windows, texts); });
 }
 
+void BM_Put_Text_At_Plain_Screenful(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts(Colours::NONE);
+   Assembled(state, [&] { Put_Screenful(ansi_windows, texts); });
+}
+
+void BM_Put_Text_At_Plain_Screenful_Baseline(benchmark::State& state) {
+   const Instance ansi_windows(Lines, Columns);
+   const auto texts = Screenful_Of_Texts(Colours::NONE);
+   Baseline(state, [&] { Put_Screenful(ansi_windows, texts); });
+}
+
 // The screenful and its baseline in turn, each timed apart, so that their
 // ratio, the figure the goal bounds, holds while the load of a shared
 // machine changes from one benchmark to the next. Eight of each at a time
 // keep the clock's own cost out of it.
-void BM_Put_Text_At_Screenful_Ratio(benchmark::State& state) {
+void Screenful_Ratio(benchmark::State& state, Colours colours) {
    using Clock = std::chrono::steady_clock;
    constexpr int Rounds = 8;
    const Instance ansi_windows(Lines, Columns);
-   const auto texts = Screenful_Of_Texts();
+   const auto texts = Screenful_Of_Texts(colours);
    const auto writes = Writes_Of([&] { Put_Screenful(ansi_windows, texts); });
    Counting_Sink sink;
    Clock::duration drawn{};
@@ -193,6 +238,14 @@ void BM_Put_Text_At_Screenful_Ratio(benchmark::State& state) {
        std::chrono::duration<double, std::nano>(copied).count() / (Rounds * iterations);
    state.counters["ratio"] =
        std::chrono::duration<double>(drawn).count() / std::chrono::duration<double>(copied).count();
+}
+
+void BM_Put_Text_At_Screenful_Ratio(benchmark::State& state) {
+   Screenful_Ratio(state, Colours::SOME);
+}
+
+void BM_Put_Text_At_Plain_Screenful_Ratio(benchmark::State& state) {
+   Screenful_Ratio(state, Colours::NONE);
 }
 
 // Data texts go through the fitting call before they are placed: the
@@ -319,8 +372,16 @@ void BM_Put_Text_At_Screenful_To_Terminal_Baseline(benchmark::State& state) {
       state.SkipWithError("no pseudo-terminal");
       return;
    }
+   std::vector<std::string_view> parts;
    for (auto _ : state) {
-      for (const std::string& w : writes) Runtime::Write_All(terminal.Fd(), w);
+      for (const Captured_Write& w : writes) {
+         if (!w.Gathered) {
+            Runtime::Write_All(terminal.Fd(), w.Parts[0]);
+            continue;
+         }
+         parts.assign(w.Parts.begin(), w.Parts.end());
+         Runtime::Write_All(terminal.Fd(), parts);
+      }
    }
 }
 
@@ -330,7 +391,10 @@ BENCHMARK(BM_Draw_Window_Full_Screen);
 BENCHMARK(BM_Draw_Window_Full_Screen_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful);
 BENCHMARK(BM_Put_Text_At_Screenful_Baseline);
+BENCHMARK(BM_Put_Text_At_Plain_Screenful);
+BENCHMARK(BM_Put_Text_At_Plain_Screenful_Baseline);
 BENCHMARK(BM_Put_Text_At_Screenful_Ratio);
+BENCHMARK(BM_Put_Text_At_Plain_Screenful_Ratio);
 BENCHMARK(BM_Put_Fitted_Text_Screenful_Ratio);
 BENCHMARK(BM_Put_Text_At_Screenful_Without_Lock);
 BENCHMARK(BM_Window_With_Screenful);
