@@ -137,9 +137,10 @@ class Instance {
    // window's interior, unchanged (its escape sequences take effect, nothing
    // is clipped). A text that holds an escape sequence is followed by the
    // reset ESC "[0m" and the colour again, in the same write, so that what
-   // it switched on ends with it. Constraint_Error when the position is off the terminal or
-   // the text is wider than the terminal; then Metric_Error when the text
-   // runs past the terminal's last column, or does not lie in the interior.
+   // it switched on ends with it. Constraint_Error when the position is off
+   // the terminal or the text is wider than the terminal; then Metric_Error
+   // when the text runs past the terminal's last column, or does not lie in
+   // the interior.
    void Put_Text_At(const Metrics_Record& window, int line, int column, Color_Enum colour,
                     std::u16string_view text) const;
    // Column 1.
