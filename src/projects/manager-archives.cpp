@@ -45,7 +45,10 @@ bool Manager_Process::Move_Directory(const std::string& from, const std::string&
       if (!mv) return 1;
       const auto slash = to.rfind('/');
       const std::string into = slash == std::string::npos ? "." : to.substr(0, slash + 1);
-      return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, into});
+      // A move cut short would leave the project half in each place.
+      Runtime::Processes::Spawn_Options options;
+      options.Ending = Runtime::Processes::At_Ending::WAITED;
+      return Runtime::Processes::Run_And_Wait(*mv, {"mv", "--", from, into}, options);
    };
    const int status = move();
    Zem::Rovane::Command_Status = status;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/terminal-mode.hpp"
+
 namespace Runtime {
 
 namespace {
@@ -20,14 +22,20 @@ sigset_t Signal_Set(std::initializer_list<int> numbers) {
    return set;
 }
 
-sigset_t Ending_Set() {
-   return Signal_Set({SIGINT, SIGTERM, SIGHUP});
+// The waiting thread's own mail. A real-time signal: it is queued, never
+// merged with another one pending, as a second SIGTERM would be.
+int Marker_Signal() {
+   return SIGRTMIN + 1;
 }
 
-// The waiting thread's own mail: a SIGTERM this process queued to it. A
-// kill from anywhere comes as SI_USER, a terminal's signal as SI_KERNEL.
-bool Is_Marker(const siginfo_t& info) {
-   return info.si_code == SI_QUEUE && info.si_pid == ::getpid();
+sigset_t Ending_Set() {
+   sigset_t set = Signal_Set({SIGINT, SIGTERM, SIGHUP, SIGCONT});
+   sigaddset(&set, Marker_Signal());
+   return set;
+}
+
+bool Is_Marker(int signal_number, const siginfo_t& info) {
+   return signal_number == Marker_Signal() && info.si_code == SI_QUEUE && info.si_pid == ::getpid();
 }
 
 // Takes, without acting on it, every interrupt still pending for the process.
@@ -64,8 +72,8 @@ int Quit_Request::Begin_Quit() {
 
 // A thread takes its signal mask from the thread that makes it: the signals
 // are blocked here before the waiting thread starts.
-Ending_Signals::Ending_Signals(std::function<void(int)> on_ending)
-    : on_ending_(std::move(on_ending)) {
+Ending_Signals::Ending_Signals(std::function<void(int)> on_ending, std::function<void(int)> on_late)
+    : on_ending_(std::move(on_ending)), on_late_(std::move(on_late)) {
    Block_Ending_Signals();
    thread_ = std::thread([this] { Run(); });
    ::pthread_setname_np(thread_.native_handle(), "signals");
@@ -87,34 +95,57 @@ Ending_Signals::~Ending_Signals() {
    thread_.join();
 }
 
-// Sends the thread a marker and waits for its answer: every signal it took
-// before it has been dealt with then. One marker at a time, because a second
-// SIGTERM sent before the thread took the first would merge with it.
+// Sends the thread a marker and waits for its answer: every signal sent to
+// the process before it has been dealt with then. One marker at a time.
 void Ending_Signals::Round_Trip(std::unique_lock<std::mutex>& lock) {
    answered_.wait(lock, [this] { return markers_answered_ == markers_sent_; });
-   if (::pthread_sigqueue(thread_.native_handle(), SIGTERM, sigval{}) != 0) return;
+   if (::pthread_sigqueue(thread_.native_handle(), Marker_Signal(), sigval{}) != 0) return;
    const unsigned marker = ++markers_sent_;
    answered_.wait(lock, [&] { return markers_answered_ >= marker; });
 }
 
+// A marker, sent to this thread alone, is taken before what is pending for
+// the whole process: that is taken first, without waiting, and only then
+// the marker answered.
 void Ending_Signals::Run() {
    const sigset_t set = Ending_Set();
+   sigset_t others = set;
+   sigdelset(&others, Marker_Signal());
    for (;;) {
       siginfo_t info{};
       const int signal_number = ::sigwaitinfo(&set, &info);
       if (signal_number < 0) continue;
-      {
-         std::lock_guard lock(mutex_);
-         if (Is_Marker(info)) {
-            ++markers_answered_;
-            answered_.notify_all();
-            if (stopping_) return;
-            continue;
-         }
-         if (signal_number == SIGINT && foreground_ > 0) continue;
+      if (!Is_Marker(signal_number, info)) {
+         Take(signal_number);
+         continue;
       }
-      if (request_.Ask(signal_number)) on_ending_(signal_number);
+      const timespec no_wait{};
+      for (int pending; (pending = ::sigtimedwait(&others, &info, &no_wait)) > 0;) Take(pending);
+      std::lock_guard lock(mutex_);
+      ++markers_answered_;
+      answered_.notify_all();
+      if (stopping_) return;
    }
+}
+
+void Ending_Signals::Take(int signal_number) {
+   if (signal_number == Marker_Signal()) return;  // queued by another process
+   {
+      std::lock_guard lock(mutex_);
+      if (signal_number == SIGINT && foreground_ > 0) return;
+   }
+   if (signal_number == SIGCONT) {
+      Terminal_Mode::Continued();
+   } else if (request_.Ask(signal_number)) {
+      on_ending_(signal_number);
+   } else if (on_late_) {
+      on_late_(signal_number);
+   }
+}
+
+void Ending_Signals::Wait_Until_Taken() {
+   std::unique_lock lock(mutex_);
+   Round_Trip(lock);
 }
 
 void Ending_Signals::Enter_Foreground() {

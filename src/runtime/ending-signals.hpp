@@ -12,10 +12,12 @@
 
 namespace Runtime {
 
-// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread. Called by the
-// main procedure before it starts any other thread: every thread inherits
-// the mask, so only the waiting thread below ever takes these signals. A
-// program started meanwhile gets them unblocked (see Processes::Start).
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, with SIGCONT
+// (which still continues the process, and is then taken as a signal) and
+// the waiting thread's own marker. Called by the main procedure before it
+// starts any other thread: every thread inherits the mask, so only the
+// waiting thread below ever takes these signals. A program started
+// meanwhile gets them unblocked (see Processes::Start).
 void Block_Ending_Signals();
 
 // The exit status of the workbench: 128 + the signal number when a signal
@@ -42,17 +44,25 @@ class Quit_Request {
 
 // The thread that waits for the ending signals (blocked beforehand with
 // Block_Ending_Signals). For the signal that asks for the quit it calls
-// `on_ending` with its number, on its own thread; every other one it takes
-// and drops, and so the interrupt while a program runs in the foreground.
-// It is joined when the object goes. One lives at a time.
+// `on_ending` with its number, on its own thread; for a signal after it, or
+// after the user's quit began, `on_late` (the quit may be waiting on its
+// output). The interrupt while a program runs in the foreground it takes
+// and drops. A SIGCONT it hands to Terminal_Mode::Continued, after every
+// ending signal sent before it. It is joined when the object goes. One
+// lives at a time.
 class Ending_Signals {
  public:
-   explicit Ending_Signals(std::function<void(int)> on_ending);
+   explicit Ending_Signals(std::function<void(int)> on_ending,
+                           std::function<void(int)> on_late = {});
    ~Ending_Signals();
    Ending_Signals(const Ending_Signals&) = delete;
    Ending_Signals& operator=(const Ending_Signals&) = delete;
 
    int Begin_Quit() { return request_.Begin_Quit(); }
+
+   // Returns once every signal sent to the process before the call has been
+   // dealt with.
+   void Wait_Until_Taken();
 
    // A program runs in the foreground from Enter to Leave: the interrupt
    // (its Ctrl-C) is the program's. One sent meanwhile is dropped, whether
@@ -64,10 +74,12 @@ class Ending_Signals {
 
  private:
    void Run();
+   void Take(int signal_number);
    void Round_Trip(std::unique_lock<std::mutex>& lock);
 
    Quit_Request request_;
    std::function<void(int)> on_ending_;
+   std::function<void(int)> on_late_;
    std::mutex mutex_;
    std::condition_variable answered_;
    unsigned markers_sent_ = 0;

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,74 +27,195 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 enum class Phase : int {
-   RUNNING,       // a write to a terminal waits for room as long as it takes
-   ENDED,         // writes to a terminal are dropped
-   HANDING_BACK,  // they wait for room until the hand-back's deadline
+   RUNNING,      // a write waits for room as long as it takes
+   ENDED,        // writes that could wait are dropped
+   LAST_WRITES,  // they wait for room until the deadline
 };
 std::atomic<Phase> phase{Phase::RUNNING};
-std::atomic<Steady::rep> hand_back_deadline{0};
+std::atomic<Steady::rep> last_writes_deadline{0};
 // An eventfd, made readable for good by the ending; a wait for room polls
-// it beside the terminal.
+// it beside the output.
 std::atomic<int> ending_wake{-1};
 
-// One write at a time to a terminal, whole: a non-blocking write can be
-// taken in parts, and another write must not fall between them. Standard
-// error on the terminal of standard output shares its lock.
-std::mutex terminal_locks[3];
+Steady::time_point Deadline() {
+   return Steady::time_point(Steady::duration(last_writes_deadline.load()));
+}
 
-// Standard output or standard error on a terminal.
-struct Terminal_Output {
-   std::atomic<int> twin{-1};  // the non-blocking description, or -1
+// How standard output or standard error is written.
+enum class Way : int {
+   AS_IT_IS,         // a regular file, or before Open_Standard_Outputs
+   OWN_DESCRIPTION,  // non-blocking, waiting for room in poll
+   INTERRUPTED,      // blocking, interrupted by the ending's signal
+};
+
+struct Standard_Output_Way {
+   std::atomic<Way> way{Way::AS_IT_IS};
+   std::atomic<int> own{-1};  // the description of its own, or -1
    std::atomic<std::mutex*> lock{nullptr};
    bool gone = false;  // no room in time once the ending came (under lock)
 };
-Terminal_Output terminals[3];
+// One write at a time to each output, whole: a write can be taken in
+// parts, and another write must not fall between them. Standard error on
+// the same terminal or pipe as standard output shares its lock.
+std::mutex output_locks[3];
+Standard_Output_Way outputs[3];
 
-bool Same_Terminal(int one, int other) {
-   struct stat a {
-   }, b{};
-   return ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
-}
-
-Terminal_Output* Terminal_Of(int fd) {
+Standard_Output_Way* Way_Of(int fd) {
    if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return nullptr;
-   return terminals[fd].twin.load() >= 0 ? &terminals[fd] : nullptr;
+   return outputs[fd].way.load() == Way::AS_IT_IS ? nullptr : &outputs[fd];
 }
 
-// The terminal opened again, non-blocking: through /proc, or by its name
-// where /proc is not there.
-int Open_Twin(int fd) {
-   if (!::isatty(fd)) return -1;
+// A descriptor the workbench makes never takes 0, 1 or 2 from a standard
+// one that was closed.
+int Above_Standard(int fd) {
+   if (fd < 0 || fd > STDERR_FILENO) return fd;
+   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+   ::close(fd);
+   return moved;
+}
+
+// The same terminal, pipe or socket opened again, non-blocking: through
+// /proc, or, for a terminal, by its name where /proc is not there. -1
+// where the system refuses (a socket; a terminal of another user).
+int Open_Own_Description(int fd) {
    constexpr int Flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-   const int twin = ::open(path.c_str(), Flags);
-   if (twin >= 0) return twin;
-   char name[PATH_MAX];
-   return ::ttyname_r(fd, name, sizeof name) == 0 ? ::open(name, Flags) : -1;
+   int own = ::open(path.c_str(), Flags);
+   if (own < 0 && errno == ENOENT && ::isatty(fd)) {
+      char name[PATH_MAX];
+      if (::ttyname_r(fd, name, sizeof name) == 0) own = ::open(name, Flags);
+   }
+   return Above_Standard(own);
 }
 
-// Waits until the terminal has room: while running, until it has or the
-// ending comes; while handing back, until the deadline. False when the
+bool Same_Object(const struct stat& a, const struct stat& b) {
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// ---------------------------------------------- blocking writes called off
+
+// The signal that interrupts a blocking write. It is blocked in every
+// thread but for the write itself, and its handler does nothing: a write
+// interrupted returns what it wrote, or EINTR.
+int Call_Off_Signal() {
+   return SIGRTMIN + 2;
+}
+
+void Call_Off_Handler(int) {}
+
+sigset_t Call_Off_Set() {
+   sigset_t set;
+   sigemptyset(&set);
+   sigaddset(&set, Call_Off_Signal());
+   return set;
+}
+
+// A thread's timer, which sends it the call-off signal: at the moment the
+// ending calls its write off, and again every few milliseconds, so that a
+// signal that came just before the write began is followed by one that
+// finds it waiting.
+struct Blocking_Writer {
+   timer_t timer{};
+   bool has_timer = false;
+   Blocking_Writer() = default;
+   Blocking_Writer(const Blocking_Writer&) = delete;
+   Blocking_Writer& operator=(const Blocking_Writer&) = delete;
+   ~Blocking_Writer() {
+      if (has_timer) ::timer_delete(timer);
+   }
+   bool Ready() {
+      if (has_timer) return true;
+      sigevent event{};
+      event.sigev_notify = SIGEV_THREAD_ID;
+      event.sigev_signo = Call_Off_Signal();
+      event._sigev_un._tid = ::gettid();
+      has_timer = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+      return has_timer;
+   }
+   void Arm(Steady::time_point when) {
+      constexpr auto Again = std::chrono::milliseconds(5);
+      const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::max(when, Steady::time_point(std::chrono::nanoseconds(1))).time_since_epoch());
+      itimerspec spec{};
+      spec.it_value.tv_sec = static_cast<time_t>(since.count() / 1'000'000'000);
+      spec.it_value.tv_nsec = static_cast<long>(since.count() % 1'000'000'000);
+      spec.it_interval.tv_nsec = std::chrono::nanoseconds(Again).count();
+      ::timer_settime(timer, TIMER_ABSTIME, &spec, nullptr);
+   }
+   void Disarm() {
+      const itimerspec stop{};
+      ::timer_settime(timer, 0, &stop, nullptr);
+   }
+};
+thread_local Blocking_Writer this_writer;
+std::mutex writers_lock;
+std::vector<Blocking_Writer*> writers;  // inside a blocking write (under the lock)
+
+// Every blocking write of the moment is interrupted at `when`, and again
+// after it until it has left.
+void Call_Off_Blocking_Writes(Steady::time_point when) {
+   std::lock_guard lock(writers_lock);
+   for (Blocking_Writer* writer : writers) writer->Arm(when);
+}
+
+// While it lives, this thread's blocking write can be called off.
+class Blocking_Write {
+ public:
+   Blocking_Write() : writer_(this_writer) {
+      {
+         std::lock_guard lock(writers_lock);
+         writers.push_back(&writer_);
+      }
+      const sigset_t set = Call_Off_Set();
+      ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+      // Called off later than the ending: this write is one of the last.
+      if (phase.load() == Phase::LAST_WRITES) writer_.Arm(Deadline());
+   }
+   ~Blocking_Write() {
+      const sigset_t set = Call_Off_Set();
+      ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+      {
+         std::lock_guard lock(writers_lock);
+         writers.erase(std::find(writers.begin(), writers.end(), &writer_));
+         writer_.Disarm();
+      }
+      // A signal sent after the write ended must not interrupt a later
+      // wait of this thread.
+      const timespec no_wait{};
+      while (::sigtimedwait(&set, nullptr, &no_wait) > 0) {
+      }
+   }
+   Blocking_Write(const Blocking_Write&) = delete;
+   Blocking_Write& operator=(const Blocking_Write&) = delete;
+
+ private:
+   Blocking_Writer& writer_;
+};
+
+// ---------------------------------------------- writing
+
+// Waits until the output has room: while running, until it has or the
+// ending comes; for the last writes, until the deadline. False when the
 // write is to be given up.
-bool Room(int fd) {
+bool Wait_For_Room(int fd) {
    for (;;) {
       const Phase now = phase.load();
       if (now == Phase::ENDED) return false;
       pollfd waits[2] = {{fd, POLLOUT, 0}, {ending_wake.load(), POLLIN, 0}};
       nfds_t count = 2;
       int timeout = -1;
-      if (now == Phase::HANDING_BACK) {
+      if (now == Phase::LAST_WRITES) {
          count = 1;
-         const auto left =
-             Steady::duration(hand_back_deadline.load()) - Steady::now().time_since_epoch();
+         const auto left = Deadline() - Steady::now();
          if (left <= Steady::duration::zero()) return false;
          timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       }
       const int ready = ::poll(waits, count, timeout);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return false;
+      if (ready < 0) return false;
       // Room, or an error or hang-up that the write will tell.
-      if (waits[0].revents != 0) return true;
+      if (ready > 0 && waits[0].revents != 0) return true;
+      // The ending's wake, or the deadline: the loop tells which.
    }
 }
 
@@ -109,14 +232,15 @@ bool Advance(iovec*& parts, std::size_t& count, std::size_t written) {
    return count > 0;
 }
 
-int At_Once(std::size_t count) {
+int Parts_Per_Call(std::size_t count) {
    return static_cast<int>(std::min<std::size_t>(count, IOV_MAX));
 }
 
-// A file or a pipe: written as it is, whatever the ending.
-void Write_Plain(int fd, iovec* parts, std::size_t count) {
+// A regular file, or a descriptor the program made itself: written as it
+// is, whatever the ending.
+void Write_As_It_Is(int fd, iovec* parts, std::size_t count) {
    while (Advance(parts, count, 0)) {
-      const ssize_t n = ::writev(fd, parts, At_Once(count));
+      const ssize_t n = ::writev(fd, parts, Parts_Per_Call(count));
       if (n < 0) {
          if (errno == EINTR) continue;
          return;
@@ -125,36 +249,69 @@ void Write_Plain(int fd, iovec* parts, std::size_t count) {
    }
 }
 
-void Write_Terminal(Terminal_Output& terminal, iovec* parts, std::size_t count) {
-   std::lock_guard lock(*terminal.lock.load());
-   const int twin = terminal.twin.load();
-   while (!terminal.gone && Advance(parts, count, 0)) {
+// A write that failed. Before the ending only this write is lost; among
+// the last writes, the output takes nothing more.
+void Give_Up(Standard_Output_Way& output, Phase now) {
+   if (now == Phase::LAST_WRITES) output.gone = true;
+}
+
+void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_t count) {
+   const int own = output.own.load();
+   while (Advance(parts, count, 0)) {
       if (phase.load() == Phase::ENDED) return;
-      const ssize_t n = ::writev(twin, parts, At_Once(count));
+      const ssize_t n = ::writev(own, parts, Parts_Per_Call(count));
       if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
          continue;
       }
       if (n == 0) errno = EAGAIN;
       if (errno == EINTR) continue;
-      if (errno == EAGAIN && Room(twin)) continue;
-      // Called off by the ending: the screen's output is dropped, and the
-      // hand-back starts afresh.
+      if (errno == EAGAIN && Wait_For_Room(own)) continue;
+      // Called off by the ending: the screen's output is dropped.
       const Phase now = phase.load();
-      if (now == Phase::ENDED) return;
-      // No room in time for the hand-back, or a terminal that is gone.
-      // Before the ending, only this write is lost.
-      if (now == Phase::HANDING_BACK) terminal.gone = true;
+      if (now != Phase::ENDED) Give_Up(output, now);
+      return;
+   }
+}
+
+void Write_Interrupted(Standard_Output_Way& output, int fd, iovec* parts, std::size_t count) {
+   if (!this_writer.Ready()) {
+      // No timer to be had: written as it is, as the last resort.
+      if (phase.load() == Phase::RUNNING) Write_As_It_Is(fd, parts, count);
+      return;
+   }
+   Blocking_Write blocking;
+   while (Advance(parts, count, 0)) {
+      if (phase.load() == Phase::ENDED) return;
+      const ssize_t n = ::writev(fd, parts, Parts_Per_Call(count));
+      if (n > 0) {
+         Advance(parts, count, static_cast<std::size_t>(n));
+         continue;
+      }
+      const Phase now = phase.load();
+      // Interrupted: by the ending (the loop ends), by the deadline of the
+      // last writes, or by something else (the write goes on).
+      if (n < 0 && errno == EINTR && (now != Phase::LAST_WRITES || Steady::now() < Deadline())) {
+         continue;
+      }
+      if (now != Phase::ENDED) Give_Up(output, now);
       return;
    }
 }
 
 // Writes the parts whole, dropping them on a failure (see Write_All).
 void Write_Vector(int fd, iovec* parts, std::size_t count) {
-   if (Terminal_Output* terminal = Terminal_Of(fd)) {
-      Write_Terminal(*terminal, parts, count);
+   Standard_Output_Way* output = Way_Of(fd);
+   if (!output) {
+      Write_As_It_Is(fd, parts, count);
+      return;
+   }
+   std::lock_guard lock(*output->lock.load());
+   if (output->gone) return;
+   if (output->way.load() == Way::OWN_DESCRIPTION) {
+      Write_Own_Description(*output, parts, count);
    } else {
-      Write_Plain(fd, parts, count);
+      Write_Interrupted(*output, fd, parts, count);
    }
 }
 
@@ -163,49 +320,87 @@ iovec Part_Of(std::string_view bytes) {
 }
 }  // namespace
 
-void Open_Terminal_Output() {
-   if (ending_wake.load() < 0) {
-      const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-      if (wake < 0) throw Use_Error();
-      ending_wake = wake;
-   }
-   for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-      if (terminals[fd].twin.load() >= 0) continue;
-      const int twin = Open_Twin(fd);
-      if (twin < 0) continue;
-      const bool shared = fd == STDERR_FILENO && terminals[STDOUT_FILENO].twin.load() >= 0 &&
-                          Same_Terminal(STDOUT_FILENO, STDERR_FILENO);
-      terminals[fd].lock = &terminal_locks[shared ? STDOUT_FILENO : fd];
-      terminals[fd].twin = twin;
+void Open_Closed_Standard_Descriptors() {
+   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::fcntl(fd, F_GETFD) >= 0) continue;
+      // The lowest number free is this one: the ones below it are open.
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0 && null != fd) {
+         ::dup2(null, fd);
+         ::close(null);
+      }
    }
 }
 
-void End_Terminal_Output() {
+void Open_Standard_Outputs() {
+   if (ending_wake.load() < 0) {
+      const int wake = Above_Standard(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+      if (wake < 0) throw Use_Error();
+      ending_wake = wake;
+      struct sigaction action {};
+      action.sa_handler = Call_Off_Handler;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = 0;  // no restart: the write is to return
+      ::sigaction(Call_Off_Signal(), &action, nullptr);
+      // Blocked in this thread, and so in every thread it starts.
+      const sigset_t set = Call_Off_Set();
+      ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+   }
+   struct stat first {};
+   bool first_known = false;
+   for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      Standard_Output_Way& output = outputs[fd];
+      if (output.way.load() != Way::AS_IT_IS) continue;
+      struct stat status {};
+      if (::fstat(fd, &status) != 0 || S_ISREG(status.st_mode)) continue;
+      const bool shared = fd == STDERR_FILENO && first_known && Same_Object(first, status);
+      output.lock = &output_locks[shared ? STDOUT_FILENO : fd];
+      const int own = Open_Own_Description(fd);
+      output.own = own;
+      output.way = own >= 0 ? Way::OWN_DESCRIPTION : Way::INTERRUPTED;
+      if (fd == STDOUT_FILENO) {
+         first = status;
+         first_known = true;
+      }
+   }
+}
+
+void End_Standard_Outputs() {
    phase = Phase::ENDED;
    const int wake = ending_wake.load();
    const std::uint64_t one = 1;
    // An eventfd's counter takes one more: this write cannot fail nor wait.
    if (wake >= 0) (void)!::write(wake, &one, sizeof one);
+   Call_Off_Blocking_Writes(Steady::now());
 }
 
-bool Terminal_Output_Ended() {
+bool Standard_Outputs_Ended() {
    return phase.load() != Phase::RUNNING;
 }
 
-int Terminal_Output_Ending_Descriptor() {
+int Ending_Descriptor() {
    return ending_wake.load();
 }
 
-void Hand_Back_Terminal_Output(std::chrono::milliseconds time) {
-   hand_back_deadline = (Steady::now() + time).time_since_epoch().count();
-   phase = Phase::HANDING_BACK;
+void Allow_Last_Writes(std::chrono::milliseconds time) {
+   const auto deadline = Steady::now() + time;
+   last_writes_deadline = deadline.time_since_epoch().count();
+   const Phase before = phase.exchange(Phase::LAST_WRITES);
+   if (before == Phase::RUNNING) {
+      // A write that waits for room wakes to see its deadline.
+      const int wake = ending_wake.load();
+      const std::uint64_t one = 1;
+      if (wake >= 0) (void)!::write(wake, &one, sizeof one);
+   }
+   Call_Off_Blocking_Writes(deadline);
 }
 
-void Close_Terminal_Output() {
+void Close_Standard_Outputs() {
    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-      const int twin = terminals[fd].twin.exchange(-1);
-      if (twin >= 0) ::close(twin);
-      terminals[fd].gone = false;
+      outputs[fd].way = Way::AS_IT_IS;
+      const int own = outputs[fd].own.exchange(-1);
+      if (own >= 0) ::close(own);
+      outputs[fd].gone = false;
    }
    const int wake = ending_wake.exchange(-1);
    if (wake >= 0) ::close(wake);

@@ -14,42 +14,51 @@
 namespace Runtime {
 
 // Writes all of `bytes` to `fd`, going on after an interruption or a part
-// written; a write that fails drops the rest. Standard output and standard
-// error on a terminal (once Open_Terminal_Output has run) are written
-// through a non-blocking description of their own, and a write that finds
-// no room waits for it in poll(2), never inside the system: the ending
-// (End_Terminal_Output) can always call it off. Other descriptors, files
-// and pipes, are written as they are and never given up.
+// written; a write that fails drops the rest. Once Open_Standard_Outputs
+// has run, standard output and standard error are written so that the
+// ending can always call a write off: a regular file is written as it is
+// (it never waits for a reader); anything else (a terminal, a pipe, a
+// socket) through a non-blocking description of its own, waiting for room
+// in poll(2) beside the ending's wake, or, where no description of its own
+// can be had, with a blocking write that the ending interrupts. Other
+// descriptors are written as they are.
 void Write_All(int fd, std::string_view bytes);
 // The parts, in order, with one writev(2) (more only when the system takes
 // part of them), under the same rules.
 void Write_All(int fd, std::span<const std::string_view> parts);
 
+// Opens /dev/null on each of standard input, output and error that is
+// closed, so that no descriptor the program opens later takes the number
+// of one and gets what was meant for it. Called first by the main
+// procedure.
+void Open_Closed_Standard_Descriptors();
+
 // Called once by the main procedure before its first thread: standard
-// output and standard error, where they are a terminal, get the
-// non-blocking description they are written through. A description of its
-// own, so that the shell that started the workbench, which shares the
-// first one, never finds its terminal non-blocking.
-void Open_Terminal_Output();
+// output and standard error get the way they are written (see Write_All).
+// A description of their own, never O_NONBLOCK set on the inherited one,
+// which the shell, a pipeline and the programs the workbench starts share.
+void Open_Standard_Outputs();
 
-// The workbench ends on a signal: the terminal may be gone, or take
-// nothing. A write to a terminal waiting for room gives up at once, and
-// every later one is dropped, until the screen is handed back. Safe from
-// any thread.
-void End_Terminal_Output();
-bool Terminal_Output_Ended();
+// The workbench ends on a signal: the terminal or the pipe may take
+// nothing. A write to standard output or standard error that waits gives
+// up at once, and every later one is dropped, until Allow_Last_Writes.
+// Safe from any thread.
+void End_Standard_Outputs();
+bool Standard_Outputs_Ended();
 // Readable from the ending on, for the waits that it must call off.
-int Terminal_Output_Ending_Descriptor();
+int Ending_Descriptor();
 
-// After the ending, once no task writes any more: the last writes (the
-// screen handed back to the shell, the report of a failed save) may wait
-// for room on a terminal until `time` has passed from now, all of them
-// together. A terminal that found no room in that time takes nothing more.
-void Hand_Back_Terminal_Output(std::chrono::milliseconds time);
+// The last writes (the screen handed back to the shell, the report of a
+// failed save) may wait for room until `time` has passed from now, all of
+// them together; an output that found no room in that time takes nothing
+// more. Called after End_Standard_Outputs once no task writes any more, or
+// at once by a signal that comes while the user's quit runs: a write that
+// waits then gives up at that deadline.
+void Allow_Last_Writes(std::chrono::milliseconds time);
 
-// Closes the descriptors Open_Terminal_Output made and forgets an ending
+// Closes the descriptors Open_Standard_Outputs made and forgets an ending
 // (tests).
-void Close_Terminal_Output();
+void Close_Standard_Outputs();
 
 class Sink {
  public:

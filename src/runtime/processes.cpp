@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 #include "runtime/ending-signals.hpp"
 #include "runtime/output.hpp"
@@ -31,41 +33,59 @@ std::string Absolute(const std::string& path) {
    return error ? path : absolute.lexically_normal().string();
 }
 
-// Kills the child and what it started itself: the shell of "sh -c" waits
-// for the program it runs. The child is stopped first, so that it reaps
-// none of its own children while they are looked up and killed, and no
-// number killed can have gone to another process meanwhile.
-void Kill_With_Children(pid_t pid) {
-   if (::kill(pid, SIGSTOP) != 0) return;
+// The processes a process started, as /proc lists them.
+std::vector<pid_t> Children_Of(pid_t pid) {
+   std::vector<pid_t> children;
+   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+   std::error_code error;
+   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream list(task.path() / "children");
+      for (pid_t child; list >> child;) children.push_back(child);
+   }
+   return children;
+}
+
+// The child and every process under it, each stopped before its own
+// children are looked up, so that none reaps or starts one meanwhile and no
+// number found can have gone to another process. The child is stopped
+// first and seen stopped (it is ours to wait for); nothing when it has
+// ended already.
+std::vector<pid_t> Stopped_Tree(pid_t pid) {
+   if (::kill(pid, SIGSTOP) != 0) return {};
    siginfo_t state{};
    while (::waitid(P_PID, static_cast<id_t>(pid), &state, WSTOPPED | WEXITED | WNOWAIT) != 0) {
-      if (errno != EINTR) return;
+      if (errno != EINTR) return {};
    }
-   if (state.si_code == CLD_STOPPED) {
-      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-      std::error_code error;
-      for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-         std::ifstream children(task.path() / "children");
-         for (pid_t child; children >> child;) ::kill(child, SIGKILL);
+   if (state.si_code != CLD_STOPPED && state.si_code != CLD_TRAPPED) return {};
+   std::vector<pid_t> tree{pid};
+   for (std::size_t next = 0; next < tree.size(); ++next) {
+      for (pid_t child : Children_Of(tree[next])) {
+         if (::kill(child, SIGSTOP) == 0) tree.push_back(child);
       }
    }
+   return tree;
+}
+
+// Kills the child and what it started itself: the shell of "sh -c" waits
+// for the program it runs.
+void Kill_With_Children(pid_t pid) {
+   for (pid_t process : Stopped_Tree(pid)) ::kill(process, SIGKILL);
    ::kill(pid, SIGKILL);
 }
 
-// Waits for the child, or kills it when the terminal output ends first.
-std::optional<int> Wait_Or_Kill_At_Ending(pid_t pid) {
-   const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-   if (handle < 0) return Wait_For(pid);
-   pollfd waits[2] = {{handle, POLLIN, 0}, {Terminal_Output_Ending_Descriptor(), POLLIN, 0}};
-   for (;;) {
-      const int ready = ::poll(waits, 2, -1);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready > 0 && waits[0].revents == 0 && waits[1].revents != 0) Kill_With_Children(pid);
-      break;
+std::mutex left_lock;
+std::vector<pid_t> left_at_ending;  // not reaped: no other process can take their numbers
+
+std::optional<int> Reap(pid_t pid) {
+   int status = 0;
+   while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return std::nullopt;
    }
-   ::close(handle);
-   return Wait_For(pid);
+   return status;
 }
+
+// The raw wait status of a process ended by the hang-up.
+constexpr int Hung_Up_Status = SIGHUP;
 
 // Starts the program and waits; the raw wait status, or nothing when it
 // could not be started.
@@ -74,7 +94,7 @@ std::optional<int> Spawn_And_Wait(const std::string& program,
                                   const Spawn_Options& options) {
    auto pid = Start(program, arguments, options);
    if (!pid) return std::nullopt;
-   return options.Killed_By_Ending ? Wait_Or_Kill_At_Ending(*pid) : Wait_For(*pid);
+   return Wait_For(*pid, options.Ending);
 }
 }  // namespace
 
@@ -107,7 +127,7 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    // start with their default action and unblocked in the child.
    sigset_t defaults;
    sigemptyset(&defaults);
-   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE})
       sigaddset(&defaults, signal_number);
    posix_spawnattr_setsigdefault(&attributes, &defaults);
    sigset_t none;
@@ -134,12 +154,41 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    return pid;
 }
 
-std::optional<int> Wait_For(pid_t pid) {
-   int status = 0;
-   while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) return std::nullopt;
+// The wait is on the child and on the ending's wake together.
+std::optional<int> Wait_For(pid_t pid, At_Ending ending) {
+   const int wake = Ending_Descriptor();
+   if (ending == At_Ending::WAITED || wake < 0) return Reap(pid);
+   const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+   if (handle < 0) return Reap(pid);
+   pollfd waits[2] = {{handle, POLLIN, 0}, {wake, POLLIN, 0}};
+   bool ended = false;
+   for (;;) {
+      const int ready = ::poll(waits, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      ended = ready > 0 && waits[0].revents == 0 && waits[1].revents != 0;
+      break;
    }
-   return status;
+   ::close(handle);
+   if (ended && ending == At_Ending::KILLED) Kill_With_Children(pid);
+   if (ended && ending == At_Ending::HUNG_UP) {
+      std::lock_guard lock(left_lock);
+      left_at_ending.push_back(pid);
+      return Hung_Up_Status;
+   }
+   return Reap(pid);
+}
+
+void Hang_Up_Programs_Left() {
+   std::vector<pid_t> left;
+   {
+      std::lock_guard lock(left_lock);
+      left.swap(left_at_ending);
+   }
+   for (pid_t pid : left) {
+      const std::vector<pid_t> tree = Stopped_Tree(pid);
+      for (pid_t process : tree) ::kill(process, SIGHUP);
+      for (pid_t process : tree) ::kill(process, SIGCONT);
+   }
 }
 
 bool Is_Executable_File(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,21 +14,29 @@
 
 namespace Runtime::Processes {
 
+// What an ending signal does to a program the workbench waits for.
+enum class At_Ending : std::uint8_t {
+   HUNG_UP,  // the wait ends at once; once the quit's saves are made the
+             // program and what it started get the hang-up (Hang_Up_Programs_Left)
+   KILLED,   // killed with what it started, at once, and reaped: a program of
+             // the workbench's own that may wait on a terminal that takes nothing
+   WAITED,   // waited for to its end: a move of the workbench's own files
+};
+
 struct Spawn_Options {
    std::optional<std::string> Output_File;  // standard output truncated onto this file
    bool Errors_To_Output = false;           // standard error into that file too
    bool Output_No_Follow = false;           // a symbolic link at its name fails the start
    std::optional<std::string> Directory;    // working directory of the child only
    bool Report_Failure = true;              // a line on standard error when it cannot start
-   // A program of the workbench's own that draws on its screen ("clear"):
-   // the terminal output's ending (End_Terminal_Output) kills it and ends
-   // the wait, for it may wait on a terminal that takes nothing.
-   bool Killed_By_Ending = false;
+   At_Ending Ending = At_Ending::HUNG_UP;
 };
 
 // Runs `program` with `arguments` (argv[0] included) and waits for it. The
 // child starts with the default action for the interrupt, termination,
-// hang-up, quit and terminal-stop signals, and no signal blocked. Returns
+// hang-up, quit, terminal-stop and broken-pipe signals, and no signal
+// blocked. The wait ends at the ending as `options.Ending` says; a program
+// left then counts as ended by the hang-up. Returns
 // the exit status, 128 + signal for a killed child, or 127 when the program
 // could not be started.
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
@@ -46,8 +55,15 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
                            const Spawn_Options& options = {});
 
 // Waits for that one child to end: its raw wait status, or nothing when the
-// wait failed (errno then holds the reason).
-std::optional<int> Wait_For(pid_t pid);
+// wait failed (errno then holds the reason). At the ending, as `ending`
+// says.
+std::optional<int> Wait_For(pid_t pid, At_Ending ending = At_Ending::HUNG_UP);
+
+// After the quit's saves: every program whose wait the ending cut short,
+// and every process it started, gets the hang-up and is continued, so
+// that it ends as when its terminal closes. Never waits for them; never
+// signals a process group.
+void Hang_Up_Programs_Left();
 
 // The program a command word names: a word with a "/" is taken as a path,
 // any other is looked for in each directory of Path (colon-separated, an

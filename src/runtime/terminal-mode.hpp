@@ -2,31 +2,66 @@
 // The terminal's input mode. While the workbench runs, standard input is in
 // non-canonical mode without echo; the mode saved at the start is put back
 // around every child program and on every way out.
+//
+// Job control: the workbench changes the terminal's settings only while
+// its process group has the terminal (the foreground). Where it finds
+// itself in the background it stops, as the system would stop it at the
+// change, and takes its mode again once continued in the foreground
+// (Continued, from the thread that takes the ending signals).
 
 namespace Runtime::Terminal_Mode {
 
 // Saves the current mode of standard input (once) and switches to
-// non-canonical, no-echo input. Does nothing when standard input is no terminal.
+// non-canonical, no-echo input. Does nothing when standard input is no
+// terminal or the ending has begun; in the background the process stops
+// until it is continued (see Continued).
 void Enter_Raw();
 
-// Puts back the saved mode, if one was saved. Safe from a signal handler.
+// Puts back the saved mode, if one was saved and the workbench has the
+// terminal. Safe from a signal handler.
 void Restore();
 
-// The workbench is ending: what is still queued for the terminal is
-// dropped, and output that the user stopped (Ctrl-S) flows again and cannot
-// be stopped any more. Restore puts the saved mode back as ever.
-void Release_Output();
+// Whether the workbench's process group has the terminal (or there is no
+// terminal to have). Never stops the process.
+bool In_Foreground();
 
-// Discards what was typed and not read: keys meant for the workbench never
-// reach the shell it hands the terminal back to.
+// The process was continued (SIGCONT): with no ending begun, it takes its
+// mode again in the foreground, and in the background it stops again, as
+// any full-screen program does. Called by the thread that takes the
+// ending signals, after any ending signal sent before the SIGCONT.
+void Continued();
+
+// The workbench is ending: it takes the terminal's mode no more. Where it
+// has the terminal, what is still queued for it is dropped, and output
+// that the user stopped (Ctrl-S) flows again and cannot be stopped any
+// more. Restore puts the saved mode back as ever.
+void Begin_Ending();
+
+// Discards what was typed and not read, where the workbench has the
+// terminal: keys meant for the workbench never reach the shell it hands
+// the terminal back to.
 void Drop_Unread_Input();
 
 // Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
 // fatal signals, so a killed workbench leaves a usable terminal; on Ctrl-Z
-// restores it while stopped and takes the workbench's mode again after.
+// restores it while stopped (its mode comes back through Continued).
 // SIGINT, SIGTERM and SIGHUP reach these handlers only where they are not
 // blocked: while the workbench runs they are, and it ends through its quit
 // on them (Ending_Signals).
 void Install_Signal_Restore();
+
+// While it lives, the calling thread cannot be stopped by a change of the
+// terminal's settings or a write to it from the background (SIGTTOU is
+// blocked): the ending's calls go through or fail, never stop the process.
+class Job_Control_Held {
+ public:
+   Job_Control_Held();
+   ~Job_Control_Held();
+   Job_Control_Held(const Job_Control_Held&) = delete;
+   Job_Control_Held& operator=(const Job_Control_Held&) = delete;
+
+ private:
+   bool was_blocked_;
+};
 
 }  // namespace Runtime::Terminal_Mode

@@ -2,6 +2,7 @@
 // loop, quit sequence.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "runtime/keyboard.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
+#include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "workbench/key-loop.hpp"
@@ -237,16 +239,8 @@ constexpr std::chrono::milliseconds Hand_Back_Time{500};
 // comes; either way the quit sequence runs, and `ending_signal` tells which
 // signal asked for it (0: the user). An end of input met while the data load
 // (a file cut short) ends quietly without saving.
-int Run_Workbench(const Run_Settings& settings, int& ending_signal, int& quit_lines) {
-   // The first ending signal stops the keyboard: the key loop returns as for
-   // a confirmed quit, wherever it waited for a key. The tasks' output to
-   // the terminal, and the console's "clear", are called off first, so that
-   // no task keeps the quit waiting on a terminal that takes nothing.
-   Runtime::Ending_Signals signals([](int) {
-      Runtime::End_Terminal_Output();
-      Runtime::Terminal_Mode::Release_Output();
-      Runtime::Standard_Keyboard().Stop();
-   });
+int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals,
+                  int& ending_signal, int& quit_lines) {
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
    try {
       try {
@@ -273,6 +267,27 @@ int Run_Workbench(const Run_Settings& settings, int& ending_signal, int& quit_li
    return Runtime::Exit_Status(ending_signal, false);
 }
 
+// The first ending signal stops the keyboard: the key loop returns as for a
+// confirmed quit, wherever it waited for a key. The tasks' writes to
+// standard output and standard error, and the waits for the programs the
+// workbench started, are called off first, so that nothing keeps the quit
+// waiting on a terminal or a pipe that takes nothing, or on a program.
+void On_Ending(int) {
+   Runtime::Terminal_Mode::Job_Control_Held held;
+   Runtime::End_Standard_Outputs();
+   Runtime::Terminal_Mode::Begin_Ending();
+   Runtime::Standard_Keyboard().Stop();
+}
+
+// A signal while the user's quit runs: its last writes (the report of a
+// failed save) may wait for the terminal no longer than an ending's.
+void On_Late_Signal(int) {
+   if (Runtime::Standard_Outputs_Ended()) return;
+   Runtime::Terminal_Mode::Job_Control_Held held;
+   Runtime::Terminal_Mode::Begin_Ending();
+   Runtime::Allow_Last_Writes(Hand_Back_Time);
+}
+
 // A failure of the quit is reported below the workbench's screen, on a line
 // of its own: the cursor is left wherever the last drawing put it, often
 // inside a window. The terminal's own mode comes back first.
@@ -287,9 +302,11 @@ void Leave_Screen(int lines) {
 // expects it: any escape sequence the flush cut short is cancelled, the
 // colours reset, the cursor at the start of a line below the screen; what
 // was typed for the workbench and not read is dropped, and the terminal's
-// own mode comes back.
+// own mode comes back. A workbench in the background leaves the terminal
+// to the shell that has it.
 void Hand_Back_Screen(int lines) {
-   Runtime::Hand_Back_Terminal_Output(Hand_Back_Time);
+   Runtime::Allow_Last_Writes(Hand_Back_Time);
+   if (!Runtime::Terminal_Mode::In_Foreground()) return;
    if (::isatty(STDOUT_FILENO)) {
       Runtime::Write_All(STDOUT_FILENO, "\x18\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
    }
@@ -303,27 +320,46 @@ int main(int argc, char* argv[]) {
    int ending_signal = 0;
    int quit_lines = 0;    // the screen's lines, once the quit has begun
    int screen_lines = 0;  // the screen's lines, once the workbench runs
+   // Lives until the program returns, so that an ending signal is handled
+   // through every way out, the report of a failed quit included.
+   std::optional<Runtime::Ending_Signals> signals;
    try {
+      Runtime::Open_Closed_Standard_Descriptors();
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);
       if (!settings) return EXIT_SUCCESS;
       // Before the workbench starts its first thread, so every thread has
-      // them blocked.
+      // them blocked. A write to a pipe nobody reads fails instead of
+      // ending the program.
       Runtime::Block_Ending_Signals();
-      Runtime::Open_Terminal_Output();
+      ::signal(SIGPIPE, SIG_IGN);
+      Runtime::Open_Standard_Outputs();
       Runtime::Terminal_Mode::Install_Signal_Restore();
+      signals.emplace(On_Ending, On_Late_Signal);
+      // Started in the background, the workbench stops here until it has
+      // the terminal; an ending signal that came meanwhile ends it before
+      // it has read or drawn anything.
       Runtime::Terminal_Mode::Enter_Raw();
+      signals->Wait_Until_Taken();
+      if (Runtime::Standard_Outputs_Ended()) {
+         Runtime::Terminal_Mode::Restore();
+         return Runtime::Exit_Status(signals->Begin_Quit(), false);
+      }
       screen_lines = settings->Lines;
-      int status = Run_Workbench(*settings, ending_signal, quit_lines);
-      if (Runtime::Terminal_Output_Ended()) {
+      int status = Run_Workbench(*settings, *signals, ending_signal, quit_lines);
+      Runtime::Processes::Hang_Up_Programs_Left();
+      Runtime::Terminal_Mode::Job_Control_Held held;
+      if (Runtime::Standard_Outputs_Ended()) {
          Hand_Back_Screen(screen_lines);
       } else {
          Runtime::Terminal_Mode::Restore();
       }
       return status;
    } catch (const std::exception& error) {
-      if (Runtime::Terminal_Output_Ended()) {
+      Runtime::Processes::Hang_Up_Programs_Left();
+      Runtime::Terminal_Mode::Job_Control_Held held;
+      if (Runtime::Standard_Outputs_Ended()) {
          Hand_Back_Screen(screen_lines);
       } else if (quit_lines > 0) {
          Leave_Screen(quit_lines);

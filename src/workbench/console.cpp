@@ -60,7 +60,7 @@ Console_Process::~Console_Process() {
 void Console_Process::Run_Shell(const std::string& command) {
    // The screen's own command: an ending does not wait for it.
    Runtime::Processes::Spawn_Options options;
-   options.Killed_By_Ending = true;
+   options.Ending = Runtime::Processes::At_Ending::KILLED;
    Zem::Rovane::Command_Status = Runtime::Processes::Run_Shell_Command(command, options);
 }
 

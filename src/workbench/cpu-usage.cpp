@@ -63,9 +63,11 @@ void Cpu_Process::Update_Usage() {
       // the prompt's place and leave an empty usage file, at every redraw.
       const bool measured = Runtime::Processes::Is_Executable_File(program);
       if (measured) {
-         Runtime::Processes::Run_And_Wait(
-             program, {"zem_cpu"},
-             {.Output_File = usage_file, .Directory = std::nullopt, .Report_Failure = false});
+         Runtime::Processes::Run_And_Wait(program, {"zem_cpu"},
+                                          {.Output_File = usage_file,
+                                           .Directory = std::nullopt,
+                                           .Report_Failure = false,
+                                           .Ending = Runtime::Processes::At_Ending::KILLED});
       }
       if (measured && Runtime::Files::Is_Regular_File(usage_file)) {
          try {

@@ -27,7 +27,7 @@ class Key_Loop {
       if (!run_command_) {
          run_command_ = [](const std::string& command) {
             Runtime::Processes::Spawn_Options options;
-            options.Killed_By_Ending = true;
+            options.Ending = Runtime::Processes::At_Ending::KILLED;
             [[maybe_unused]] int status = Runtime::Processes::Run_Shell_Command(command, options);
          };
       }

@@ -4,6 +4,7 @@
 // that program.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -222,8 +223,9 @@ TEST(Signals_E2E, Ctrl_C_Ends_The_Foreground_Program_And_The_Workbench_Goes_On) 
 
 using namespace std::chrono_literals;
 
-// How long the workbench may take to end on a signal while its terminal
-// takes no output: its writes wait a second at most once it ends.
+// How long the workbench may take to end on a signal while its output
+// takes nothing: the ending calls its writes off at once, and its last
+// writes wait half a second at most.
 constexpr auto Ending_Bound = 2s;
 
 std::string Proc_Text(const fs::path& path) {
@@ -234,12 +236,13 @@ std::string Proc_Text(const fs::path& path) {
 }
 
 // Whether a program the process started (the console's "clear"), or the
-// process itself, waits in the terminal driver for room to write.
+// process itself, waits in the terminal driver or a pipe for room to write.
 bool Waits_In_Terminal_Driver(pid_t pid) {
    std::error_code error;
    for (const auto& task :
         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-      if (Proc_Text(task.path() / "wchan") == "wait_woken") return true;
+      const std::string wchan = Proc_Text(task.path() / "wchan");
+      if (wchan == "wait_woken" || wchan == "pipe_write") return true;
       std::istringstream children(Proc_Text(task.path() / "children"));
       for (pid_t child; children >> child;) {
          if (Waits_In_Terminal_Driver(child)) return true;
@@ -316,6 +319,41 @@ enum class Reader_Enum : std::uint8_t {
    STOPS,   // reads until the shell has greeted, then nothing
    SLOW,    // 100 bytes every 100 ms: 1 KB/s
    CTRL_S,  // reads all, but the user has stopped the output with Ctrl-S
+   ALL,     // reads all
+};
+
+// Where the workbench's standard error goes.
+enum class Errors_Enum : std::uint8_t {
+   TERMINAL,        // the terminal, as standard output
+   FILE,            // Errors_File
+   FULL_PIPE,       // a pipe filled up, that nobody reads
+   PIPE_NO_READER,  // a pipe whose reading end is closed
+   CLOSED,          // no standard error at all (2>&-)
+};
+
+// A pipe, with its writing end non-blocking while it is filled to the brim.
+struct Pipe {
+   int Ends[2] = {-1, -1};
+   explicit Pipe(bool full) {
+      EXPECT_EQ(::pipe2(Ends, O_CLOEXEC), 0);
+      if (!full) return;
+      ::fcntl(Ends[1], F_SETFL, O_NONBLOCK);
+      const std::string block(4096, 'f');
+      while (::write(Ends[1], block.data(), block.size()) > 0) {
+      }
+      ::fcntl(Ends[1], F_SETFL, 0);
+   }
+   ~Pipe() {
+      for (int end : Ends) {
+         if (end >= 0) ::close(end);
+      }
+   }
+   Pipe(const Pipe&) = delete;
+   Pipe& operator=(const Pipe&) = delete;
+   void Close(int end) {
+      ::close(Ends[end]);
+      Ends[end] = -1;
+   }
 };
 
 // The workbench on a pseudo-terminal whose reading the test controls.
@@ -324,11 +362,19 @@ class Pty_Workbench {
    struct Options {
       Reader_Enum Reader = Reader_Enum::STOPS;
       bool Flow_Control = true;  // IXON, as a new terminal has it
-      fs::path Errors_File;      // standard error into this file, if set
+      Errors_Enum Errors = Errors_Enum::TERMINAL;
+      fs::path Errors_File;         // standard error into this file, for FILE
+      bool Output_To_Pipe = false;  // standard output into a pipe the reader reads
+      // Run under this user and group, from this copy of the binary: a
+      // terminal it cannot open again.
+      std::optional<uid_t> User;
+      fs::path Binary = BRACKMOOR_BINARY;
    };
 
    Pty_Workbench(const Workbench_Fixture& fixture, const Options& options)
-       : reader_(options.Reader) {
+       : reader_(options.Reader),
+         errors_(options.Errors == Errors_Enum::FULL_PIPE),
+         output_(false) {
       const auto environment = fixture.Environment();
       winsize size{};
       size.ws_row = Test_Support::Screen_Geometry::Default_Lines;
@@ -343,14 +389,38 @@ class Pty_Workbench {
             mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
             ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
          }
-         if (!options.Errors_File.empty()) {
-            const int errors =
-                ::open(options.Errors_File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(127);
+         switch (options.Errors) {
+            case Errors_Enum::TERMINAL:
+               break;
+            case Errors_Enum::FILE: {
+               const int errors =
+                   ::open(options.Errors_File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+               if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(127);
+               break;
+            }
+            case Errors_Enum::FULL_PIPE:
+            case Errors_Enum::PIPE_NO_READER:
+               if (::dup2(errors_.Ends[1], STDERR_FILENO) < 0) ::_exit(127);
+               break;
+            case Errors_Enum::CLOSED:
+               ::close(STDERR_FILENO);
+               break;
          }
-         ::execl(BRACKMOOR_BINARY, BRACKMOOR_BINARY, static_cast<char*>(nullptr));
+         if (options.Output_To_Pipe && ::dup2(output_.Ends[1], STDOUT_FILENO) < 0) ::_exit(127);
+         if (options.User) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(*options.User) != 0 ||
+                ::setuid(*options.User) != 0) {
+               ::_exit(126);
+            }
+         }
+         ::execl(options.Binary.c_str(), options.Binary.c_str(), static_cast<char*>(nullptr));
          ::_exit(127);
       }
+      if (options.Errors == Errors_Enum::PIPE_NO_READER) errors_.Close(0);
+      errors_.Close(1);
+      output_.Close(1);
+      source_ = options.Output_To_Pipe ? output_.Ends[0] : terminal_;
+      if (options.Output_To_Pipe) terminal_reading_ = std::thread([this] { Read_Terminal(); });
       reading_ = std::thread([this] { Read(); });
    }
 
@@ -361,6 +431,7 @@ class Pty_Workbench {
       }
       stop_ = true;
       if (reading_.joinable()) reading_.join();
+      if (terminal_reading_.joinable()) terminal_reading_.join();
       if (terminal_ >= 0) ::close(terminal_);
    }
 
@@ -380,10 +451,11 @@ class Pty_Workbench {
       ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
    }
 
-   // What the terminal holds for the test's side and has not been read.
+   // What the terminal (or the output's pipe) holds for the test's side
+   // and has not been read.
    int Queued() const {
       int queued = 0;
-      ::ioctl(terminal_, FIONREAD, &queued);
+      ::ioctl(source_, FIONREAD, &queued);
       return queued;
    }
 
@@ -406,7 +478,7 @@ class Pty_Workbench {
    void Read() {
       std::string seen;
       char buffer[4096];
-      pollfd wait{terminal_, POLLIN, 0};
+      pollfd wait{source_, POLLIN, 0};
       while (!stop_) {
          if (greeted_ && reader_ == Reader_Enum::STOPS) {
             std::this_thread::sleep_for(10ms);
@@ -414,7 +486,7 @@ class Pty_Workbench {
          }
          if (::poll(&wait, 1, 10) <= 0) continue;
          const std::size_t part = greeted_ && reader_ == Reader_Enum::SLOW ? 100 : sizeof buffer;
-         const ssize_t n = ::read(terminal_, buffer, part);
+         const ssize_t n = ::read(source_, buffer, part);
          if (n <= 0) break;
          if (!greeted_) {
             seen.append(buffer, static_cast<std::size_t>(n));
@@ -425,7 +497,22 @@ class Pty_Workbench {
       }
    }
 
+   // With standard output in a pipe, what the terminal still gets
+   // (standard error) is read as it comes.
+   void Read_Terminal() {
+      char buffer[4096];
+      pollfd wait{terminal_, POLLIN, 0};
+      while (!stop_) {
+         if (::poll(&wait, 1, 10) <= 0) continue;
+         if (::read(terminal_, buffer, sizeof buffer) <= 0) break;
+      }
+   }
+
    Reader_Enum reader_;
+   Pipe errors_;
+   Pipe output_;
+   int source_ = -1;
+   std::thread terminal_reading_;
    int terminal_ = -1;
    pid_t pid_ = -1;
    bool ended_ = false;
@@ -440,7 +527,7 @@ const std::string Mode_Keys = "\x1bOP\x1bOS\x1b[20~";
 // Mode keys until the terminal takes no more: a write of the workbench, or
 // the console's "clear", then has output waiting. Its queue then stops
 // growing at its fullest, or the "clear" waits in the system.
-bool Fill_Terminal(Pty_Workbench& workbench) {
+bool Fill_Terminal(Pty_Workbench& workbench, int capacity = 4000) {
    for (int round = 0; round < 100; ++round) {
       workbench.Send(Mode_Keys);
       int before = -1;
@@ -450,7 +537,7 @@ bool Fill_Terminal(Pty_Workbench& workbench) {
          quiet = now == before ? quiet + 1 : 0;
          before = now;
       }
-      if (Waits_On_Terminal(workbench.Pid()) || before >= 4000) {
+      if (Waits_On_Terminal(workbench.Pid()) || before >= capacity) {
          workbench.Send(Mode_Keys);
          return true;
       }
@@ -476,14 +563,17 @@ TEST_P(Unread_Terminal, Sigterm_Ends_The_Workbench_With_Its_Saves) {
    const Terminal_Case& row = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
-   Pty_Workbench workbench(
-       fixture, {.Reader = row.Reader, .Flow_Control = row.Flow_Control, .Errors_File = {}});
+   Pty_Workbench::Options options;
+   options.Reader = row.Reader;
+   options.Flow_Control = row.Flow_Control;
+   Pty_Workbench workbench(fixture, options);
    ASSERT_TRUE(workbench.Started());
    ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
    ASSERT_FALSE(fs::exists(dir / "zem-logs.txt"));
    switch (row.Reader) {
       case Reader_Enum::STOPS:
       case Reader_Enum::SLOW:
+      case Reader_Enum::ALL:
          ASSERT_TRUE(Fill_Terminal(workbench)) << "the terminal never filled";
          break;
       case Reader_Enum::CTRL_S: {
@@ -515,6 +605,102 @@ INSTANTIATE_TEST_SUITE_P(
        return std::string(info.param.Name);
     });
 
+struct Output_Case {
+   const char* Name;
+   Errors_Enum Errors;
+   bool Output_To_Pipe;
+   bool Other_User;
+   bool Flow_Control;
+   bool Failed_Save;  // "Projects.lst" a directory: the quit has a report to write
+};
+
+void PrintTo(const Output_Case& row, std::ostream* out) {
+   *out << row.Name;
+}
+
+// Gives the user the directory and everything in it.
+void Give_To(const fs::path& dir, uid_t user) {
+   if (::chown(dir.c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << dir;
+   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (::lchown(entry.path().c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << entry;
+   }
+}
+
+// How many of the process's descriptors are open on its terminal.
+int Descriptors_On_Terminal(pid_t pid) {
+   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+   const fs::path terminal = fs::read_symlink(fds / "0");
+   int count = 0;
+   for (const auto& entry : fs::directory_iterator(fds)) {
+      std::error_code error;
+      if (fs::read_symlink(entry.path(), error) == terminal) ++count;
+   }
+   return count;
+}
+
+class Unwritable_Output : public ::testing::TestWithParam<Output_Case> {};
+
+// Whatever standard output and standard error are, and whether or not the
+// workbench can open its terminal again, SIGTERM makes the quit's saves and
+// ends it within the bound, with the signal's status: a pipe that is full,
+// has no reader or stops being read never holds it, nor a missing
+// standard error.
+TEST_P(Unwritable_Output, Sigterm_Ends_The_Workbench_With_Its_Saves) {
+   const Output_Case& row = GetParam();
+   constexpr uid_t Nobody = 65534;
+   if (row.Other_User && ::geteuid() != 0) {
+      GTEST_SKIP() << "running the workbench as another user needs the tests to run as root";
+   }
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   if (row.Failed_Save) fs::create_directory(dir / "Projects.lst");
+   Test_Support::Temp_Dir copy;
+   Pty_Workbench::Options options;
+   options.Reader = row.Failed_Save ? Reader_Enum::ALL : Reader_Enum::STOPS;
+   options.Flow_Control = row.Flow_Control;
+   options.Errors = row.Errors;
+   options.Output_To_Pipe = row.Output_To_Pipe;
+   if (row.Other_User) {
+      options.User = Nobody;
+      options.Binary = copy / "brackmoor";
+      fs::copy_file(BRACKMOOR_BINARY, options.Binary);
+      for (const fs::path& place : {dir, fixture.Home(), fixture.Reports(), copy.Path()}) {
+         Give_To(place, Nobody);
+      }
+   }
+   Pty_Workbench workbench(fixture, options);
+   ASSERT_TRUE(workbench.Started());
+   ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
+   ASSERT_FALSE(fs::exists(dir / "zem-logs.txt"));
+   if (row.Other_User) {
+      EXPECT_EQ(Descriptors_On_Terminal(workbench.Pid()), 3)
+          << "the workbench opened its terminal again";
+   }
+   if (!row.Failed_Save) {
+      // A pipe holds 64 KB before a write waits.
+      const int capacity = row.Output_To_Pipe ? 65536 : 4000;
+      ASSERT_TRUE(Fill_Terminal(workbench, capacity)) << "the output never filled";
+   }
+   EXPECT_EQ(workbench.End_With(SIGTERM, Ending_Bound), std::optional<int>(128 + SIGTERM));
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+   if (!row.Failed_Save) {
+      EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals_E2E, Unwritable_Output,
+    ::testing::Values(
+        Output_Case{"Errors_To_A_Full_Pipe", Errors_Enum::FULL_PIPE, false, false, true, true},
+        Output_Case{"Errors_To_A_Pipe_Without_Reader", Errors_Enum::PIPE_NO_READER, false, false,
+                    true, true},
+        Output_Case{"Errors_Closed", Errors_Enum::CLOSED, false, false, true, true},
+        Output_Case{"Output_To_A_Pipe_That_Stops", Errors_Enum::TERMINAL, true, false, true, false},
+        Output_Case{"Other_User_Terminal_Stops", Errors_Enum::TERMINAL, false, true, true, false},
+        Output_Case{"Other_User_Terminal_Stops_Without_Flow_Control", Errors_Enum::TERMINAL, false,
+                    true, false, false}),
+    [](const ::testing::TestParamInfo<Output_Case>& info) { return std::string(info.param.Name); });
+
 // Standard error to a file, the terminal reading nothing: the report of a
 // failed save still reaches the file, and the status stays the signal's.
 TEST(Signals_E2E, A_Failed_Save_Is_Reported_To_A_File_Though_The_Terminal_Reads_Nothing) {
@@ -522,8 +708,10 @@ TEST(Signals_E2E, A_Failed_Save_Is_Reported_To_A_File_Though_The_Terminal_Reads_
    const auto& dir = fixture.Directory();
    fs::create_directory(dir / "Projects.lst");
    const fs::path errors = fixture.Home() / "errors.txt";
-   Pty_Workbench workbench(
-       fixture, {.Reader = Reader_Enum::STOPS, .Flow_Control = true, .Errors_File = errors});
+   Pty_Workbench::Options options;
+   options.Errors = Errors_Enum::FILE;
+   options.Errors_File = errors;
+   Pty_Workbench workbench(fixture, options);
    ASSERT_TRUE(workbench.Started());
    ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
    ASSERT_TRUE(Fill_Terminal(workbench)) << "the terminal never filled";

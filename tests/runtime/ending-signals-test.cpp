@@ -165,6 +165,29 @@ TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Fo
    EXPECT_EQ(Notes(), std::vector<int>{SIGTERM});
 }
 
+// Every signal sent before Wait_Until_Taken has been dealt with when it
+// returns, a termination still pending included: the first asks for the
+// quit, and one after the quit began reaches the late hand.
+TEST_F(Ending_Signals_Thread, Signals_Sent_Before_The_Wait_Are_Dealt_With_When_It_Returns) {
+   Runtime::Block_Ending_Signals();
+   std::vector<int> late;
+   {
+      Runtime::Ending_Signals signals([this](int n) { Note(n); },
+                                      [&late](int n) { late.push_back(n); });
+      for (int round = 0; round < 50; ++round) {
+         ::kill(::getpid(), SIGTERM);
+         signals.Wait_Until_Taken();
+      }
+      EXPECT_EQ(Notes(), std::vector<int>{SIGTERM});
+      EXPECT_EQ(signals.Begin_Quit(), SIGTERM);
+      ::kill(::getpid(), SIGHUP);
+      signals.Wait_Until_Taken();
+      std::vector<int> expected(49, SIGTERM);
+      expected.push_back(SIGHUP);
+      EXPECT_EQ(late, expected);
+   }
+}
+
 // With no signal at all, the thread still ends when its owner goes.
 TEST_F(Ending_Signals_Thread, Ends_With_Its_Owner_When_No_Signal_Came) {
    Runtime::Block_Ending_Signals();

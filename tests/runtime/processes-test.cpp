@@ -176,9 +176,9 @@ namespace {
 // Without the ending, the same command is waited for to its end.
 TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs) {
    Temp_Dir dir;
-   Runtime::Open_Terminal_Output();
+   Runtime::Open_Standard_Outputs();
    Runtime::Processes::Spawn_Options options;
-   options.Killed_By_Ending = true;
+   options.Ending = Runtime::Processes::At_Ending::KILLED;
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command("exit 3", options), 3);
 
    const fs::path pid_file = dir / "sleep.pid";
@@ -186,14 +186,14 @@ TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs
       while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      Runtime::End_Terminal_Output();
+      Runtime::End_Standard_Outputs();
    });
    const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
    ending.join();
    const pid_t program = std::stoi(Read_File(pid_file));
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
-   Runtime::Close_Terminal_Output();
+   Runtime::Close_Standard_Outputs();
 }
 
 }  // namespace
