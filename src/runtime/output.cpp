@@ -365,12 +365,20 @@ void Open_Standard_Outputs() {
    }
 }
 
-void End_Standard_Outputs() {
-   phase = Phase::ENDED;
+namespace {
+// Makes the ending's wake readable for good: every write waiting for room
+// looks at the phase again.
+void Wake_Waits() {
    const int wake = ending_wake.load();
    const std::uint64_t one = 1;
    // An eventfd's counter takes one more: this write cannot fail nor wait.
    if (wake >= 0) (void)!::write(wake, &one, sizeof one);
+}
+}  // namespace
+
+void End_Standard_Outputs() {
+   phase = Phase::ENDED;
+   Wake_Waits();
    Call_Off_Blocking_Writes(Steady::now());
 }
 
@@ -385,13 +393,8 @@ int Ending_Descriptor() {
 void Allow_Last_Writes(std::chrono::milliseconds time) {
    const auto deadline = Steady::now() + time;
    last_writes_deadline = deadline.time_since_epoch().count();
-   const Phase before = phase.exchange(Phase::LAST_WRITES);
-   if (before == Phase::RUNNING) {
-      // A write that waits for room wakes to see its deadline.
-      const int wake = ending_wake.load();
-      const std::uint64_t one = 1;
-      if (wake >= 0) (void)!::write(wake, &one, sizeof one);
-   }
+   // A write that waits for room wakes to see its deadline.
+   if (phase.exchange(Phase::LAST_WRITES) == Phase::RUNNING) Wake_Waits();
    Call_Off_Blocking_Writes(deadline);
 }
 

@@ -294,8 +294,16 @@ void On_Late_Signal(int) {
 void Leave_Screen(int lines) {
    Runtime::Terminal_Mode::Restore();
    if (!::isatty(STDERR_FILENO)) return;
-   std::string below = "\x1b[" + std::to_string(lines) + ";1H\n";
+   std::string below = "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
    Runtime::Write_All(STDERR_FILENO, below);
+}
+
+// A confirmed quit leaves the shell a clean line: the colours reset and the
+// cursor at the start of a line of its own, below the question. What was
+// typed is left as it is.
+void Leave_Quit() {
+   if (::isatty(STDOUT_FILENO)) Runtime::Write_All(STDOUT_FILENO, "\x1b[0m\n");
+   Runtime::Terminal_Mode::Restore();
 }
 
 // After an ending signal the screen is handed back to the shell as it
@@ -353,7 +361,7 @@ int main(int argc, char* argv[]) {
       if (Runtime::Standard_Outputs_Ended()) {
          Hand_Back_Screen(screen_lines);
       } else {
-         Runtime::Terminal_Mode::Restore();
+         Leave_Quit();
       }
       return status;
    } catch (const std::exception& error) {

@@ -720,6 +720,19 @@ TEST(Signals_E2E, A_Failed_Save_Is_Reported_To_A_File_Though_The_Terminal_Reads_
    EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
 }
 
+// A confirmed quit hands the shell a clean line too: its last bytes reset
+// the colours and end the line of the question, so the shell's next
+// output starts at column 1 of a line of its own in its own colours.
+TEST(Signals_E2E, A_Confirmed_Quit_Leaves_The_Colours_Reset_On_A_Line_Of_Its_Own) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session());
+   Fixture::Wait_For_Shell(session);
+   Fixture::Quit(session);
+   EXPECT_TRUE(session.Wait_For_Raw([](const std::string& raw) {
+      return raw.ends_with("Realy quit ?\x1b[0m\r\n");
+   })) << session.Raw_Output().substr(session.Raw_Output().size() - 40);
+}
+
 // Keys typed while the output is stopped are not read by the workbench,
 // which waits to draw them; after a SIGTERM the shell that started it does
 // not get them: it runs only what is typed once it has the terminal, and
