@@ -186,15 +186,20 @@ TEST(ANSI_Windows, Put_Text_At_Sets_Colour_Moves_And_Writes_The_Text_Unchanged) 
    ansi_windows.Put_Bold_Text_At(box, 1, 1, MAGENTA, u"\u00e9");
    ansi_windows.Put_Text_At(box, 3, CYAN, u"c");
    ansi_windows.Put_Bold_Text_At(box, 3, 2, RED, u"\x1b[4md\x1b[0m");
+   ansi_windows.Put_Text_At(box, 1, 1, GREEN, u"\x1b[7me\x1b[00mf\x1b[0;4mg\x1b[mh");
    // A text with a sequence in it is followed, in the same write, by the
-   // reset and the placement's own colour again; a text without is written
-   // as it is and nothing after it.
-   EXPECT_EQ(sink.Writes(), (std::vector<std::string>{
-                                "\x1b[33m\x1b[4;7Ha\x1b[1mb\x1b[0m\x1b[33m",
-                                "\x1b[01;35m\x1b[3;4H\xc3\xa9",
-                                "\x1b[36m\x1b[5;4Hc",
-                                "\x1b[01;31m\x1b[5;5H\x1b[4md\x1b[0m\x1b[0m\x1b[01;31m",
-                            }));
+   // reset and the placement's own colour again, and so is every reset in
+   // it (a text that ends with one needs it only once); a text without is
+   // written as it is and nothing after it.
+   EXPECT_EQ(sink.Writes(),
+             (std::vector<std::string>{
+                 "\x1b[33m\x1b[4;7Ha\x1b[1mb\x1b[0m\x1b[33m",
+                 "\x1b[01;35m\x1b[3;4H\xc3\xa9",
+                 "\x1b[36m\x1b[5;4Hc",
+                 "\x1b[01;31m\x1b[5;5H\x1b[4md\x1b[0m\x1b[01;31m",
+                 "\x1b[32m\x1b[3;4H\x1b[7me\x1b[00m\x1b[32mf\x1b[0;4mg\x1b[m\x1b[32mh"
+                 "\x1b[0m\x1b[32m",
+             }));
 }
 
 // A data text may switch on any attribute the fitting lets through. None of
@@ -323,7 +328,8 @@ TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Thro
        {"a Tab at the cut leaves what fits of its blanks", u"ab\tc", 5, u"ab   "},
        {"colours after the cut are kept", u"\x1b[31mabcd\x1b[0m", 2, u"\x1b[31mab\x1b[0m"},
        {"every colour is kept", u"ab\x1b[1mcd\x1b[7mef\x1b[0m", 3, u"ab\x1b[1mc\x1b[7m\x1b[0m"},
-       {"colours only", u"\x1b[1m\x1b[7m", 0, u"\x1b[1m\x1b[7m"},
+       {"colours only, no room", u"\x1b[1m\x1b[7m", 0, u""},
+       {"colours only, one column", u"\x1b[1m\x1b[7m", 1, u"\x1b[1m\x1b[7m"},
        {"a colour without parameters", u"\x1b[mx", 1, u"\x1b[mx"},
        // Wide characters take two columns and are never split.
        {"14 CJK characters in 24 columns", cjk_14, 24, cjk_14.substr(0, 12)},
