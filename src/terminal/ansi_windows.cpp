@@ -407,7 +407,9 @@ bool Holds_Colour(std::u16string_view text) {
    for (std::size_t at = text.find(u'\x1b'); at != std::u16string_view::npos;) {
       const Terminal::Escape_Stretch stretch = escapes.Scan(text.data() + at);
       if (stretch.Colour) return true;
-      at = text.find(u'\x1b', at + stretch.Length);
+      // Any other ESC shows in caret form, and what follows it is read on
+      // (a colour sequence among it included), as the fitting reads it.
+      at = text.find(u'\x1b', at + 1);
    }
    return false;
 }
@@ -422,6 +424,10 @@ std::u16string Shown_Text(std::u16string_view text) {
    std::u16string shown(Fitted_Text(text, std::numeric_limits<long>::max(), scratch));
    if (Holds_Colour(shown)) shown += Reset_Sequence;
    return shown;
+}
+
+std::string Shown_Bytes(std::string_view bytes) {
+   return Runtime::Encode_UTF8(Shown_Text(Runtime::Decode_UTF8(bytes)));
 }
 
 std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {

@@ -123,6 +123,9 @@ void Append_Data_Text(std::u16string& line, std::u16string_view text);
 // limit on its columns, and followed by the reset ESC "[0m" when it lets a
 // colour sequence through, so that nothing it switched on goes on after it.
 std::u16string Shown_Text(std::u16string_view text);
+// The same for bytes read as UTF-8 (a name from the environment, from a
+// directory or from an 8-bit data file), given back as UTF-8.
+std::string Shown_Bytes(std::string_view bytes);
 
 // The least room in which Fitted_Text keeps the whole text: the columns it
 // shows it in, or its length as Display_Length counts the shown

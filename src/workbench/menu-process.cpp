@@ -197,9 +197,8 @@ void Menu_Process::Run_Project(const std::string& entry) {
    const std::size_t dash = entry.rfind('-');
    const std::string program = "bin/" + entry.substr(0, dash);
    // The entry comes from the projects' file: it is shown as data texts are.
-   Runtime::Put(u"\nProgram name : " +
-                Zem::ANSI::Windows::Shown_Text(Runtime::Decode_UTF8(entry + "/" + program)) +
-                u"\nArguments :");
+   Runtime::Put("\nProgram name : " + Zem::ANSI::Windows::Shown_Bytes(entry + "/" + program) +
+                "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
    // the program, not to the workbench.
    Runtime::Processes::Interrupts_Ignored interrupts_ignored;
