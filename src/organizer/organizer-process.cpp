@@ -146,11 +146,16 @@ std::u16string Organizer_Process::Prompt_Prefix() const {
    if (State.Organizer.Root == nullptr || current == nullptr) return u"# ";
    const std::u16string_view name =
        current->Header.Name ? std::u16string_view(*current->Header.Name) : u"null";
-   std::u16string prefix = std::u16string(name) + u"# ";
+   // A colour the name switches on ends before the "# " and the keys typed.
+   std::u16string prefix;
+   Zem::ANSI::Windows::Append_Data_Text(prefix, name);
+   prefix += u"# ";
    const long inside = Command_Inside();
    if (Zem::ANSI::Windows::Room_Needed(prefix) < inside) return prefix;
    std::u16string scratch;
-   prefix = Zem::ANSI::Windows::Fitted_Text(name, std::max(inside / 2 - 2, 0L), scratch);
+   prefix.clear();
+   Zem::ANSI::Windows::Append_Data_Text(
+       prefix, Zem::ANSI::Windows::Fitted_Text(name, std::max(inside / 2 - 2, 0L), scratch));
    return prefix + u"# ";
 }
 

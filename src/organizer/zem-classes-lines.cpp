@@ -12,6 +12,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Zem::Classes {
 
@@ -286,7 +287,10 @@ void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File) {
    Item.Header.Index = Get_Integer(File, 1);
    Item.Header.Created = Get_Time(File);
    Item.Header.Name = Get_Text(File);
-   if (Item.Class == Class_Enum::PLANNING) Runtime::Put_Line(u"Name :" + *Item.Header.Name);
+   if (Item.Class == Class_Enum::PLANNING) {
+      // Echoed where the start-up stands, as data texts are shown.
+      Runtime::Put_Line(u"Name :" + ANSI::Windows::Shown_Text(*Item.Header.Name));
+   }
    Item.Child_Count = Get_Integer(File, 0);
    Load_Own(Item, File);
    Item.Attributes.Last = Get_Integer(File, 0);

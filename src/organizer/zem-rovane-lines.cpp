@@ -7,6 +7,7 @@
 #include "organizer/zem-rovane.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Zem::Rovane {
 
@@ -23,8 +24,10 @@ std::u16string Item_Line(const Abstract_Class& Item) {
    line += u' ';
    line += Runtime::Widen(Image(Item.Header.Class));
    line += u' ';
-   // An item without a name shows as the prompt shows it.
-   line += Item.Header.Name ? *Item.Header.Name : std::u16string(u"null");
+   // An item without a name shows as the prompt shows it. A name that
+   // switches a colour on is ended before the date.
+   ANSI::Windows::Append_Data_Text(
+       line, Item.Header.Name ? std::u16string_view(*Item.Header.Name) : u"null");
    line += u' ';
    line += Runtime::Widen(Runtime::Calendar::Image(Item.Header.Created));
    return line;

@@ -56,7 +56,8 @@ bool Search_Tree(Organizer_Tree& Tree, std::u16string_view Name);
 
 // Index image, class, name and creation time (UTC), each after one blank:
 // " 1 UNIVERSE Home 2024-05-01 08:30:00". An item without a name shows
-// "null" in its place.
+// "null" in its place. A name that holds a colour sequence is followed by
+// the reset (ANSI::Windows::Append_Data_Text).
 std::u16string Item_Line(const Classes::Abstract_Class& Item);
 
 // Indent blanks, "+ ", then Item_Line.

@@ -8,6 +8,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "workbench/window-text.hpp"
 
 namespace Zem::Rovane {
@@ -187,14 +188,20 @@ std::int64_t Elapsed_Hours(const Project::Project_Info_Record& Project) {
 void Draw_Header_Panel(const Project::Project_Record& Project, const Window_Record& Window,
                        std::string_view User_Name, Language_Enum Greeting_Language) {
    if (Too_Small(Window.Windows().Lines(), Window.Windows().Columns())) return;
-   const int n = static_cast<int>(User_Name.size());
+   const char16_t* greeting = Greeting_Language == Language_Enum::EN   ? u"-- Hello "
+                              : Greeting_Language == Language_Enum::FR ? u"-- Salut "
+                                                                       : u"-- Error ";
+   // The name comes from the environment, as UTF-8. Its own reset after it
+   // gives the placement's white back to the end of the line.
+   const std::u16string line =
+       greeting + (u"\x1b[01;36m" + Runtime::Decode_UTF8(User_Name)) + u"\x1b[00m !  --";
+   // The columns the name takes as the line shows it: escapes take none, a
+   // caret form and a wide character take theirs, a mark joins the blank
+   // before it.
+   const int n = static_cast<int>(ANSI::Windows::Columns_Shown(line)) - 15;
    const std::string dashes(static_cast<std::size_t>(n) + 15, '-');
-   const char* greeting = Greeting_Language == Language_Enum::EN   ? "-- Hello "
-                          : Greeting_Language == Language_Enum::FR ? "-- Salut "
-                                                                   : "-- Error ";
    Put(Window, 1, 1, dashes);
-   Put(Window, 2, 1,
-       std::string(greeting) + "\x1b[01;36m" + std::string(User_Name) + "\x1b[00m !  --");
+   Put(Window, 2, 1, line);
    Put(Window, 3, 1, dashes);
    Put(Window, 1, n + 17, "Project name  : " + Project.Name);
    Put(Window, 2, n + 17, "Elapsed       : " + Hours_Image(Project) + " hours");

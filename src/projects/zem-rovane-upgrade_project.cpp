@@ -5,6 +5,7 @@
 #include "base/zem-versions-version_io.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Zem::Rovane {
 
@@ -50,15 +51,18 @@ int Upgrade_Project(const Project::Project_Info_Record& Project,
    Runtime::Put_Line("version" + Four_Parts(Project.Version));
    Runtime::Put_Line("Upgrade" + Four_Parts(New_Version));
 
-   Runtime::Put_Line("cp -r " + old_directory + " " + new_directory);
+   // The directories are named after the project, from its file: shown as
+   // data texts are.
+   using ANSI::Windows::Shown_Bytes;
+   Runtime::Put_Line("cp -r " + Shown_Bytes(old_directory) + " " + Shown_Bytes(new_directory));
    Run_Found_Program(Runner, {"cp", "-r", "--", old_directory, new_directory});
 
    const std::string old_todo = old_directory + "/log/Todo.lst-" + old_image;
    const std::string new_todo = new_directory + "/log/Todo.lst-" + new_image;
-   Runtime::Put_Line("cp " + old_todo + " " + new_todo);
+   Runtime::Put_Line("cp " + Shown_Bytes(old_todo) + " " + Shown_Bytes(new_todo));
    Run_Found_Program(Runner, {"cp", "--", old_todo, new_todo});
 
-   Runtime::Put_Line("emacs " + new_todo);
+   Runtime::Put_Line("emacs " + Shown_Bytes(new_todo));
    Edit(Runner, new_todo);
 
    Runtime::Files::Write_Whole(new_directory + "/Versions.lst", new_image + '\n');

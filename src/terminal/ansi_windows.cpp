@@ -79,6 +79,30 @@ class Frame_Line {
 
 // Ends every attribute and colour in force.
 constexpr std::string_view Attributes_Off = "\x1b[0m";
+constexpr std::u16string_view Reset_Sequence = u"\x1b[0m";
+
+// Appends the encoded text, with the colour after every reset in it: a
+// colour sequence whose parameters are all zero or empty (ESC "[m",
+// ESC "[0m", ESC "[00m"). Returns whether the text ends with such a reset.
+bool Append_Colour_After_Resets(std::string& bytes, std::string_view text,
+                                std::string_view colour) {
+   std::size_t from = 0;
+   for (std::size_t at = text.find("\x1b["); at != std::string_view::npos;
+        at = text.find("\x1b[", at + 1)) {
+      std::size_t end = at + 2;
+      bool reset = true;
+      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) {
+         reset = reset && (text[end] == '0' || text[end] == ';');
+         ++end;
+      }
+      if (end == text.size() || text[end] != 'm' || !reset) continue;
+      bytes.append(text.substr(from, end + 1 - from));
+      bytes.append(colour);
+      from = end + 1;
+   }
+   bytes.append(text.substr(from));
+   return from == text.size();
+}
 
 void Check_Colour(Color_Enum colour) {
    if (Pos(colour) >= Count<Color_Enum>) throw Runtime::Constraint_Error();
@@ -320,10 +344,8 @@ struct As_It_Is {
    bool Whole = true;
 };
 
-// The first row, and every colour sequence of the whole text, so that a
-// colour switched on is switched off again.
-struct One_Row {
-   static constexpr bool Colours_To_The_End = true;
+// What the rows show, laid into the row being filled.
+struct Row_Text {
    bool Show(std::u16string_view shown, bool) {
       Row.append(shown);
       return true;
@@ -332,24 +354,23 @@ struct One_Row {
       Row.append(static_cast<std::size_t>(count), u' ');
       return true;
    }
+   std::u16string& Row;
+};
+
+// The first row, and every colour sequence of the whole text, so that a
+// colour switched on is switched off again.
+struct One_Row : Row_Text {
+   static constexpr bool Colours_To_The_End = true;
    bool Next_Row() { return false; }
    void Colour(std::u16string_view sequence, bool) { Row.append(sequence); }
-   std::u16string& Row;
 };
 
 // Each row handed to Put, every row after the first opened by the colour
 // sequences met so far.
-struct Put_Rows {
+struct Put_Rows : Row_Text {
    static constexpr bool Colours_To_The_End = false;
-   explicit Put_Rows(const std::function<bool(std::u16string_view)>& put) : Put(put) {}
-   bool Show(std::u16string_view shown, bool) {
-      Row.append(shown);
-      return true;
-   }
-   bool Blanks(long count) {
-      Row.append(static_cast<std::size_t>(count), u' ');
-      return true;
-   }
+   Put_Rows(std::u16string& row, const std::function<bool(std::u16string_view)>& put)
+       : Row_Text{row}, Put(put) {}
    bool Next_Row() {
       Stopped = !Put(Row);
       Row = In_Force;
@@ -361,7 +382,6 @@ struct Put_Rows {
       In_Force.append(sequence);
    }
    const std::function<bool(std::u16string_view)>& Put;
-   std::u16string Row;
    std::u16string In_Force;  // every colour sequence of the text so far
    // Sequences met once the row is full: they open the next row, or close
    // the last one.
@@ -377,21 +397,57 @@ long Room_Needed(std::u16string_view text) {
    return std::max(used.Columns, used.Length);
 }
 
+long Columns_Shown(std::u16string_view text) {
+   Measure measure;
+   return Fit(text, std::numeric_limits<long>::max(), measure).Columns;
+}
+
+bool Holds_Colour(std::u16string_view text) {
+   Terminal::Escape_Scanner escapes(text.data() + text.size());
+   for (std::size_t at = text.find(u'\x1b'); at != std::u16string_view::npos;) {
+      const Terminal::Escape_Stretch stretch = escapes.Scan(text.data() + at);
+      if (stretch.Colour) return true;
+      // Any other ESC shows in caret form, and what follows it is read on
+      // (a colour sequence among it included), as the fitting reads it.
+      at = text.find(u'\x1b', at + 1);
+   }
+   return false;
+}
+
+void Append_Data_Text(std::u16string& line, std::u16string_view text) {
+   line += text;
+   if (Holds_Colour(text)) line += Reset_Sequence;
+}
+
+std::u16string Shown_Text(std::u16string_view text) {
+   std::u16string scratch;
+   std::u16string shown(Fitted_Text(text, std::numeric_limits<long>::max(), scratch));
+   if (Holds_Colour(shown)) shown += Reset_Sequence;
+   return shown;
+}
+
+std::string Shown_Bytes(std::string_view bytes) {
+   return Runtime::Encode_UTF8(Shown_Text(Runtime::Decode_UTF8(bytes)));
+}
+
 std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
-   const long room = std::max(columns, 0L);
+   // No room shows nothing, not even a character of no width.
+   if (columns <= 0) return {};
+   const long room = columns;
    // A text that needs no change comes back as it is, with nothing copied.
    As_It_Is check;
    Fit(text, room, check);
    if (check.Whole) return text;
    scratch.clear();
-   One_Row row{scratch};
+   One_Row row{{scratch}};
    Fit(text, room, row);
    return scratch;
 }
 
 void Fitted_Rows(std::u16string_view text, long columns,
                  const std::function<bool(std::u16string_view)>& put) {
-   Put_Rows rows(put);
+   std::u16string row;
+   Put_Rows rows(row, put);
    Fit(text, std::max(columns, 1L), rows);
    if (rows.Stopped) return;
    rows.Row += rows.Held;
@@ -519,9 +575,18 @@ void Instance::Place(const Metrics_Record& window, int line, int column, Color_E
    // What the text switched on ends with it, whether or not it switches it
    // off itself (a text cut short may have lost its own reset): the reset,
    // then this placement's colour again, in the same write, so that the
-   // next frame or text is drawn as if the text had carried nothing.
-   Runtime::Standard_Output().Write_Parts(
-       {colour_sequence, cursor.View(), encoded.Bytes, Attributes_Off, colour_sequence});
+   // next frame or text is drawn as if the text had carried nothing. A
+   // reset inside the text (a data text's own, or the one that ends a data
+   // text inside a line built of several) is followed by the colour too, so
+   // that what comes after it is drawn as with plain data.
+   thread_local std::string bytes;
+   bytes.assign(colour_sequence);
+   bytes += cursor.View();
+   if (!Append_Colour_After_Resets(bytes, encoded.Bytes, colour_sequence)) {
+      bytes += Attributes_Off;
+      bytes += colour_sequence;
+   }
+   Runtime::Standard_Output().Write(bytes);
 }
 
 }  // namespace Zem::ANSI::Windows

@@ -79,7 +79,8 @@ int Display_Length(std::u16string_view text);
 // character above U+FFFF (a surrogate pair) its own width; a lone
 // surrogate shows as U+FFFD. A character of no width that the text starts
 // with (after its colour sequences) stands on a no-break space, one column,
-// so that the terminal never joins it to the cell left of the text. A text
+// so that the terminal never joins it to the cell left of the text. No room
+// (Columns 0 or less) gives the empty text, whatever the text holds. A text
 // that needs no change and fits comes back as it is. Of a wider one, built
 // in Scratch, the characters up to the first that does not fit whole are
 // kept, and every colour sequence of the whole text, so that a colour
@@ -102,6 +103,29 @@ std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16
 // open the next row, or close the last one.
 void Fitted_Rows(std::u16string_view text, long columns,
                  const std::function<bool(std::u16string_view)>& put);
+
+// The display columns the text takes as Fitted_Text shows it with room
+// enough (the measure of a text written where no placement checks it).
+long Columns_Shown(std::u16string_view text);
+
+// Whether the text holds a colour sequence, which Fitted_Text lets through.
+bool Holds_Colour(std::u16string_view text);
+
+// Appends a data text to a line built of several texts, followed by the
+// reset ESC "[0m" when it holds a colour sequence. Once the line is placed
+// (the placement follows every reset with its own colour), what comes after
+// the data text is drawn as it is after plain data: a date after a name, a
+// prompt's "# " and the keys typed after it.
+void Append_Data_Text(std::u16string& line, std::u16string_view text);
+
+// A data text as it may be written where no placement takes it (a line of
+// the shell, a line at start-up): shown as Fitted_Text shows it, with no
+// limit on its columns, and followed by the reset ESC "[0m" when it lets a
+// colour sequence through, so that nothing it switched on goes on after it.
+std::u16string Shown_Text(std::u16string_view text);
+// The same for bytes read as UTF-8 (a name from the environment, from a
+// directory or from an 8-bit data file), given back as UTF-8.
+std::string Shown_Bytes(std::string_view bytes);
 
 // The least room in which Fitted_Text keeps the whole text: the columns it
 // shows it in, or its length as Display_Length counts the shown
@@ -137,10 +161,10 @@ class Instance {
    // window's interior, unchanged (its escape sequences take effect, nothing
    // is clipped). A text that holds an escape sequence is followed by the
    // reset ESC "[0m" and the colour again, in the same write, so that what
-   // it switched on ends with it. Constraint_Error when the position is off
-   // the terminal or the text is wider than the terminal; then Metric_Error
-   // when the text runs past the terminal's last column, or does not lie in
-   // the interior.
+   // it switched on ends with it; every reset inside it (a colour sequence
+   // of zero or empty parameters only) is followed by the colour too. Constraint_Error when the
+   // position is off the terminal or the text is wider than the terminal; then Metric_Error when
+   // the text runs past the terminal's last column, or does not lie in the interior.
    void Put_Text_At(const Metrics_Record& window, int line, int column, Color_Enum colour,
                     std::u16string_view text) const;
    // Column 1.

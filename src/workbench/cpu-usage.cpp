@@ -22,17 +22,19 @@ constexpr long Usage_Columns = 5;
 
 // The first line of the usage program's output as the prompt shows it: a
 // data text like any other, fitted to the five columns before the "%",
-// right-aligned, and followed by the reset when it carries a colour
-// sequence (the prompt is written as it is, not placed, so nothing else
-// would end it).
+// right-aligned by the columns the terminal shows it in (a character of no
+// width joins the one before it, or stands on its own base, and takes no
+// blank of the padding), and followed by the reset when it carries a
+// colour sequence (the prompt is written as it is, not placed, so nothing
+// else would end it).
 std::string Usage_Text(std::string_view line) {
    const std::u16string text = Runtime::Decode_UTF8(line);
    std::u16string scratch;
    const std::u16string_view fitted = Zem::ANSI::Windows::Fitted_Text(text, Usage_Columns, scratch);
-   const long shown = Zem::ANSI::Windows::Room_Needed(fitted);
+   const long shown = Zem::ANSI::Windows::Columns_Shown(fitted);
    std::string usage(static_cast<std::size_t>(Usage_Columns - shown), ' ');
    usage += Runtime::Encode_UTF8(fitted);
-   if (fitted.find(u'\x1b') != std::u16string_view::npos) usage += "\x1b[0m";
+   if (Zem::ANSI::Windows::Holds_Colour(fitted)) usage += "\x1b[0m";
    return usage + "%";
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runtime/output.hpp"
+#include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
@@ -15,8 +17,14 @@ void Greeting_Mode::On_Wake_Up(int /*column*/, bool was_active) {
    const Runtime::Output_Hold hold;  // both lines where the cursor stands
    Runtime::Put_Line(title_);
    if (was_active) return;
+   Runtime::Put_Line(Greeting_Line());
+}
+
+std::u16string Greeting_Line() {
+   // USER is the environment's, as UTF-8: shown as data texts are.
    const char* user = std::getenv("USER");
-   Runtime::Put_Line("Greetings " + std::string(user ? user : "") + "!");
+   return u"Greetings " + Zem::ANSI::Windows::Shown_Text(Runtime::Decode_UTF8(user ? user : "")) +
+          u"!";
 }
 
 }  // namespace Brackmoor

@@ -13,6 +13,7 @@
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
 
@@ -22,18 +23,26 @@ namespace {
 
 using ANSI::Console::Color_Enum;
 
-constexpr std::size_t Text_Width = 48;
+constexpr long Text_Width = 48;
 
-std::u16string Padded(std::u16string text) {
-   text.resize(Text_Width, u' ');
-   return text;
+// A title or an entry in Text_Width display columns: cut there as the
+// fitting cuts a data text, or filled with blanks. An entry (a project's
+// directory name, from its file) is ended as a data text is, so that the
+// blanks after it are drawn as after plain data.
+std::u16string Padded(std::u16string_view text) {
+   std::u16string entry;
+   ANSI::Windows::Append_Data_Text(entry, text);
+   std::u16string scratch;
+   std::u16string padded(ANSI::Windows::Fitted_Text(entry, Text_Width, scratch));
+   padded.append(static_cast<std::size_t>(Text_Width - ANSI::Windows::Columns_Shown(padded)), u' ');
+   return padded;
 }
 
 void Draw_Menu_Page(const Windows::Window_Record& window, std::u16string_view title,
                     const std::vector<std::u16string>& lines, int selected) {
    window.Draw();
    const int column = std::max(1, window.Windows().Columns() / 4 - 8);
-   Brackmoor::Put_Fitted_Text(window, 3, column, Color_Enum::WHITE, Padded(std::u16string(title)));
+   Brackmoor::Put_Fitted_Text(window, 3, column, Color_Enum::WHITE, Padded(title));
    // Line k of the page goes on window line 5 + 2k, which must lie inside
    // the frame; a window too low for every line shows them a windowful at a time.
    const int count = static_cast<int>(lines.size());
@@ -187,7 +196,9 @@ void Menu_Process::On_Line_Down() {
 void Menu_Process::Run_Project(const std::string& entry) {
    const std::size_t dash = entry.rfind('-');
    const std::string program = "bin/" + entry.substr(0, dash);
-   Runtime::Put("\nProgram name : " + entry + "/" + program + "\nArguments :");
+   // The entry comes from the projects' file: it is shown as data texts are.
+   Runtime::Put("\nProgram name : " + Zem::ANSI::Windows::Shown_Bytes(entry + "/" + program) +
+                "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
    // the program, not to the workbench.
    Runtime::Processes::Interrupts_Ignored interrupts_ignored;

@@ -6,7 +6,9 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "workbench/cpu-usage.hpp"
+#include "workbench/greeting-mode.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
@@ -131,9 +133,13 @@ void None_Process::Complete() {
       if (!completed) {
          // The first line is empty: it ends the prompt line, and the names
          // stand one per line below the command.
-         std::string names;
-         for (const auto& line : *completion_->Lines)
-            names += Zem::Tools::Remove_Dot_Slash(Runtime::Narrow(line)) + "\n";
+         // Each name is the name's bytes, shown as UTF-8 data texts are.
+         std::u16string names;
+         for (const auto& line : *completion_->Lines) {
+            names += Zem::ANSI::Windows::Shown_Text(
+                Runtime::Decode_UTF8(Zem::Tools::Remove_Dot_Slash(Runtime::Narrow(line))));
+            names += u'\n';
+         }
          Runtime::Put(names);
       } else {
          // The completed word may be shorter than the one typed ("./x").
@@ -227,8 +233,7 @@ void None_Process::Execute() {
 
 void None_Process::On_Wake_Up(int /*column*/, bool was_active) {
    if (was_active) return;
-   const char* user = std::getenv("USER");
-   Runtime::Put_Line(std::string("Greetings ") + (user ? user : "") + "!");
+   Runtime::Put_Line(Greeting_Line());
    deamon_.Start_Ticking();
    services_.Clock->Sleep(std::chrono::milliseconds(500));
 }

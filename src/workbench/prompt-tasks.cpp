@@ -1,9 +1,12 @@
 #include "workbench/prompt-tasks.hpp"
 
+#include <algorithm>
+
 #include "base/zem-shared.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Brackmoor {
 
@@ -82,16 +85,24 @@ void Screen::Draw() {
       }
    }
    std::string prompt = Prompt_Text(term_, usage_, sources_.Now(), Current_Total());
+   // The line may hold a completed file name, whose characters are the
+   // name's own (so that the command names that file): it is shown as data
+   // texts are, control characters in caret form, and measured in the
+   // columns it shows.
+   const std::u16string shown = Zem::ANSI::Windows::Shown_Text(shared_.Line);
    // Drawn twice over the cursor's line: once followed by blanks that wipe
    // what a longer earlier prompt or line left, once followed by the line.
+   const std::size_t erase =
+       shared_.Erase_Length > 0 ? std::max(shared_.Erase_Length, shared_.Line_Columns) : 0;
    std::string text = "\r";
    text += prompt;
-   text.append(shared_.Last_Total_Length + shared_.Erase_Length + 6, ' ');
+   text.append(shared_.Last_Total_Length + erase + 6, ' ');
    text += '\r';
    text += prompt;
-   text += Runtime::Encode_UTF8(shared_.Line);
+   text += Runtime::Encode_UTF8(shown);
    Runtime::Put(text);
    shared_.Erase_Length = 0;
+   shared_.Line_Columns = static_cast<std::size_t>(Zem::ANSI::Windows::Columns_Shown(shown));
    shared_.Last_Total_Length = Runtime::Image_Hundredths(Current_Total()).size();
 }
 

@@ -28,6 +28,7 @@ namespace Brackmoor {
 struct Shell_Line {
    std::u16string Line;                // the command line being typed
    std::size_t Erase_Length = 0;       // characters the next redraw blanks out
+   std::size_t Line_Columns = 0;       // columns the line took when last drawn
    std::size_t Last_Total_Length = 0;  // length of the sum's text last drawn
    std::mutex Line_Lock;               // a redraw; a change of Line; a command's run
    std::mutex Directory_Lock;          // a cd; a measure of the CPU usage

@@ -205,12 +205,22 @@ TEST(Manager_Panels, Header_Greets_The_User_And_Sums_Up_The_Project) {
    struct Case {
       std::string user;
       Language_Enum language;
-      std::string greeting;
+      std::string greeting;  // as written, the user name as shown
+      std::string shown;     // the name as the grid holds it
+      int columns;           // the columns it takes
    };
    const Case cases[] = {
-       {"ann", Language_Enum::EN, "-- Hello \x1b[01;36mann\x1b[00m !  --"},
-       {"", Language_Enum::FR, "-- Salut \x1b[01;36m\x1b[00m !  --"},
-       {"bob", Language_Enum::C, "-- Error \x1b[01;36mbob\x1b[00m !  --"},
+       {"ann", Language_Enum::EN, "-- Hello \x1b[01;36mann\x1b[00m\x1b[37m !  --", "ann", 3},
+       {"", Language_Enum::FR, "-- Salut \x1b[01;36m\x1b[00m\x1b[37m !  --", "", 0},
+       {"bob", Language_Enum::C, "-- Error \x1b[01;36mbob\x1b[00m\x1b[37m !  --", "bob", 3},
+       // Three wide characters, nine bytes of UTF-8: six columns.
+       {"\u4e2d\u6587\u5b57", Language_Enum::EN,
+        "-- Hello \x1b[01;36m\u4e2d\u6587\u5b57\x1b[00m\x1b[37m !  --", "\u4e2d\u6587\u5b57", 6},
+       // Sequences that would reprogram the terminal show as text; a colour
+       // of the name's own ends at its reset, where the placement's white
+       // comes back.
+       {"a\x1b[2J\x1b[?25l\x1b[7mb", Language_Enum::EN,
+        "-- Hello \x1b[01;36ma^[[2J^[[?25l\x1b[7mb\x1b[00m\x1b[37m !  --", "a^[[2J^[[?25lb", 14},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.user);
@@ -219,7 +229,7 @@ TEST(Manager_Panels, Header_Greets_The_User_And_Sums_Up_The_Project) {
       Zem::Rovane::Place_Manager_Windows(windows, 0);
       Zem::Rovane::Draw_Header_Panel(*Project(1, "tools"), windows.Header_Window, c.user,
                                      c.language);
-      const int n = static_cast<int>(c.user.size());
+      const int n = c.columns;
       const std::string dashes(static_cast<std::size_t>(n) + 15, '-');
       // The greeting goes out whole, in the write that places it on line 2,
       // and, since it carries colours, ends with the reset and the
@@ -228,10 +238,12 @@ TEST(Manager_Panels, Header_Greets_The_User_And_Sums_Up_The_Project) {
       const auto grid = f.Grid();
       EXPECT_EQ(grid->Text(2, 2, n + 16), dashes + " ");
       EXPECT_EQ(grid->Text(4, 2, n + 16), dashes + " ");
-      EXPECT_EQ(grid->Text(3, 2, n + 15), c.greeting.substr(0, 9) + c.user + " !  --");
+      EXPECT_EQ(grid->Text(3, 2, n + 15), c.greeting.substr(0, 9) + c.shown + " !  --");
       EXPECT_EQ(grid->Text(2, n + 18, 21), "Project name  : tools");
       EXPECT_EQ(grid->Text(3, n + 18, 25), "Elapsed       :  24 hours");
       EXPECT_EQ(grid->At(3, 11).Bold, !c.user.empty());
+      EXPECT_EQ(grid->At(3, 12 + n).Foreground, 7) << "the placement's white after the name";
+      EXPECT_FALSE(grid->At(3, 12 + n).Reversed);
    }
 }
 
@@ -367,7 +379,7 @@ TEST(Manager_Panels, Long_Texts_Are_Cut_To_Their_Window_And_Tiny_Terminals_Get_N
       EXPECT_NO_THROW(Zem::Rovane::Draw_Header_Panel(*list.Projects.front(), windows.Header_Window,
                                                      "ann", Language_Enum::EN));
       // The greeting keeps its escape sequences whole while its text is cut.
-      EXPECT_GE(f.Write_Index(Placed(3, 2, "-- Hello \x1b[01;36m\x1b[00m\x1b[0m\x1b[37m")), 0);
+      EXPECT_GE(f.Write_Index(Placed(3, 2, "-- Hello \x1b[01;36m\x1b[00m\x1b[37m")), 0);
    }
    {
       Panels_Fixture f(16, 240);

@@ -124,6 +124,25 @@ std::string Tmux_Session::Screen_With_Attributes() const {
    return Tmux({"capture-pane", "-p", "-e", "-t", "0"});
 }
 
+namespace {
+std::string Without_Line_End(std::string text) {
+   while (!text.empty() && text.back() == '\n') text.pop_back();
+   return text;
+}
+}  // namespace
+
+std::string Tmux_Session::Pane_Title() const {
+   return Without_Line_End(Tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}));
+}
+
+std::string Tmux_Session::Untitled() const {
+   return Without_Line_End(Tmux({"display-message", "-p", "-t", "0", "#{host}"}));
+}
+
+bool Tmux_Session::Cursor_Visible() const {
+   return Without_Line_End(Tmux({"display-message", "-p", "-t", "0", "#{cursor_flag}"})) == "1";
+}
+
 bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condition,
                             std::chrono::milliseconds timeout) const {
    auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -41,6 +41,14 @@ class Tmux_Session {
    // The same with the sequences that set each cell's colours and
    // attributes (capture-pane -e), to be read by a screen grid.
    std::string Screen_With_Attributes() const;
+   // The pane's title, which a title request (OSC 0 or 2) changes, and the
+   // host name tmux gives a pane whose title nothing has set.
+   std::string Pane_Title() const;
+   std::string Untitled() const;
+   // Whether the pane shows its cursor (a program may hide it with
+   // ESC "[?25l" and leave it so).
+   bool Cursor_Visible() const;
+
    // Everything the program wrote to the pane since the session began, as
    // raw bytes: texts a later drawing covered are still there.
    std::string Raw_Output() const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 namespace {
 
 using Zem::ANSI::Console::Color_Enum;
+using Zem::ANSI::Windows::Columns_Shown;
 using Zem::ANSI::Windows::Display_Length;
 using Zem::ANSI::Windows::Fitted_Rows;
 using Zem::ANSI::Windows::Fitted_Text;
@@ -186,15 +189,20 @@ TEST(ANSI_Windows, Put_Text_At_Sets_Colour_Moves_And_Writes_The_Text_Unchanged) 
    ansi_windows.Put_Bold_Text_At(box, 1, 1, MAGENTA, u"\u00e9");
    ansi_windows.Put_Text_At(box, 3, CYAN, u"c");
    ansi_windows.Put_Bold_Text_At(box, 3, 2, RED, u"\x1b[4md\x1b[0m");
+   ansi_windows.Put_Text_At(box, 1, 1, GREEN, u"\x1b[7me\x1b[00mf\x1b[0;4mg\x1b[mh");
    // A text with a sequence in it is followed, in the same write, by the
-   // reset and the placement's own colour again; a text without is written
-   // as it is and nothing after it.
-   EXPECT_EQ(sink.Writes(), (std::vector<std::string>{
-                                "\x1b[33m\x1b[4;7Ha\x1b[1mb\x1b[0m\x1b[33m",
-                                "\x1b[01;35m\x1b[3;4H\xc3\xa9",
-                                "\x1b[36m\x1b[5;4Hc",
-                                "\x1b[01;31m\x1b[5;5H\x1b[4md\x1b[0m\x1b[0m\x1b[01;31m",
-                            }));
+   // reset and the placement's own colour again, and so is every reset in
+   // it (a text that ends with one needs it only once); a text without is
+   // written as it is and nothing after it.
+   EXPECT_EQ(sink.Writes(),
+             (std::vector<std::string>{
+                 "\x1b[33m\x1b[4;7Ha\x1b[1mb\x1b[0m\x1b[33m",
+                 "\x1b[01;35m\x1b[3;4H\xc3\xa9",
+                 "\x1b[36m\x1b[5;4Hc",
+                 "\x1b[01;31m\x1b[5;5H\x1b[4md\x1b[0m\x1b[01;31m",
+                 "\x1b[32m\x1b[3;4H\x1b[7me\x1b[00m\x1b[32mf\x1b[0;4mg\x1b[m\x1b[32mh"
+                 "\x1b[0m\x1b[32m",
+             }));
 }
 
 // A data text may switch on any attribute the fitting lets through. None of
@@ -323,7 +331,8 @@ TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Thro
        {"a Tab at the cut leaves what fits of its blanks", u"ab\tc", 5, u"ab   "},
        {"colours after the cut are kept", u"\x1b[31mabcd\x1b[0m", 2, u"\x1b[31mab\x1b[0m"},
        {"every colour is kept", u"ab\x1b[1mcd\x1b[7mef\x1b[0m", 3, u"ab\x1b[1mc\x1b[7m\x1b[0m"},
-       {"colours only", u"\x1b[1m\x1b[7m", 0, u"\x1b[1m\x1b[7m"},
+       {"colours only, no room", u"\x1b[1m\x1b[7m", 0, u""},
+       {"colours only, one column", u"\x1b[1m\x1b[7m", 1, u"\x1b[1m\x1b[7m"},
        {"a colour without parameters", u"\x1b[mx", 1, u"\x1b[mx"},
        // Wide characters take two columns and are never split.
        {"14 CJK characters in 24 columns", cjk_14, 24, cjk_14.substr(0, 12)},
@@ -376,6 +385,127 @@ TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Thro
       EXPECT_EQ(Fitted_Text(fitted, c.columns, again), fitted);
       EXPECT_TRUE(Only_Colour_Sequences(fitted));
    }
+}
+
+// Whether the text holds a control character outside its colour sequences,
+// or half of a surrogate pair on its own: neither may reach the terminal.
+bool Holds_Raw_Control(std::u16string_view text) {
+   for (std::size_t k = 0; k < text.size(); ++k) {
+      const char16_t c = text[k];
+      if (c == u'\x1b') {
+         k = text.find(u'm', k);  // a colour sequence (checked apart)
+         if (k == std::u16string_view::npos) return true;
+         continue;
+      }
+      if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return true;
+      const bool high = c >= 0xd800 && c <= 0xdbff;
+      const bool low = c >= 0xdc00 && c <= 0xdfff;
+      if (low) return true;
+      if (high) {
+         if (k + 1 == text.size() || text[k + 1] < 0xdc00 || text[k + 1] > 0xdfff) return true;
+         ++k;
+      }
+   }
+   return false;
+}
+
+// The fitting's properties over random texts of the characters that are
+// hard to measure, at rooms 0 to 6, with the rows of the first two rooms
+// spelled out: whatever the text, the result fits by both measures, holds
+// nothing but its own characters, caret forms and colour sequences, needs
+// no second fitting, and is the whole text once the room is enough for it.
+TEST(ANSI_Windows, Fitted_Text_Properties_Hold_For_Every_Text_And_Room) {
+   const struct {
+      std::u16string text;
+      std::u16string in_0, in_1;
+   } rows[] = {
+       {u"\u00a0\u00a0", u"", u"\u00a0"},
+       {u"\u4e2d\u6587", u"", u" "},
+       {u"\u041f\u0440\u0438\u0432\u0435\u0442", u"", u"\u041f"},
+       {u"\a", u"", u" "},
+       {u"\xd800x", u"", u"\ufffd"},
+       {u"\x1b\x1b", u"", u" "},
+       {u"\u0301", u"", u" "},  // its base and the mark count 2 for the placement
+       {u"\x1b[7m\u4e2d", u"", u"\x1b[7m "},
+       {u"ab", u"", u"a"},
+   };
+   for (const auto& row : rows) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(row.text));
+      std::u16string scratch;
+      EXPECT_EQ(Fitted_Text(row.text, 0, scratch), row.in_0);
+      EXPECT_EQ(Fitted_Text(row.text, 1, scratch), row.in_1);
+   }
+
+   const std::u16string pieces[] = {
+       u"a",       u"Z",        u" ",        u"\u00a0",     u"\u4e2d",     u"\u041f", u"\a",
+       u"\t",      u"\x7f",     u"\u009b",   u"\xd800",     u"\xdc00",     u"\x1b",   u"\x1b[7m",
+       u"\x1b[0m", u"\x1b]0;t", u"\u0301",   u"\u200b",     u"\U0001F600", u"m",      u"\uff21",
+       u"\u3042",  u"[",        u"\x1b[31;", u"\U000E0101",
+   };
+   std::mt19937 random(51);
+   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+   std::uniform_int_distribution<int> count(0, 8);
+   const Instance ansi_windows(3, 20);
+   for (int n = 0; n < 20'000; ++n) {
+      std::u16string text;
+      for (int k = count(random); k > 0; --k) text += pieces[piece(random)];
+      const long needed = Room_Needed(text);
+      for (long room = 0; room <= 6; ++room) {
+         std::u16string scratch, whole;
+         const std::u16string fitted(Fitted_Text(text, room, scratch));
+         if (room == 0) {
+            ASSERT_EQ(fitted, u"") << Runtime::Encode_UTF8(text);
+            continue;
+         }
+         SCOPED_TRACE(Runtime::Encode_UTF8(text) + " in " + std::to_string(room));
+         ASSERT_LE(Display_Length(fitted), room);
+         ASSERT_LE(Columns_Shown(fitted), room);
+         ASSERT_LE(Room_Needed(fitted), room);
+         ASSERT_TRUE(Only_Colour_Sequences(fitted));
+         ASSERT_FALSE(Holds_Raw_Control(fitted));
+         std::u16string again;
+         ASSERT_EQ(Fitted_Text(fitted, room, again), fitted);
+         if (needed <= room) {
+            ASSERT_EQ(fitted, Fitted_Text(text, 1000, whole));
+         }
+         // The placement takes it in a window whose interior is the room.
+         Test_Support::Recording_Sink sink;
+         ASSERT_NO_THROW(ansi_windows.Put_Text_At(Window(1, 1, 3, static_cast<int>(room) + 2), 1, 1,
+                                                  WHITE, fitted));
+      }
+   }
+}
+
+// A data text inside a line of several ends with the reset when it lets a
+// colour through; one written where no placement takes it is filtered as a
+// fitted text is, with no limit on its columns, and ends with the reset too.
+TEST(ANSI_Windows, Data_Texts_Are_Ended_In_A_Line_And_Shown_Where_Nothing_Places_Them) {
+   const struct {
+      std::u16string text;
+      std::u16string in_line;  // Append_Data_Text after "[", then "]"
+      std::u16string shown;
+   } cases[] = {
+       {u"plain", u"[plain]", u"plain"},
+       {u"A\x1b[7;4m B", u"[A\x1b[7;4m B\x1b[0m]", u"A\x1b[7;4m B\x1b[0m"},
+       {u"\x1b]0;PWNED\a\x1b[?25l\x1b[2J", u"[\x1b]0;PWNED\a\x1b[?25l\x1b[2J]",
+        u"^[]0;PWNED^G^[[?25l^[[2J"},
+       {u"x\x1b]0;t\a\x1b[5m" + std::u16string(300, u'y'),
+        u"[x\x1b]0;t\a\x1b[5m" + std::u16string(300, u'y') + u"\x1b[0m]",
+        u"x^[]0;t^G\x1b[5m" + std::u16string(300, u'y') + u"\x1b[0m"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text).substr(0, 40));
+      std::u16string line = u"[";
+      Zem::ANSI::Windows::Append_Data_Text(line, c.text);
+      EXPECT_EQ(line + u"]", c.in_line);
+      EXPECT_EQ(Zem::ANSI::Windows::Shown_Text(c.text), c.shown);
+      EXPECT_EQ(Zem::ANSI::Windows::Shown_Bytes(Runtime::Encode_UTF8(c.text)),
+                Runtime::Encode_UTF8(c.shown));
+   }
+   // Bytes that are no UTF-8 show as U+FFFD; a C1 control in UTF-8 as text.
+   EXPECT_EQ(Zem::ANSI::Windows::Shown_Bytes("a\xff\xc2\x9b"
+                                             "2J"),
+             "a\xef\xbf\xbdM-^[2J");
 }
 
 TEST(ANSI_Windows, Room_Needed_Is_The_Least_Room_That_Keeps_A_Text_Whole) {

@@ -63,7 +63,14 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Fitted_Right_Aligned_And_The_File_Deleted_A
        {"printf '\\033[31m12.5\\n'", " \x1b[31m12.5\x1b[0m%"},
        {"printf '\\033[1m\\033[7m\\n'", "     \x1b[1m\x1b[7m\x1b[0m%"},
        {"printf '\\344\\270\\255\\346\\226\\207\\345\\255\\227\\n'", "\u4e2d\u6587 %"},
-       {"printf '\\314\\2011\\n'", "  \u00a0\u03011%"},
+       // A character of no width takes no blank of the padding: it joins
+       // the character before it, or stands on a base of its own, and the
+       // "%" stays where five columns put it.
+       {"printf '\\314\\2011\\n'", "   \u00a0\u03011%"},
+       {"printf 'e\\314\\201\\314\\201\\314\\201\\314\\201\\314\\201\\n'",
+        "    e\u0301\u0301\u0301\u0301%"},
+       {"printf '1.5\\314\\201\\n'", "  1.5\u0301%"},
+       {"printf '\\342\\200\\2131.5\\n'", " \u00a0\u200b1.5%"},
        {"printf '\\377\\n'", "    \ufffd%"},
    };
    for (const auto& c : cases) {

@@ -180,11 +180,13 @@ TEST(Draw_Text_Page, Escape_Sequences_Take_No_Room_And_Colour_Goes_On_Over_Cut_R
    EXPECT_EQ(Page_Fixture::Row(grid, 1), "word tail...........");
    EXPECT_EQ(grid.At(3, 4).Foreground, Cyan);
    EXPECT_TRUE(grid.At(3, 4).Bold);
-   EXPECT_EQ(grid.At(3, 9).Foreground, Screen_Grid::Default_Colour);
+   // After the text's own reset, the placement's white again.
+   EXPECT_EQ(grid.At(3, 9).Foreground, White);
+   EXPECT_FALSE(grid.At(3, 9).Bold);
    EXPECT_EQ(Page_Fixture::Row(grid, 2), std::string(20, 'c'));
    EXPECT_EQ(Page_Fixture::Row(grid, 3), "cccccd");
    EXPECT_EQ(grid.At(5, 4).Foreground, Cyan);  // the second row of the coloured text
-   EXPECT_EQ(grid.At(5, 9).Foreground, Screen_Grid::Default_Colour);
+   EXPECT_EQ(grid.At(5, 9).Foreground, White);
    // A reset that ends a line filling its last row whole closes that row,
    // and takes none of its own.
    EXPECT_EQ(Page_Fixture::Row(grid, 5), std::string(20, 'e'));

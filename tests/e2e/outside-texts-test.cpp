@@ -1,0 +1,179 @@
+// Texts that come from outside the program (a data file, the environment,
+// the names of files) and are written as lines where the cursor stands, not
+// placed in windows: whatever they hold, the terminal's title and cursor and
+// the screen around them stay as they are with plain texts.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/e2e-fixture.hpp"
+#include "support/screen-grid.hpp"
+
+namespace {
+
+using Test_Support::Screen_Grid;
+using Test_Support::Tmux_Session;
+using Test_Support::Workbench_Fixture;
+using Test_Support::Write_File;
+using Fixture = Workbench_Fixture;
+
+// A title request, the cursor hidden, the screen cleared, reverse and
+// blinking switched on: each would outlast the text on a terminal that got
+// it raw. Every text is marked by "<<" and ">>", so that the lines that show
+// it can be told from the rest.
+const std::string Hostile = "<<\x1b]0;PWNED\a\x1b[?25l\x1b[2J\x1b[7;5m>>";
+const std::string Plain = "<<plain>>";
+
+struct Outside_Text {
+   const char* Where;
+   // Puts the text where the program reads it: a file, the environment.
+   std::function<void(const Fixture&, Tmux_Session::Options&, const std::string& text)> Prepare;
+   // Brings the text on the screen and waits until it is there.
+   std::function<void(Tmux_Session&)> Show;
+};
+
+void Wait_For(Tmux_Session& session, const std::string& text) {
+   ASSERT_TRUE(session.Wait_For_Text(text)) << session.Screen();
+}
+
+// The shell's prompt, at the end of the screen's last line written.
+void Wait_For_Prompt(Tmux_Session& session) {
+   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+      const auto lines = Fixture::Lines(s);
+      for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+         if (!line->empty()) return line->back() == '$' || line->find("$ ") != std::string::npos;
+      }
+      return false;
+   })) << session.Screen();
+}
+
+const std::vector<Outside_Text>& Cases() {
+   static const std::vector<Outside_Text> cases{
+       {"a PLANNING item's name, echoed at start-up",
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / "zem-organizer.txt",
+                      "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+                      "PLANNING\n 1\n2024-03-03 08:00:00\n" +
+                          text +
+                          "\n 0\n"
+                          "2024-03-04 00:00:00\n2024-03-10 00:00:00\n 0\n");
+        },
+        // The screen is cleared for the shell after it: the echo is in what
+        // the program wrote, and the screen after it as with a plain name.
+        [](Tmux_Session& session) {
+           ASSERT_TRUE(session.Wait_For_Raw_Text("Name :<<")) << session.Raw_Output();
+           Wait_For(session, "Greetings tester!");
+           Wait_For_Prompt(session);
+        }},
+       {"USER, in the shell's greeting",
+        [](const Fixture&, Tmux_Session::Options& options, const std::string& text) {
+           options.Environment["USER"] = text;
+        },
+        [](Tmux_Session& session) {
+           Wait_For(session, "Greetings <<");
+           Wait_For_Prompt(session);
+        }},
+       {"a file name completed into the shell's line",
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / ("q" + text), "");
+        },
+        [](Tmux_Session& session) {
+           Wait_For(session, "Greetings tester!");
+           Wait_For_Prompt(session);
+           session.Type("ls q");
+           session.Send_Keys({"Tab"});
+           Wait_For(session, "/q<<");
+        }},
+       {"file names in the shell's completion list",
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / ("d1" + text), "");
+           Write_File(fixture.Directory() / ("d2" + text), "");
+        },
+        [](Tmux_Session& session) {
+           Wait_For(session, "Greetings tester!");
+           Wait_For_Prompt(session);
+           session.Type("ls d");
+           session.Send_Keys({"Tab"});
+           Wait_For(session, "d2<<");
+           Wait_For_Prompt(session);
+        }},
+   };
+   return cases;
+}
+
+struct Shown_Run {
+   std::unique_ptr<Screen_Grid> Cells;  // the screen once the text is shown
+   bool Cursor_Shown;                   // then
+   std::string Title;                   // then
+   bool Cursor_Shown_After_Quit;
+   std::string Title_After_Quit;
+   std::string Untitled;
+   std::string Raw;  // every byte the program wrote
+};
+
+Shown_Run Show(const Outside_Text& where, const std::string& text) {
+   Shown_Run run;
+   Fixture fixture;
+   auto options = fixture.Session();
+   where.Prepare(fixture, options, text);
+   Tmux_Session session(options);
+   where.Show(session);
+   const Fixture::Geometry geometry;
+   run.Cells = std::make_unique<Screen_Grid>(geometry.Lines + 1, geometry.Columns,
+                                             Screen_Grid::Output::Apart);
+   run.Cells->Feed(session.Screen_With_Attributes());
+   run.Cursor_Shown = session.Cursor_Visible();
+   run.Title = session.Pane_Title();
+   run.Untitled = session.Untitled();
+   EXPECT_EQ(Test_Support::Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
+   run.Cursor_Shown_After_Quit = session.Cursor_Visible();
+   run.Title_After_Quit = session.Pane_Title();
+   run.Raw = session.Raw_Output();
+   return run;
+}
+
+// The line's text with every digit as "9": the prompt's clock goes on
+// between two runs.
+std::string Without_Digits(std::string line) {
+   return std::regex_replace(line, std::regex("[0-9]"), "9");
+}
+
+TEST(Outside_Texts, Shown_As_Text_They_Leave_Title_Cursor_And_Screen_As_Plain_Texts_Do) {
+   for (const auto& where : Cases()) {
+      SCOPED_TRACE(where.Where);
+      const Shown_Run plain = Show(where, Plain);
+      const Shown_Run hostile = Show(where, Hostile);
+      EXPECT_EQ(hostile.Raw.find("PWNED\a"), std::string::npos) << "the title request went out";
+      EXPECT_EQ(hostile.Raw.find("\x1b[?25l"), std::string::npos);
+      EXPECT_EQ(hostile.Raw.find("\x1b[2J\x1b[7;5m"), std::string::npos);
+      EXPECT_EQ(hostile.Title, hostile.Untitled);
+      EXPECT_EQ(hostile.Title_After_Quit, hostile.Untitled);
+      EXPECT_EQ(hostile.Cursor_Shown, plain.Cursor_Shown);
+      EXPECT_TRUE(hostile.Cursor_Shown_After_Quit);
+      // Every line that does not show the text is as it is with the plain
+      // one, cell for cell, in the same colours and attributes.
+      const Screen_Grid& a = *plain.Cells;
+      const Screen_Grid& b = *hostile.Cells;
+      for (int line = 1; line <= a.Lines(); ++line) {
+         const std::string text = a.Text(line, 1, a.Columns());
+         if (text.find("<<") != std::string::npos) {
+            EXPECT_NE(b.Text(line, 1, b.Columns()).find("<<"), std::string::npos)
+                << "line " << line << " shows the text only with the plain one";
+            continue;
+         }
+         EXPECT_EQ(Without_Digits(b.Text(line, 1, b.Columns())), Without_Digits(text))
+             << "line " << line;
+         for (int column = 1; column <= a.Columns(); ++column) {
+            ASSERT_TRUE(b.At(line, column).Same_Rendition(a.At(line, column)))
+                << "line " << line << ", column " << column;
+         }
+      }
+   }
+}
+
+}  // namespace
