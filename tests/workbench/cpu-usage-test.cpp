@@ -65,6 +65,10 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Fitted_Right_Aligned_And_The_File_Deleted_A
        {"printf '\\344\\270\\255\\346\\226\\207\\345\\255\\227\\n'", "\u4e2d\u6587 %"},
        {"printf '\\314\\2011\\n'", "  \u00a0\u03011%"},
        {"printf '\\377\\n'", "    \ufffd%"},
+       // Beyond U+FFFF: two columns each, the joiner between them none.
+       {"printf '\\360\\237\\221\\250\\342\\200\\215\\360\\237\\221\\251\\n'",
+        " \U0001F468\u200D\U0001F469%"},
+       {"printf '1\\360\\237\\230\\200\\363\\240\\204\\201\\n'", "  1\U0001F600\U000E0101%"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.output);
