@@ -270,17 +270,24 @@ void Activity_Process::Close_The_Balance() const {
 void Activity_Process::On_Handle_Key(char16_t key) {
    if (!fits_) return;
    if (!Runtime::Is_Control(key)) {
-      if (date_text_.size() < Date_Capacity()) {
-         date_text_ += key;
-         Draw_Date_Line();
-      } else {
-         Zem::ANSI::Console::Bell();
+      switch (Runtime::Typing(date_text_, key, Date_Capacity())) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            break;
+         case Runtime::Typing_Enum::DROPPED:
+            break;
+         case Runtime::Typing_Enum::TAKEN:
+            date_text_ += key;
+            // A high half is drawn with its low half, the very next key.
+            if (!Runtime::Is_High_Surrogate(key)) Draw_Date_Line();
+            break;
       }
       return;
    }
    switch (key) {
       case Delete:
-         if (!date_text_.empty()) date_text_.pop_back();
+         date_text_.resize(date_text_.size() -
+                           Runtime::Last_Character_Length(date_text_, date_text_.size()));
          break;
       case Line_Feed:
          if (const auto typed = Runtime::Calendar::Try_Value(Runtime::Narrow(date_text_))) {

@@ -45,6 +45,23 @@ constexpr std::size_t Last_Character_Length(std::u16string_view text, std::size_
    return end >= 2 && Is_Low_Surrogate(text[end - 1]) && Is_High_Surrogate(text[end - 2]) ? 2 : 1;
 }
 
+// Typing a key at the end of a text that holds at most Room units. A
+// character beyond U+FFFF comes as two keys in a row, its high half first:
+// that half is taken only with room for both, the low half only right after
+// the high half that waits for it (its room is kept), and a low half whose
+// high half was refused is dropped, the refusal told once. Erasing takes
+// Last_Character_Length units off the end: the pair whole.
+enum class Typing_Enum : unsigned char { TAKEN, FULL, DROPPED };
+constexpr Typing_Enum Typing(std::u16string_view text, char16_t key, std::size_t room) {
+   if (Is_Low_Surrogate(key)) {
+      return !text.empty() && Is_High_Surrogate(text.back()) && text.size() < room
+                 ? Typing_Enum::TAKEN
+                 : Typing_Enum::DROPPED;
+   }
+   return text.size() + (Is_High_Surrogate(key) ? 2 : 1) <= room ? Typing_Enum::TAKEN
+                                                                 : Typing_Enum::FULL;
+}
+
 // Decodes UTF-8. A character beyond U+FFFF becomes its surrogate pair. An
 // invalid sequence (overlong, cut short, a surrogate's own three bytes,
 // beyond U+10FFFF) becomes one U+FFFD; nothing is ever refused.

@@ -72,4 +72,42 @@ TEST_F(Organizer_Wide_Characters,
    EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), Root(3) + kept);
 }
 
+// Typed, a character beyond U+FFFF comes as two keys: the command line
+// takes it whole, as wide as it is, and Delete takes it back whole.
+TEST_F(Organizer_Wide_Characters, The_Command_Line_Takes_A_Pair_As_One_Character) {
+   organizer->Wake_Up(0);
+   auto typed = [this] {
+      std::u16string line;
+      With_Variables([&](Organizer_Variables& v) {
+         line = v.Command_Line.substr(0, static_cast<std::size_t>(v.Command_Last));
+      });
+      return line;
+   };
+   Type(u"ab\U0001F600c");
+   EXPECT_EQ(typed(), u"ab\U0001F600c");
+   EXPECT_EQ(grid.Text(28, 3, 8),
+             "# ab\xf0\x9f\x98\x80"
+             "c ");
+   Key(Delete);
+   Key(Delete);
+   EXPECT_EQ(typed(), u"ab");
+   EXPECT_EQ(grid.Text(28, 3, 6), "# ab  ");
+
+   // Filled to its last column: a character two columns wide is refused
+   // whole, with one bell, where one column is free, and taken where two are.
+   while (grid.Bells() == 0) Key(u'x');
+   Key(Delete);
+   const std::u16string one_free = typed();
+   Type(u"\U0001F600");
+   EXPECT_EQ(grid.Bells(), 2);
+   EXPECT_EQ(typed(), one_free);
+   Key(Delete);
+   const std::u16string two_free = typed();
+   Type(u"\U0001F600");
+   EXPECT_EQ(grid.Bells(), 2);
+   EXPECT_EQ(typed(), two_free + u"\U0001F600");
+   Key(Delete);
+   EXPECT_EQ(typed(), two_free);
+}
+
 }  // namespace

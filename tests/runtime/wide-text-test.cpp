@@ -93,6 +93,29 @@ TEST(Wide_Text, Encoding_Holds_At_Every_Place_Of_A_Long_Text) {
    }
 }
 
+TEST(Wide_Text, Typing_Takes_A_Pair_Whole_Or_Not_At_All) {
+   using enum Runtime::Typing_Enum;
+   struct Case {
+      std::u16string_view text;
+      char16_t key;
+      std::size_t room;
+      Runtime::Typing_Enum result;
+   } cases[] = {
+       {u"ab", u'c', 3, TAKEN},
+       {u"abc", u'd', 3, FULL},
+       {u"a", u'\xd83d', 3, TAKEN},        // room for both halves
+       {u"ab", u'\xd83d', 3, FULL},        // room for one half only
+       {u"a\xd83d", u'\xde00', 3, TAKEN},  // the low half its high half waits for
+       {u"ab", u'\xde00', 3, DROPPED},     // its high half was refused
+       {u"", u'\xde00', 3, DROPPED},
+       {u"\U0001F600", u'\xde00', 5, DROPPED},  // the high half before is paired
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " + " + std::to_string(c.key));
+      EXPECT_EQ(Runtime::Typing(c.text, c.key, c.room), c.result);
+   }
+}
+
 TEST(Wide_Text, A_Pair_Is_One_Character_Long) {
    const std::u16string_view text = u"a\U0001F600\xd83d";
    EXPECT_EQ(Runtime::Character_Length(text, 0), 1U);
