@@ -228,8 +228,10 @@ void Activity_Process::Draw_Listing(Runtime::Calendar::Time since, int max_rows)
       Put_Value(columns[3], row, Runtime::Image_Hundredths(voice->Total_TVA));
       Put_Value(columns[4], row, Runtime::Image_Hundredths(voice->Total_TTC));
       Put_Value(columns[5], row, Runtime::Calendar::Image(voice->Date));
-      Put_Fitted_Text(columns[6], row, 1, Color_Enum::WHITE,
-                      std::u16string_view(voice->Peer_Name.data(), 16));
+      Put_Fitted_Text(
+          columns[6], row, 1, Color_Enum::WHITE,
+          Runtime::Whole_Prefix(
+              std::u16string_view(voice->Peer_Name.data(), voice->Peer_Name.size()), 16));
       ++row;
    }
 }

@@ -45,6 +45,14 @@ constexpr std::size_t Last_Character_Length(std::u16string_view text, std::size_
    return end >= 2 && Is_Low_Surrogate(text[end - 1]) && Is_High_Surrogate(text[end - 2]) ? 2 : 1;
 }
 
+// The first Count units of Text (all of it when shorter), one fewer where
+// the cut would fall between the two halves of a pair.
+constexpr std::u16string_view Whole_Prefix(std::u16string_view text, std::size_t count) {
+   if (count >= text.size()) return text;
+   if (count > 0 && Is_High_Surrogate(text[count - 1]) && Is_Low_Surrogate(text[count])) --count;
+   return text.substr(0, count);
+}
+
 // Typing a key at the end of a text that holds at most Room units. A
 // character beyond U+FFFF comes as two keys in a row, its high half first:
 // that half is taken only with room for both, the low half only right after

@@ -127,6 +127,12 @@ TEST(Wide_Text, A_Pair_Is_One_Character_Long) {
    EXPECT_EQ(Runtime::Last_Character_Length(text, 3), 2U);
    EXPECT_EQ(Runtime::Last_Character_Length(text, 4), 1U);
    EXPECT_EQ(Runtime::Last_Character_Length(u"\xde00", 1), 1U);
+   // A cut never falls between the halves.
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 1), u"a");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 2), u"a");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 3), u"a\U0001F600");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 9), text);
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 0), u"");
 }
 
 TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {
