@@ -228,8 +228,10 @@ void Activity_Process::Draw_Listing(Runtime::Calendar::Time since, int max_rows)
       Put_Value(columns[3], row, Runtime::Image_Hundredths(voice->Total_TVA));
       Put_Value(columns[4], row, Runtime::Image_Hundredths(voice->Total_TTC));
       Put_Value(columns[5], row, Runtime::Calendar::Image(voice->Date));
-      Put_Fitted_Text(columns[6], row, 1, Color_Enum::WHITE,
-                      std::u16string_view(voice->Peer_Name.data(), 16));
+      Put_Fitted_Text(
+          columns[6], row, 1, Color_Enum::WHITE,
+          Runtime::Whole_Prefix(
+              std::u16string_view(voice->Peer_Name.data(), voice->Peer_Name.size()), 16));
       ++row;
    }
 }
@@ -270,17 +272,24 @@ void Activity_Process::Close_The_Balance() const {
 void Activity_Process::On_Handle_Key(char16_t key) {
    if (!fits_) return;
    if (!Runtime::Is_Control(key)) {
-      if (date_text_.size() < Date_Capacity()) {
-         date_text_ += key;
-         Draw_Date_Line();
-      } else {
-         Zem::ANSI::Console::Bell();
+      switch (Runtime::Typing(date_text_, key, Date_Capacity())) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            break;
+         case Runtime::Typing_Enum::DROPPED:
+            break;
+         case Runtime::Typing_Enum::TAKEN:
+            date_text_ += key;
+            // A high half is drawn with its low half, the very next key.
+            if (!Runtime::Is_High_Surrogate(key)) Draw_Date_Line();
+            break;
       }
       return;
    }
    switch (key) {
       case Delete:
-         if (!date_text_.empty()) date_text_.pop_back();
+         date_text_.resize(date_text_.size() -
+                           Runtime::Last_Character_Length(date_text_, date_text_.size()));
          break;
       case Line_Feed:
          if (const auto typed = Runtime::Calendar::Try_Value(Runtime::Narrow(date_text_))) {

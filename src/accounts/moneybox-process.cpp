@@ -95,7 +95,8 @@ void Moneybox_Process::On_Handle_Key(char16_t key) {
 void Moneybox_Process::Form_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
       if (Zem::Forms::Type(vars_.Form, key, Zem::Rovane::Moneybox_Field_Limit)) {
-         screen_.Echo_Fields(View());
+         // A high half is drawn with its low half, the very next key.
+         if (!Runtime::Is_High_Surrogate(key)) screen_.Echo_Fields(View());
       } else {
          Ring_Bell();
       }
@@ -188,7 +189,8 @@ void Moneybox_Process::Line_Number_Key(char16_t key) {
       return;
    }
    if (!Runtime::Is_Control(key)) {
-      Ring_Bell();
+      // One bell for a character beyond U+FFFF, at its high half.
+      if (!Runtime::Is_Low_Surrogate(key)) Ring_Bell();
       return;
    }
    switch (key) {

@@ -256,11 +256,18 @@ void Stocks_Process::Leave_Line_Entry() {
 
 void Stocks_Process::Line_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (line_num_text_.size() == Line_Num_Limit) {
-         Zem::ANSI::Console::Bell();
-         return;
+      switch (Runtime::Typing(line_num_text_, key, Line_Num_Limit)) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            return;
+         case Runtime::Typing_Enum::DROPPED:
+            return;
+         case Runtime::Typing_Enum::TAKEN:
+            break;
       }
       line_num_text_ += key;
+      // A high half is drawn with its low half, the very next key.
+      if (Runtime::Is_High_Surrogate(key)) return;
       line_window_.Draw();
       Draw_Line_Prompt(true);
       return;
@@ -284,7 +291,9 @@ void Stocks_Process::Line_Key(char16_t key) {
          if (line_num_text_.empty()) {
             Zem::ANSI::Console::Bell();
          } else {
-            line_num_text_.pop_back();
+            line_num_text_.resize(
+                line_num_text_.size() -
+                Runtime::Last_Character_Length(line_num_text_, line_num_text_.size()));
          }
          break;
       case Tab:

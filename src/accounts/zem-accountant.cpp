@@ -38,7 +38,9 @@ Money Subtract(Money Left, Money Right) {
 
 Name_String To_Name(std::u16string_view Text) {
    Name_String name = Blank_Name();
-   std::copy_n(Text.begin(), std::min(Text.size(), name.size()), name.begin());
+   // Cut by whole characters: never half a pair, which no file could hold.
+   const std::u16string_view kept = Runtime::Whole_Prefix(Text, name.size());
+   std::copy(kept.begin(), kept.end(), name.begin());
    return name;
 }
 

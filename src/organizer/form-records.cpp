@@ -1,5 +1,7 @@
 #include "organizer/form-records.hpp"
 
+#include "runtime/wide-text.hpp"
+
 namespace Zem::Forms {
 
 void Reset_Field(Form_Field_Record& Field, std::uint8_t Id, std::optional<Field_Place> Place) {
@@ -19,7 +21,14 @@ bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit) {
    if (Limit < 0 || Limit > Field_Capacity || Field.Last < 0 || Field.Last > Field_Capacity) {
       throw Runtime::Constraint_Error();
    }
-   if (Field.Last >= Limit) return false;
+   switch (Runtime::Typing(Field.Typed(), Character, static_cast<std::size_t>(Limit))) {
+      case Runtime::Typing_Enum::FULL:
+         return false;
+      case Runtime::Typing_Enum::DROPPED:
+         return true;
+      case Runtime::Typing_Enum::TAKEN:
+         break;
+   }
    Field.Text[static_cast<std::size_t>(Field.Last)] = Character;
    ++Field.Last;
    return true;
@@ -28,8 +37,12 @@ bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit) {
 void Erase_Field(Form_Field_Record& Field) {
    if (Field.Last <= 0) return;
    if (Field.Last > Field_Capacity) throw Runtime::Constraint_Error();
-   --Field.Last;
-   Field.Text[static_cast<std::size_t>(Field.Last)] = u' ';
+   for (auto n =
+            Runtime::Last_Character_Length(Field.Typed(), static_cast<std::size_t>(Field.Last));
+        n > 0; --n) {
+      --Field.Last;
+      Field.Text[static_cast<std::size_t>(Field.Last)] = u' ';
+   }
 }
 
 }  // namespace Zem::Forms

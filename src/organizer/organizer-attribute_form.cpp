@@ -75,6 +75,8 @@ void Organizer_Process::Attribute_Form_Key(char16_t key) {
          failed_ = true;
          return;
       }
+      // A high half is drawn with its low half, the very next key.
+      if (Runtime::Is_High_Surrogate(key)) return;
       Draw_Attribute_Fields();
    } else if (key == Enter) {
       if (field.Last == 0) {

@@ -31,7 +31,13 @@ std::optional<std::int64_t> Integer_Argument(std::u16string_view argument) {
 
 void Organizer_Process::Command_Line_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (Line_Is_Full(key)) {
+      const std::u16string_view typed(vars_.Command_Line.data(),
+                                      static_cast<std::size_t>(vars_.Command_Last));
+      const auto room = static_cast<std::size_t>(vars_.Command_Max);
+      if (Runtime::Typing(typed, key, room) == Runtime::Typing_Enum::DROPPED) return;
+      if (Runtime::Typing(typed, key, room) == Runtime::Typing_Enum::FULL || Line_Is_Full(key)) {
+         // A pair that is too wide takes its high half back with it.
+         if (Runtime::Is_Low_Surrogate(key)) Erase_Last_Character();
          failed_ = true;
          return;
       }
@@ -42,12 +48,20 @@ void Organizer_Process::Command_Line_Key(char16_t key) {
          failed_ = true;
          return;
       }
-      --vars_.Command_Last;
-      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = u' ';
+      Erase_Last_Character();
    } else if (key == Enter) {
       Run_Line();
    } else if (key == Ctrl_L) {
       Redraw_Screen();
+   }
+}
+
+void Organizer_Process::Erase_Last_Character() {
+   const std::u16string_view typed(vars_.Command_Line.data(),
+                                   static_cast<std::size_t>(vars_.Command_Last));
+   for (auto n = Runtime::Last_Character_Length(typed, typed.size()); n > 0; --n) {
+      --vars_.Command_Last;
+      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = u' ';
    }
 }
 

@@ -91,6 +91,8 @@ void Organizer_Process::Entry_Form_Key(char16_t key) {
          failed_ = true;
          return;
       }
+      // A high half is drawn with its low half, the very next key.
+      if (Runtime::Is_High_Surrogate(key)) return;
       Zem::Forms::For_Each_Drawn(
           form, [this](const Zem::Forms::Form_Field_Record& f) { Draw_Form_Field(f); });
    } else if (key == Enter) {

@@ -255,22 +255,25 @@ void Organizer_Process::On_Page_Up() {
 }
 
 void Organizer_Process::On_Handle_Key(char16_t key) {
+   // The high half of a character beyond U+FFFF is drawn with its low half,
+   // the very next key: never half a character on the screen.
+   const bool drawn = !Runtime::Is_High_Surrogate(key);
    // A pending ATTRIBUTE command wins over an open entry form.
    if (vars_.Last_Command == Organizer_Command_Enum::ATTRIBUTE) {
       Step([&] { Attribute_Form_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      Step([&] { Attribute_Tail(); });
+      if (drawn) Step([&] { Attribute_Tail(); });
    } else if (vars_.Form_Class == Zem::Class_Enum::NONE) {
       Step([&] { Command_Line_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      Step([&] { Command_Tail(); });
+      if (drawn) Step([&] { Command_Tail(); });
    } else {
       Step([&] { Entry_Form_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      Step([&] { Entry_Form_Tail(); });
+      if (drawn) Step([&] { Entry_Form_Tail(); });
    }
    Ring_If_Failed();
 }

@@ -210,6 +210,8 @@ class Organizer_Process final : public Mode_Task {
    // Columns inside Command_Window, the room of the prompt line.
    long Command_Inside() const;
    bool Line_Is_Full(char16_t key) const;
+   // Takes the typed line's last character off (both halves of a pair).
+   void Erase_Last_Character();
 
    Organizer_Screen Organizer;
    Organizer_Variables vars_;

@@ -86,13 +86,21 @@ void Manager_Process::New_Project_Form_Key(char16_t key) {
    auto& form = vars_.New_Project_Form;
    auto& field = form.Fields.at(form.Current_Field);
    if (!Runtime::Is_Control(key)) {
-      if (field.Field_Length >= Zem::Rovane::Field_Value_Last) {
-         Zem::ANSI::Console::Bell();
-         return;
+      switch (Runtime::Typing(std::u16string_view(field.Field_Value)
+                                  .substr(0, static_cast<std::size_t>(field.Field_Length)),
+                              key, static_cast<std::size_t>(Zem::Rovane::Field_Value_Last))) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            return;
+         case Runtime::Typing_Enum::DROPPED:
+            return;
+         case Runtime::Typing_Enum::TAKEN:
+            break;
       }
       field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = key;
       ++field.Field_Length;
-      if (Too_Small()) return;
+      // A high half is drawn with its low half, the very next key.
+      if (Runtime::Is_High_Surrogate(key) || Too_Small()) return;
       field.Field_Window.Draw();
       Zem::Rovane::Draw_Form_Fields(form);
       Zem::Rovane::Put_Current_Field(form);
@@ -101,8 +109,12 @@ void Manager_Process::New_Project_Form_Key(char16_t key) {
    switch (key) {
       case Backspace:
          if (field.Field_Length > 0) {
-            --field.Field_Length;
-            field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = u' ';
+            for (auto n = Runtime::Last_Character_Length(
+                     field.Field_Value, static_cast<std::size_t>(field.Field_Length));
+                 n > 0; --n) {
+               --field.Field_Length;
+               field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = u' ';
+            }
          } else {
             Zem::ANSI::Console::Bell();
          }
@@ -153,16 +165,27 @@ void Manager_Process::Add_Library(Zem::Rovane::Form_Field_Record& field) {
 
 void Manager_Process::Line_Number_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (vars_.Digit_Count >= Line_Digits_Last) {
-         Zem::ANSI::Console::Bell();
-         return;
+      switch (Runtime::Typing(std::u16string_view(vars_.Line_Digits)
+                                  .substr(0, static_cast<std::size_t>(vars_.Digit_Count)),
+                              key, static_cast<std::size_t>(Line_Digits_Last))) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            return;
+         case Runtime::Typing_Enum::DROPPED:
+            return;
+         case Runtime::Typing_Enum::TAKEN:
+            break;
       }
       vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = key;
       ++vars_.Digit_Count;
    } else if (key == Backspace) {
       if (vars_.Digit_Count > 0) {
-         --vars_.Digit_Count;
-         vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = u' ';
+         for (auto n = Runtime::Last_Character_Length(vars_.Line_Digits,
+                                                      static_cast<std::size_t>(vars_.Digit_Count));
+              n > 0; --n) {
+            --vars_.Digit_Count;
+            vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = u' ';
+         }
       } else {
          Zem::ANSI::Console::Bell();
       }

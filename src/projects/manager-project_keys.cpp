@@ -74,17 +74,28 @@ void Blank_Command_Line(Manager_Variables& vars) {
 // those.
 bool Edit_Command_Line(Manager_Variables& vars, char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (vars.Command_Length >= Command_Line_Last) {
-         Zem::ANSI::Console::Bell();
-      } else {
-         vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = key;
-         ++vars.Command_Length;
+      switch (Runtime::Typing(std::u16string_view(vars.Command_Line)
+                                  .substr(0, static_cast<std::size_t>(vars.Command_Length)),
+                              key, static_cast<std::size_t>(Command_Line_Last))) {
+         case Runtime::Typing_Enum::FULL:
+            Zem::ANSI::Console::Bell();
+            break;
+         case Runtime::Typing_Enum::DROPPED:
+            break;
+         case Runtime::Typing_Enum::TAKEN:
+            vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = key;
+            ++vars.Command_Length;
+            break;
       }
       return true;
    }
    if (key == Backspace && vars.Command_Length > 0) {
-      --vars.Command_Length;
-      vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = u' ';
+      for (auto n = Runtime::Last_Character_Length(vars.Command_Line,
+                                                   static_cast<std::size_t>(vars.Command_Length));
+           n > 0; --n) {
+         --vars.Command_Length;
+         vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = u' ';
+      }
       return true;
    }
    return false;

@@ -60,7 +60,7 @@ char16_t Keyboard::Get_Key() {
    std::lock_guard lock(mutex_);
    if (stopped_) throw End_Error();
    char16_t key = 0;
-   if (decoder_.Has_Pending_Byte() && decoder_.Feed_Pending(key)) return key;
+   if (decoder_.Has_Pending() && decoder_.Feed_Pending(key)) return key;
    for (;;) {
       int byte = Read_Byte();
       if (byte < 0) {

@@ -17,7 +17,8 @@ namespace Runtime {
 class Key_Source {
  public:
    virtual ~Key_Source() = default;
-   // The next key, one wide character. Raises End_Error at end of input.
+   // The next key, one wide character (a character beyond 16 bits comes as
+   // its two halves in a row). Raises End_Error at end of input.
    virtual char16_t Get_Key() = 0;
    // The characters up to the next line feed (not included), as UTF-8. End
    // of input raises End_Error.
@@ -35,11 +36,13 @@ class Keyboard final : public Key_Source {
    Keyboard(const Keyboard&) = delete;
    Keyboard& operator=(const Keyboard&) = delete;
 
-   // Blocks until a whole character has arrived. An invalid UTF-8 sequence,
-   // a sequence cut short by the end of input, and a character beyond 16 bits
-   // each come back as one U+FFFD, an ordinary key. At end of input, and on a
-   // read error other than an interruption (a closed or hung-up terminal),
-   // raises End_Error. One caller at a time reads; the others wait.
+   // Blocks until a whole character has arrived. A character beyond 16 bits
+   // comes as the two keys of its surrogate pair, the high half first, the
+   // low half on the very next call, without waiting. An invalid UTF-8
+   // sequence and a sequence cut short by the end of input each come back
+   // as one U+FFFD, an ordinary key. At end of input, and on a read error
+   // other than an interruption (a closed or hung-up terminal), raises
+   // End_Error. One caller at a time reads; the others wait.
    char16_t Get_Key() override;
    // The bytes up to the next line feed, exactly as they came: a line is
    // 8-bit text, not decoded. End of input before the line feed raises

@@ -55,7 +55,7 @@ class Line_Reader {
    Line_Source source_;
 };
 
-// Wide lines: UTF-8 decoded, a character that does not fit is U+FFFD.
+// Wide lines: UTF-8 decoded, each invalid sequence one U+FFFD.
 using Wide_Line_Reader = Line_Reader<char16_t>;
 // 8-bit lines: one byte per character, as in the file.
 using Byte_Line_Reader = Line_Reader<char>;

@@ -1,5 +1,7 @@
 #include "runtime/wide-text.hpp"
 
+#include <utility>
+
 #include "runtime/errors.hpp"
 
 namespace Runtime {
@@ -8,7 +10,7 @@ namespace {
 // Decodes one character at bytes[i]; advances i. Returns U+FFFD for a
 // malformed sequence (consuming the lead byte and any valid continuations)
 // and code points above U+10FFFF or surrogates; returns code points beyond the
-// basic plane as they are, for the caller to judge.
+// basic plane as they are.
 char32_t Decode_One(std::string_view bytes, std::size_t& i, bool& malformed) {
    malformed = false;
    unsigned char lead = static_cast<unsigned char>(bytes[i++]);
@@ -56,8 +58,14 @@ std::u16string Decode_UTF8(std::string_view bytes) {
          ++i;
          continue;
       }
-      char32_t code = Decode_One(bytes, i, malformed);
-      *out++ = code > 0xFFFF ? Replacement_Character : static_cast<char16_t>(code);
+      const char32_t code = Decode_One(bytes, i, malformed);
+      if (code > 0xFFFF) {
+         // Four bytes give the two units of the pair: never more units than bytes.
+         *out++ = High_Surrogate_Of(code);
+         *out++ = Low_Surrogate_Of(code);
+      } else {
+         *out++ = static_cast<char16_t>(code);
+      }
    }
    text.resize(static_cast<std::size_t>(out - text.data()));
    return text;
@@ -76,6 +84,17 @@ std::string Decode_UTF8_To_Latin1(std::string_view bytes) {
    return text;
 }
 
+namespace {
+// The character at In, a surrogate pair taken whole; advances In.
+inline char* Put_One(char* out, const char16_t*& in, const char16_t* end) {
+   const char16_t c = *in++;
+   if (Is_High_Surrogate(c) && in < end && Is_Low_Surrogate(*in)) {
+      return Put_UTF8_Four(out, Pair_Code_Point(c, *in++));
+   }
+   return Put_UTF8(out, c);
+}
+}  // namespace
+
 char* Put_UTF8(char* out, std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
@@ -86,14 +105,17 @@ char* Put_UTF8(char* out, std::u16string_view text) {
       char16_t any = 0;
       for (std::ptrdiff_t k = 0; k < Block; ++k) any |= in[k];
       if (any >= 0x80) {
-         for (std::ptrdiff_t k = 0; k < Block; ++k) out = Put_UTF8(out, in[k]);
+         // A pair that straddles the block's end is taken whole: the next
+         // block starts after it.
+         const char16_t* const stop = in + Block;
+         while (in < stop) out = Put_One(out, in, end);
       } else {
          for (std::ptrdiff_t k = 0; k < Block; ++k) out[k] = static_cast<char>(in[k]);
          out += Block;
+         in += Block;
       }
-      in += Block;
    }
-   while (in < end) out = Put_UTF8(out, *in++);
+   while (in < end) out = Put_One(out, in, end);
    return out;
 }
 
@@ -117,8 +139,21 @@ std::string Encode_UTF8(std::u16string_view text) {
 void Append_UTF8(std::string& bytes, std::u16string_view text) {
    // Sized first and written in place: pushing each byte costs several
    // times more.
+   // A pair takes four bytes, two per half; a lone half three, as U+FFFD.
    std::size_t size = 0;
-   for (char16_t c : text) size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+   for (std::size_t k = 0; k < text.size(); ++k) {
+      const char16_t c = text[k];
+      if (c < 0x80) {
+         size += 1;
+      } else if (c < 0x800) {
+         size += 2;
+      } else if (Is_High_Surrogate(c) && Character_Length(text, k) == 2) {
+         size += 4;
+         ++k;
+      } else {
+         size += 3;
+      }
+   }
    std::size_t at = bytes.size();
    bytes.resize(at + size);
    Put_UTF8(bytes.data() + at, text);
@@ -133,7 +168,10 @@ std::string Latin1_To_UTF8(std::string_view text) {
 std::string Narrow(std::u16string_view text) {
    std::string narrow;
    narrow.reserve(text.size());
-   for (char16_t c : text) narrow.push_back(c > 0xFF ? ' ' : static_cast<char>(c));
+   for (std::size_t k = 0; k < text.size(); k += Character_Length(text, k)) {
+      const char16_t c = text[k];
+      narrow.push_back(c > 0xFF ? ' ' : static_cast<char>(c));
+   }
    return narrow;
 }
 
@@ -150,8 +188,15 @@ bool UTF8_Decoder::Feed(unsigned char byte, char16_t& out) {
          code_ = (code_ << 6) | (byte & 0x3F);
          if (--needed_ > 0) return false;
          char32_t minimum = length_ == 2 ? 0x80 : length_ == 3 ? 0x800 : 0x10000;
-         bool bad = code_ < minimum || code_ > 0xFFFF || (code_ >= 0xD800 && code_ <= 0xDFFF);
-         out = bad ? Replacement_Character : static_cast<char16_t>(code_);
+         bool bad = code_ < minimum || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF);
+         if (bad) {
+            out = Replacement_Character;
+         } else if (code_ > 0xFFFF) {
+            out = High_Surrogate_Of(code_);
+            pending_unit_ = Low_Surrogate_Of(code_);
+         } else {
+            out = static_cast<char16_t>(code_);
+         }
          return true;
       }
       // The sequence is broken: report it, keep this byte for a fresh start.
@@ -178,6 +223,11 @@ bool UTF8_Decoder::Feed(unsigned char byte, char16_t& out) {
 }
 
 bool UTF8_Decoder::Feed_Pending(char16_t& out) {
+   if (pending_unit_ != 0) {
+      out = std::exchange(pending_unit_, char16_t{0});
+      return true;
+   }
+   if (pending_byte_ < 0) return false;
    unsigned char byte = static_cast<unsigned char>(pending_byte_);
    pending_byte_ = -1;
    return Feed(byte, out);

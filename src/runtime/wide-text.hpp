@@ -1,7 +1,9 @@
 #pragma once
-// Wide text is UTF-16 code units restricted to one unit per character (the
-// basic plane); 8-bit text holds one byte per character (Latin-1). All UTF-8
-// decoding and encoding of the program happens here.
+// Wide text is UTF-16: a character of the basic plane is one unit, a
+// character beyond U+FFFF a surrogate pair, which every operation on text
+// takes as one character and never cuts; 8-bit text holds one byte per
+// character (Latin-1). All UTF-8 decoding and encoding of the program
+// happens here.
 
 #include <cstddef>
 #include <string>
@@ -11,8 +13,66 @@ namespace Runtime {
 
 inline constexpr char16_t Replacement_Character = u'\uFFFD';
 
-// Decodes UTF-8. An invalid sequence, and a character beyond the basic plane,
-// each become one U+FFFD; nothing is ever refused.
+constexpr bool Is_High_Surrogate(char16_t c) {
+   return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool Is_Low_Surrogate(char16_t c) {
+   return c >= 0xDC00 && c <= 0xDFFF;
+}
+// The character a surrogate pair stands for.
+constexpr char32_t Pair_Code_Point(char16_t high, char16_t low) {
+   return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
+          (static_cast<char32_t>(low) - 0xDC00);
+}
+// The units of a character above U+FFFF (10000 .. 10FFFF).
+constexpr char16_t High_Surrogate_Of(char32_t code) {
+   return static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+}
+constexpr char16_t Low_Surrogate_Of(char32_t code) {
+   return static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+}
+
+// How many units the character that starts at text[at] takes: 2 for a
+// surrogate pair, 1 otherwise (a lone half included). At must lie in text.
+constexpr std::size_t Character_Length(std::u16string_view text, std::size_t at) {
+   return at + 1 < text.size() && Is_High_Surrogate(text[at]) && Is_Low_Surrogate(text[at + 1]) ? 2
+                                                                                                : 1;
+}
+// How many units the character that ends right before text[end] takes; 0
+// when End is 0.
+constexpr std::size_t Last_Character_Length(std::u16string_view text, std::size_t end) {
+   if (end == 0) return 0;
+   return end >= 2 && Is_Low_Surrogate(text[end - 1]) && Is_High_Surrogate(text[end - 2]) ? 2 : 1;
+}
+
+// The first Count units of Text (all of it when shorter), one fewer where
+// the cut would fall between the two halves of a pair.
+constexpr std::u16string_view Whole_Prefix(std::u16string_view text, std::size_t count) {
+   if (count >= text.size()) return text;
+   if (count > 0 && Is_High_Surrogate(text[count - 1]) && Is_Low_Surrogate(text[count])) --count;
+   return text.substr(0, count);
+}
+
+// Typing a key at the end of a text that holds at most Room units. A
+// character beyond U+FFFF comes as two keys in a row, its high half first:
+// that half is taken only with room for both, the low half only right after
+// the high half that waits for it (its room is kept), and a low half whose
+// high half was refused is dropped, the refusal told once. Erasing takes
+// Last_Character_Length units off the end: the pair whole.
+enum class Typing_Enum : unsigned char { TAKEN, FULL, DROPPED };
+constexpr Typing_Enum Typing(std::u16string_view text, char16_t key, std::size_t room) {
+   if (Is_Low_Surrogate(key)) {
+      return !text.empty() && Is_High_Surrogate(text.back()) && text.size() < room
+                 ? Typing_Enum::TAKEN
+                 : Typing_Enum::DROPPED;
+   }
+   return text.size() + (Is_High_Surrogate(key) ? 2 : 1) <= room ? Typing_Enum::TAKEN
+                                                                 : Typing_Enum::FULL;
+}
+
+// Decodes UTF-8. A character beyond U+FFFF becomes its surrogate pair. An
+// invalid sequence (overlong, cut short, a surrogate's own three bytes,
+// beyond U+10FFFF) becomes one U+FFFD; nothing is ever refused.
 std::u16string Decode_UTF8(std::string_view bytes);
 
 // Decodes UTF-8 into 8-bit characters. Invalid UTF-8 or a character beyond
@@ -29,9 +89,12 @@ inline constexpr std::size_t Max_UTF8_Per_Wide = 3;
 inline constexpr std::size_t Max_UTF8_Per_Latin1 = 2;
 
 // Writes Text as UTF-8 from Out on, which must have room for the most bytes
-// per character of each character; returns the end of what it wrote.
+// per character of each character; returns the end of what it wrote. A
+// surrogate pair is written as the four bytes of its character; a lone half
+// of one, which has no UTF-8, as U+FFFD.
 char* Put_UTF8(char* out, std::u16string_view text);
-// The same for one character, inline for loops that encode one at a time.
+// The same for one unit, inline for loops that encode one at a time: a
+// surrogate, which it sees alone, is written as U+FFFD.
 inline char* Put_UTF8(char* out, char16_t c) {
    if (c < 0x80) {
       *out++ = static_cast<char>(c);
@@ -39,6 +102,7 @@ inline char* Put_UTF8(char* out, char16_t c) {
       *out++ = static_cast<char>(0xC0 | (c >> 6));
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
    } else {
+      if ((c & 0xF800) == 0xD800) c = Replacement_Character;
       *out++ = static_cast<char>(0xE0 | (c >> 12));
       *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
@@ -59,7 +123,8 @@ char* Put_Latin1_UTF8(char* out, std::string_view text);
 // 8-bit text as UTF-8 (each byte is the character of that code).
 std::string Latin1_To_UTF8(std::string_view text);
 
-// Wide to 8-bit: a character beyond 8 bits becomes a blank.
+// Wide to 8-bit: a character beyond 8 bits becomes a blank, a surrogate
+// pair one blank.
 std::string Narrow(std::u16string_view text);
 
 // A control character: C0 (0 .. 31), DEL (127) or C1 (128 .. 159).
@@ -70,17 +135,23 @@ std::u16string Widen(std::string_view text);
 
 // Incremental decoder for a byte stream (the keyboard): feed one byte at a
 // time; a completed character, or U+FFFD for a broken sequence, is returned.
+// A character beyond U+FFFF comes out as its surrogate pair: the high half
+// when its last byte is fed, the low half held for the next call of
+// Feed_Pending, so the two always come one right after the other.
 class UTF8_Decoder {
  public:
-   // Returns true and sets `out` when a character is complete. A byte that
-   // breaks a pending sequence yields U+FFFD for the sequence; the byte
-   // itself is then kept and decoded anew by the next call with `Pending`.
+   // Returns true and sets `out` when a character (or the high half of one)
+   // is complete. A byte that breaks a pending sequence yields U+FFFD for the
+   // sequence; the byte itself is then kept and decoded anew by the next
+   // call of Feed_Pending.
    bool Feed(unsigned char byte, char16_t& out);
-   bool Has_Pending_Byte() const { return pending_byte_ >= 0; }
-   // The byte held back after a broken sequence; decodes it now.
+   // A low half or a byte is held back: Feed_Pending comes before the next byte.
+   bool Has_Pending() const { return pending_unit_ != 0 || pending_byte_ >= 0; }
+   // The low half held back, else the byte held back decoded now.
    bool Feed_Pending(char16_t& out);
    bool In_Sequence() const { return needed_ > 0; }
-   // The byte held back, or -1; the decoder then starts afresh.
+   // The byte held back, or -1; the decoder then starts afresh (a low half
+   // held back, which no byte stands for alone, is dropped).
    int Take_Pending_Byte() {
       int byte = pending_byte_;
       *this = UTF8_Decoder{};
@@ -92,6 +163,7 @@ class UTF8_Decoder {
    int needed_ = 0;
    int length_ = 0;
    int pending_byte_ = -1;
+   char16_t pending_unit_ = 0;  // the low half of a pair, or 0
 };
 
 }  // namespace Runtime

@@ -106,7 +106,7 @@ Read_Result Read_One(int fd, const std::string& name, bool wait, unsigned char& 
 std::optional<char16_t> Wide_Text_File::Read_Character(bool wait) {
    if (fd_ < 0) throw Runtime::Use_Error();
    char16_t character;
-   if (decoder_.Has_Pending_Byte() && decoder_.Feed_Pending(character)) return character;
+   if (decoder_.Has_Pending() && decoder_.Feed_Pending(character)) return character;
    for (;;) {
       unsigned char byte;
       switch (Read_One(fd_, name_, wait, byte)) {

@@ -88,18 +88,27 @@ void None_Process::On_Handle_Key(char16_t key) {
 void None_Process::Add_Character(char16_t key) {
    {
       std::lock_guard lock(shared_.Line_Lock);
-      shared_.Line += key;
-      shared_.Erase_Length = shared_.Line.size();
+      // A low half whose high half is not waiting has nothing to join.
+      if (Runtime::Is_Low_Surrogate(key) &&
+          (shared_.Line.empty() || !Runtime::Is_High_Surrogate(shared_.Line.back()))) {
+         key = 0;
+      } else {
+         shared_.Line += key;
+         shared_.Erase_Length = shared_.Line.size();
+      }
    }
    Release_Caller();
-   Redraw();
+   // The high half of a character beyond U+FFFF is drawn with its low
+   // half, the very next key.
+   if (key != 0 && !Runtime::Is_High_Surrogate(key)) Redraw();
 }
 
 void None_Process::Backspace() {
    {
       std::lock_guard lock(shared_.Line_Lock);
       shared_.Erase_Length = shared_.Line.size();
-      if (!shared_.Line.empty()) shared_.Line.pop_back();
+      shared_.Line.resize(shared_.Line.size() -
+                          Runtime::Last_Character_Length(shared_.Line, shared_.Line.size()));
    }
    Redraw();
    Release_Caller();

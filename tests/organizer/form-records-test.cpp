@@ -124,6 +124,29 @@ TEST_F(Form_Records, Typing_Stops_At_The_Form_Limit_And_Erasing_Gives_Back_Blank
    }
 }
 
+// A character beyond U+FFFF comes as its two halves, two keys: it is taken
+// whole or not at all, and erased whole.
+TEST_F(Form_Records, A_Pair_Is_Typed_And_Erased_As_One_Character) {
+   Form_Record<1> form;
+   Reset(form, Form_Layout<1>{std::nullopt, Field_Place{1, 1}});
+   const std::u16string_view smile = u"\U0001F600";
+   for (char16_t half : smile) ASSERT_TRUE(Type(form, half, 4));
+   ASSERT_TRUE(Type(form, u'a', 4));
+   EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
+   // One place is left: the high half is refused, its low half dropped.
+   EXPECT_FALSE(Type(form, smile[0], 4));
+   EXPECT_TRUE(Type(form, smile[1], 4));
+   EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
+   // A low half alone has nothing to join.
+   Erase(form);
+   EXPECT_TRUE(Type(form, smile[1], 4));
+   EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600");
+   Erase(form);
+   EXPECT_EQ(form.Fields[1].Last, 0);
+   EXPECT_EQ(form.Fields[1].Text[0], u' ');
+   EXPECT_EQ(form.Fields[1].Text[1], u' ');
+}
+
 TEST_F(Form_Records, Erasing_An_Empty_Field_Changes_Nothing) {
    Form_Record<2> form;
    Reset(form, Form_Layout<2>{std::nullopt, Field_Place{1, 1}, Field_Place{2, 1}});

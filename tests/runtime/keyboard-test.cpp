@@ -70,7 +70,11 @@ TEST(Keyboard, Decodes_UTF8_And_Turns_Broken_Bytes_Into_Replacement_Keys) {
    } cases[] = {
        {"ascii and escape", "a\x1b[A\n", u"a\x1b[A\n"},
        {"two and three bytes", "\xc3\xa9\xe2\x82\xac", u"\u00e9\u20ac"},
-       {"beyond 16 bits", "\xf0\x9f\x98\x80z", u"\uFFFDz"},
+       // Beyond 16 bits: the two halves of its pair, one key right after the other.
+       {"beyond 16 bits", "\xf0\x9f\x98\x80z\xf3\xa0\x84\x81", u"\U0001F600z\U000E0101"},
+       {"beyond U+10FFFF", "\xf4\x90\x80\x80z", u"\uFFFDz"},
+       {"a surrogate's own bytes", "\xed\xa0\xbd\xed\xb8\x80", u"\uFFFD\uFFFD"},
+       {"four bytes cut short by the end", "x\xf0\x9f\x98", u"x\uFFFD"},
        {"stray continuation", "\x80q", u"\uFFFDq"},
        {"broken sequence keeps the next byte",
         "\xc3"

@@ -44,7 +44,7 @@ const Case Cases[] = {
     {"a\r\nb", {u"a\r", u"b"}, {false, false, true}},
     // A sequence that a line feed breaks: the feed still ends the line.
     {"x\xe2\x82\n\xac", {u"x\uFFFD", u"\uFFFD"}, {false, false, true}},
-    {"caf\xc3\xa9\n\xf0\x9f\x98\x80!", {u"caf\u00e9", u"\uFFFD!"}, {false, false, true}},
+    {"caf\xc3\xa9\n\xf0\x9f\x98\x80!", {u"caf\u00e9", u"\U0001F600!"}, {false, false, true}},
     {"cut \xc3", {u"cut \uFFFD"}, {false, true}},
     {std::string("a\0b\n", 4), {std::u16string(u"a\0b", 3)}, {false, true}},
     // Lines longer than a small part, and line feeds side by side.

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Wide_Text, Decode_Turns_Bad_And_Astral_Characters_Into_Replacement) {
+TEST(Wide_Text, Decode_Keeps_Every_Character_And_Turns_Bad_Bytes_Into_Replacement) {
    struct Case {
       std::string bytes;
       std::u16string text;
@@ -14,11 +14,20 @@ TEST(Wide_Text, Decode_Turns_Bad_And_Astral_Characters_Into_Replacement) {
        {"abc", u"abc"},
        {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9"},
        {"\xe2\x82\xac", u"\u20ac"},
-       {"\xf0\x9f\x98\x80!", u"\uFFFD!"},  // beyond 16 bits
-       {"\xc3", u"\uFFFD"},                // cut short
-       {"\xc3(", u"\uFFFD("},              // broken, the next byte survives
-       {"\xc0\xaf", u"\uFFFD"},            // overlong
-       {"\xed\xa0\x80", u"\uFFFD"},        // surrogate
+       {"\xf0\x9f\x98\x80!", u"\U0001F600!"},  // beyond 16 bits: a pair
+       {"\xf0\x90\x80\x80", u"\U00010000"},
+       {"\xf3\xa0\x84\x81", u"\U000E0101"},
+       {"\xf4\x8f\xbf\xbf", u"\U0010FFFF"},
+       {"\xf4\x90\x80\x80", u"\uFFFD"},                // beyond U+10FFFF
+       {"\xf0\x8f\xbf\xbf", u"\uFFFD"},                // overlong
+       {"\xf0\x9f\x98", u"\uFFFD"},                    // cut short
+       {"\xf0\x9f\x98x", u"\uFFFDx"},                  // broken, the next byte survives
+       {"\xc3", u"\uFFFD"},                            // cut short
+       {"\xc3(", u"\uFFFD("},                          // broken, the next byte survives
+       {"\xc0\xaf", u"\uFFFD"},                        // overlong
+       {"\xed\xa0\x80", u"\uFFFD"},                    // a high surrogate's own bytes
+       {"\xed\xb0\x80", u"\uFFFD"},                    // a low one's
+       {"\xed\xa0\xbd\xed\xb8\x80", u"\uFFFD\uFFFD"},  // a pair's halves, each alone
        {"\xff", u"\uFFFD"},
    };
    for (const auto& c : cases) {
@@ -27,37 +36,109 @@ TEST(Wide_Text, Decode_Turns_Bad_And_Astral_Characters_Into_Replacement) {
    }
 }
 
-TEST(Wide_Text, Encode_Round_Trips_The_Basic_Plane) {
-   std::u16string text = u"a\u00e9\u07ff\u0800\u20ac\uffff";
+TEST(Wide_Text, Encode_Round_Trips_Every_Plane_And_Replaces_A_Lone_Surrogate) {
+   std::u16string text = u"a\u00e9\u07ff\u0800\u20ac\uffff\U00010000\U0001F600\U000E0101\U0010FFFF";
    EXPECT_EQ(Runtime::Decode_UTF8(Runtime::Encode_UTF8(text)), text);
    EXPECT_EQ(Runtime::Encode_UTF8(u"\u00e9"), "\xc3\xa9");
    EXPECT_EQ(Runtime::Encode_UTF8(u'\u20ac'), "\xe2\x82\xac");
+   EXPECT_EQ(Runtime::Encode_UTF8(u"\U0001F468\u200D\U0001F469"),
+             "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9");
+   // Half a pair has no UTF-8 of its own: U+FFFD, so no file ever holds it.
+   struct Case {
+      std::u16string text;
+      std::string bytes;
+   } lone[] = {
+       {u"\xd83d", "\xef\xbf\xbd"},
+       {u"\xde00x", "\xef\xbf\xbdx"},
+       {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},            // in the wrong order
+       {u"\xd83d\xd83d\xde00", "\xef\xbf\xbd\xf0\x9f\x98\x80"},  // the second high pairs
+   };
+   for (const auto& c : lone) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
+      EXPECT_EQ(Runtime::Encode_UTF8(c.text), c.bytes);
+      std::string appended = "x";
+      Runtime::Append_UTF8(appended, c.text);
+      EXPECT_EQ(appended, "x" + c.bytes);
+   }
+   EXPECT_EQ(Runtime::Encode_UTF8(u'\xd83d'), "\xef\xbf\xbd");
    // Appended after what is there, each width at its boundaries.
    std::string bytes = "x";
-   Runtime::Append_UTF8(bytes, u"\u007f\u0080\u07ff\u0800\uffff");
-   EXPECT_EQ(bytes, "x\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf");
+   Runtime::Append_UTF8(bytes, u"\u007f\u0080\u07ff\u0800\uffff\U00010000");
+   EXPECT_EQ(bytes, "x\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80");
    Runtime::Append_UTF8(bytes, u"");
-   EXPECT_EQ(bytes.size(), 12U);
+   EXPECT_EQ(bytes.size(), 16U);
 }
 
 // Text is encoded eight ASCII characters at a time: each width of character
-// at every place of a text that spans several such blocks.
+// at every place of a text that spans several such blocks, a pair across a
+// block's end too.
 TEST(Wide_Text, Encoding_Holds_At_Every_Place_Of_A_Long_Text) {
-   for (char16_t wide : {u'\u00e9', u'\u20ac', u'\x7f', u'\x80'}) {
+   struct Case {
+      std::u16string wide;
+      std::string bytes;
+   } cases[] = {
+       {u"\u00e9", "\xc3\xa9"}, {u"\u20ac", "\xe2\x82\xac"},         {u"\x7f", "\x7f"},
+       {u"\x80", "\xc2\x80"},   {u"\U0001F600", "\xf0\x9f\x98\x80"},
+   };
+   for (const auto& c : cases) {
       for (std::size_t at = 0; at <= 20; ++at) {
          std::u16string text(20, u'a');
-         text.insert(at, 1, wide);
-         std::string expected;
-         for (char16_t c : text) expected += Runtime::Encode_UTF8(c);
-         SCOPED_TRACE(std::to_string(at));
+         text.insert(at, c.wide);
+         std::string expected(20, 'a');
+         expected.insert(at, c.bytes);
+         SCOPED_TRACE(c.bytes + " at " + std::to_string(at));
          EXPECT_EQ(Runtime::Encode_UTF8(text), expected);
          EXPECT_EQ(Runtime::Decode_UTF8(expected), text);
       }
    }
 }
 
+TEST(Wide_Text, Typing_Takes_A_Pair_Whole_Or_Not_At_All) {
+   using enum Runtime::Typing_Enum;
+   struct Case {
+      std::u16string_view text;
+      char16_t key;
+      std::size_t room;
+      Runtime::Typing_Enum result;
+   } cases[] = {
+       {u"ab", u'c', 3, TAKEN},
+       {u"abc", u'd', 3, FULL},
+       {u"a", u'\xd83d', 3, TAKEN},        // room for both halves
+       {u"ab", u'\xd83d', 3, FULL},        // room for one half only
+       {u"a\xd83d", u'\xde00', 3, TAKEN},  // the low half its high half waits for
+       {u"ab", u'\xde00', 3, DROPPED},     // its high half was refused
+       {u"", u'\xde00', 3, DROPPED},
+       {u"\U0001F600", u'\xde00', 5, DROPPED},  // the high half before is paired
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " + " + std::to_string(c.key));
+      EXPECT_EQ(Runtime::Typing(c.text, c.key, c.room), c.result);
+   }
+}
+
+TEST(Wide_Text, A_Pair_Is_One_Character_Long) {
+   const std::u16string_view text = u"a\U0001F600\xd83d";
+   EXPECT_EQ(Runtime::Character_Length(text, 0), 1U);
+   EXPECT_EQ(Runtime::Character_Length(text, 1), 2U);
+   EXPECT_EQ(Runtime::Character_Length(text, 3), 1U);  // a high half at the end
+   EXPECT_EQ(Runtime::Last_Character_Length(text, 0), 0U);
+   EXPECT_EQ(Runtime::Last_Character_Length(text, 1), 1U);
+   EXPECT_EQ(Runtime::Last_Character_Length(text, 2), 1U);  // cut inside the pair
+   EXPECT_EQ(Runtime::Last_Character_Length(text, 3), 2U);
+   EXPECT_EQ(Runtime::Last_Character_Length(text, 4), 1U);
+   EXPECT_EQ(Runtime::Last_Character_Length(u"\xde00", 1), 1U);
+   // A cut never falls between the halves.
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 1), u"a");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 2), u"a");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 3), u"a\U0001F600");
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 9), text);
+   EXPECT_EQ(Runtime::Whole_Prefix(text, 0), u"");
+}
+
 TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {
    EXPECT_EQ(Runtime::Narrow(u"a\u00e9\u20acz"), std::string("a\xe9 z"));
+   // A pair is one character: one blank; a lone half one as well.
+   EXPECT_EQ(Runtime::Narrow(u"a\U0001F600\U000E0101z\xd83d"), "a  z ");
    EXPECT_EQ(Runtime::Widen("a\xe9"), u"a\u00e9");
    EXPECT_EQ(Runtime::Latin1_To_UTF8("\xe9"), "\xc3\xa9");
    EXPECT_EQ(Runtime::Latin1_To_UTF8(std::string("a\x7f\x80\xff\0z", 6)),
@@ -82,13 +163,25 @@ TEST(Wide_Text, Stream_Decoder_Reports_A_Broken_Sequence_And_Keeps_The_Next_Byte
    EXPECT_FALSE(decoder.Feed(0xC3, out));
    ASSERT_TRUE(decoder.Feed('x', out));
    EXPECT_EQ(out, Runtime::Replacement_Character);
-   ASSERT_TRUE(decoder.Has_Pending_Byte());
+   ASSERT_TRUE(decoder.Has_Pending());
    ASSERT_TRUE(decoder.Feed_Pending(out));
    EXPECT_EQ(out, u'x');
 
+   // Beyond U+FFFF: the high half, then the low one held for Feed_Pending.
    for (unsigned char byte : {0xF0, 0x9F, 0x98}) EXPECT_FALSE(decoder.Feed(byte, out));
    ASSERT_TRUE(decoder.Feed(0x80, out));
-   EXPECT_EQ(out, Runtime::Replacement_Character);
+   EXPECT_EQ(out, u'\xd83d');
+   ASSERT_TRUE(decoder.Has_Pending());
+   ASSERT_TRUE(decoder.Feed_Pending(out));
+   EXPECT_EQ(out, u'\xde00');
+   EXPECT_FALSE(decoder.Has_Pending());
+   ASSERT_TRUE(decoder.Feed('y', out));
+   EXPECT_EQ(out, u'y');
+
+   for (unsigned char byte : {0xF4, 0x90, 0x80}) EXPECT_FALSE(decoder.Feed(byte, out));
+   ASSERT_TRUE(decoder.Feed(0x80, out));
+   EXPECT_EQ(out, Runtime::Replacement_Character);  // beyond U+10FFFF
+   EXPECT_FALSE(decoder.Has_Pending());
 }
 
 }  // namespace

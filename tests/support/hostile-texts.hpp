@@ -64,7 +64,7 @@ inline ::testing::AssertionResult Frame_Is_Whole(const Screen_Grid& grid,
       const bool across = line == window.Line || line == last_line;
       for (int column = window.Column; column <= last_column; ++column) {
          if (!across && column != window.Column && column != last_column) continue;
-         const char16_t c = grid.At(line, column).Char;
+         const char32_t c = grid.At(line, column).Char;
          const bool mark = line == window.Line && column >= last_column - 3;
          if ((c == u'+' || c == u'-' || c == u'|' ||
               (mark && (c == u'[' || c == u'X' || c == u']'))) &&

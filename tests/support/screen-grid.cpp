@@ -8,6 +8,18 @@
 
 namespace Test_Support {
 
+namespace {
+// A cell's character as wide text: a pair beyond U+FFFF.
+void Append_Character(std::u16string& text, char32_t c) {
+   if (c > 0xFFFF) {
+      text += Runtime::High_Surrogate_Of(c);
+      text += Runtime::Low_Surrogate_Of(c);
+   } else {
+      text += static_cast<char16_t>(c);
+   }
+}
+}  // namespace
+
 Screen_Grid::Screen_Grid(int lines, int columns, Output output)
     : lines_(lines),
       columns_(columns),
@@ -31,7 +43,7 @@ const Screen_Grid::Cell& Screen_Grid::At(int line, int column) const {
 std::string Screen_Grid::Text(int line, int column, int count) const {
    std::u16string text;
    for (int c = column; c < column + count && c <= columns_; ++c) {
-      if (At(line, c).Char != Wide_Tail) text += At(line, c).Char;
+      if (At(line, c).Char != Wide_Tail) Append_Character(text, At(line, c).Char);
    }
    return Runtime::Encode_UTF8(text);
 }
@@ -60,8 +72,16 @@ void Screen_Grid::Feed(std::string_view bytes) {
          case State::Text: {
             if (decoder_.In_Sequence() || static_cast<unsigned char>(byte) >= 0x80) {
                char16_t c;
-               if (decoder_.Feed(static_cast<unsigned char>(byte), c)) Put_Character(c);
-               if (decoder_.Has_Pending_Byte()) {
+               if (decoder_.Feed(static_cast<unsigned char>(byte), c)) {
+                  char16_t low;
+                  if (Runtime::Is_High_Surrogate(c) && decoder_.Has_Pending() &&
+                      decoder_.Feed_Pending(low)) {
+                     Put_Character(Runtime::Pair_Code_Point(c, low));
+                  } else {
+                     Put_Character(c);
+                  }
+               }
+               if (decoder_.Has_Pending()) {
                   // The byte broke a sequence: it starts afresh, and may be ESC.
                   decoder_ = {};
                   Feed({&byte, 1});
@@ -119,7 +139,7 @@ void Screen_Grid::Break_Wide(int line, int column) {
    }
 }
 
-void Screen_Grid::Put_Character(char16_t c) {
+void Screen_Grid::Put_Character(char32_t c) {
    const int width = c < 0x80 ? 1 : Terminal::Column_Widths().Of(c);
    if (width == 0) {
       // It joins the character before the cursor: the cell just written,
@@ -128,7 +148,7 @@ void Screen_Grid::Put_Character(char16_t c) {
       int column = wrap_pending_ ? column_ : column_ - 1;
       if (column < 1) return;
       if (Cell_At(line_, column).Char == Wide_Tail && column > 1) --column;
-      Cell_At(line_, column).Marks += c;
+      Append_Character(Cell_At(line_, column).Marks, c);
       return;
    }
    // A wide character that does not fit before the right margin goes to

@@ -15,8 +15,8 @@
 // a combining mark or other character of no width takes none and joins
 // the cell before the cursor, as a terminal joins it, whatever that cell
 // holds (a frame character too): the cell's Marks. Widths are those the
-// program itself counts with (the C library's Unicode data); characters
-// beyond U+FFFF are read as U+FFFD.
+// program itself counts with (the C library's Unicode data), a character
+// beyond U+FFFF one cell's character too.
 //
 // While it lives it stands in for standard output, unless told otherwise.
 
@@ -34,14 +34,14 @@ class Screen_Grid final : public Runtime::Sink {
  public:
    static constexpr int Default_Colour = -1;
    // The second cell of a wide character; Text and Row leave it out.
-   static constexpr char16_t Wide_Tail = 0;
+   static constexpr char32_t Wide_Tail = 0;
 
    // A colour set by 38;2 or 48;2: Direct_Colour plus its red, green and
    // blue, eight bits each.
    static constexpr int Direct_Colour = 0x1000000;
 
    struct Cell {
-      char16_t Char = u' ';
+      char32_t Char = U' ';
       // 0..7 as set by 30..37 (40..47), 8..15 by 90..97 (100..107), 0..255
       // by 38;5 (48;5), Direct_Colour and more by 38;2 (48;2).
       int Foreground = Default_Colour;
@@ -88,7 +88,7 @@ class Screen_Grid final : public Runtime::Sink {
    int Unknown_Sequences() const { return unknown_; }
 
  private:
-   void Put_Character(char16_t c);
+   void Put_Character(char32_t c);
    Cell& Cell_At(int line, int column);
    // Blanks what is left of a wide character when one of its cells is
    // written over, as a terminal does.

@@ -161,9 +161,14 @@ TEST_F(Keystroke_Input, A_240_Leaves_The_Following_Characters_Unread) {
 }
 
 TEST_F(Keystroke_Input, Get_Waits_And_Meets_The_End_Get_Immediate_Does_Not) {
-   auto& file = Input(u"\u00e9x");
+   auto& file = Input(u"\u00e9x\U0001F600\U0001F601");
    EXPECT_EQ(Console::Get(file), u'\u00e9');
    EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'x'));
+   // A character beyond 16 bits: its two halves, one read after the other.
+   EXPECT_EQ(Console::Get(file), u'\xd83d');
+   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'\xde00'));
+   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'\xd83d'));
+   EXPECT_EQ(Console::Get(file), u'\xde01');
    EXPECT_EQ(Console::Get_Immediate(file), std::nullopt);
    EXPECT_THROW(Console::Get(file), Runtime::End_Error);
 }

@@ -72,6 +72,10 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Fitted_Right_Aligned_And_The_File_Deleted_A
        {"printf '1.5\\314\\201\\n'", "  1.5\u0301%"},
        {"printf '\\342\\200\\2131.5\\n'", " \u00a0\u200b1.5%"},
        {"printf '\\377\\n'", "    \ufffd%"},
+       // Beyond U+FFFF: two columns each, the joiner between them none.
+       {"printf '\\360\\237\\221\\250\\342\\200\\215\\360\\237\\221\\251\\n'",
+        " \U0001F468\u200D\U0001F469%"},
+       {"printf '1\\360\\237\\230\\200\\363\\240\\204\\201\\n'", "  1\U0001F600\U000E0101%"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.output);

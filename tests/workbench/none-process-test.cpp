@@ -202,6 +202,12 @@ TEST_F(None_Process_Test, Edits_The_Line_At_Its_End) {
        {u"ab\x08\x1b\x01x", "abx"},  // other control keys do nothing (Ctrl-H included)
        {u"\u00e9t\u00e9 \u0416", "\u00e9t\u00e9 \u0416"},  // echoed as UTF-8
        {u"x\x85y", "xy"},                                  // 127 .. 159 are control keys too
+       // Beyond U+FFFF: its two halves, two keys; Backspace takes both back.
+       {u"a\U0001F600b", "a\U0001F600b"},
+       {u"a\U0001F600\U000E0101\x7f\x7f", "a"},
+       {u"a\xde00"
+        u"b",
+        "ab"},  // a low half with no high half before it
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.shown);
