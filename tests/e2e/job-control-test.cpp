@@ -42,9 +42,38 @@ char State(pid_t pid) {
    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
 }
 
+// Each thread's state and what it waits in, for a failure's message.
+std::string Threads_Of(pid_t pid) {
+   std::string all;
+   std::error_code error;
+   for (const auto& task :
+        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      const pid_t tid = std::stoi(task.path().filename().string());
+      std::ifstream comm(task.path() / "comm"), wchan(task.path() / "wchan");
+      std::string name, waits;
+      std::getline(comm, name);
+      std::getline(wchan, waits);
+      all += name + " " + State(tid) + " " + waits + "\n";
+   }
+   return all;
+}
+
+// Whether every thread of the process is in that state: a stop of the
+// whole process is complete.
+bool All_In_State(pid_t pid, char state) {
+   std::error_code error;
+   bool any = false;
+   for (const auto& task :
+        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      if (State(std::stoi(task.path().filename().string())) != state) return false;
+      any = true;
+   }
+   return any;
+}
+
 bool Wait_For_State(pid_t pid, char state, std::chrono::milliseconds timeout = 20s) {
    const auto deadline = std::chrono::steady_clock::now() + timeout;
-   while (State(pid) != state) {
+   while (!All_In_State(pid, state)) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(10ms);
    }
@@ -97,6 +126,7 @@ TEST(Job_Control_E2E, A_Stopped_Workbench_Ends_With_Its_Saves_On_Kill) {
 
    shell.Session().Send_Keys({"C-z"});
    ASSERT_TRUE(Wait_For_State(*pid, 'T')) << "Ctrl-Z did not stop the workbench";
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
    shell.Run("kill %1");
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
        << "state " << State(*pid) << "\n"
@@ -121,10 +151,26 @@ TEST(Job_Control_E2E, Bg_Stops_The_Workbench_Again_And_Leaves_The_Terminal_As_It
 
    shell.Session().Send_Keys({"C-z"});
    ASSERT_TRUE(Wait_For_State(*pid, 'T'));
-   shell.Run("bg; echo continued");
-   ASSERT_TRUE(shell.Session().Wait_For_Text("continued")) << shell.Session().Screen();
    ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
-   EXPECT_EQ(State(*pid), 'T');
+   shell.Run("bg");
+   ASSERT_TRUE(shell.Session().Wait_For_Text("&")) << shell.Session().Screen();
+   // Continued, then stopped again; the shell tells so before a prompt.
+   const auto stops = [](const std::string& screen) {
+      int count = 0;
+      for (auto at = screen.find("Stopped"); at != std::string::npos;
+           at = screen.find("Stopped", at + 1)) {
+         ++count;
+      }
+      return count;
+   };
+   bool told = false;
+   for (int round = 0; round < 40 && !told; ++round) {
+      shell.Run("");
+      told = shell.Session().Wait_For([&](const std::string& screen) { return stops(screen) >= 2; },
+                                      500ms);
+   }
+   ASSERT_TRUE(told) << shell.Session().Screen() << Threads_Of(*pid);
+   EXPECT_TRUE(Wait_For_State(*pid, 'T')) << Threads_Of(*pid);
    shell.Run("stty -g > mode-after");
    EXPECT_EQ(shell.Wait_For_Line_In(dir / "mode-after"), Read_File(dir / "mode-before"));
 
