@@ -57,7 +57,7 @@ TEST(Files_Append_Whole, Syncs_The_Written_Data_And_The_Directory_Of_A_New_File)
 }
 
 // A sync that fails is a failed append: the file is cut back and the error
-// names it. A directory that cannot be synced changes nothing.
+// names it.
 TEST(Files_Append_Whole, A_Failed_Sync_Cuts_The_File_Back_And_Names_It) {
    Temp_Dir dir;
    const std::string name = (dir / "voices").string();
@@ -74,11 +74,13 @@ TEST(Files_Append_Whole, A_Failed_Sync_Cuts_The_File_Back_And_Names_It) {
    }
    EXPECT_EQ(Read_File(name), "kept\n");
 
+   // The directory of a file the append made is part of the append: its
+   // failed sync fails it, the content left in the file.
    const std::string made = (dir / "made").string();
    Append_Hook = [](Append_Step step, const std::string&) {
       return step == Append_Step::Sync_Directory ? EIO : 0;
    };
-   Append_Whole(made, "made\n");
+   EXPECT_THROW(Append_Whole(made, "made\n"), Runtime::Use_Error);
    EXPECT_EQ(Read_File(made), "made\n");
 }
 
