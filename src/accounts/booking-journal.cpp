@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <iterator>
+#include <map>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
@@ -203,7 +204,9 @@ void Check_Access(const std::string& name, int mode) {
    }
 }
 
-void Check_Write(const Journal_Write& write) {
+// Checks the write against the files as the writes before it in the
+// journal leave them: Voices holds what each voice file will hold then.
+void Check_Write(const Journal_Write& write, std::map<std::string, std::string>& voices) {
    struct stat info;
    const bool there = ::stat(write.File_Name.c_str(), &info) == 0;
    if (!there && errno != ENOENT) {
@@ -218,9 +221,18 @@ void Check_Write(const Journal_Write& write) {
    if (there) {
       Check_Access(write.File_Name, write.Kind == Write_Kind_Enum::APPEND ? R_OK | W_OK : R_OK);
    }
-   if (write.Kind == Write_Kind_Enum::APPEND &&
-       State_Of(write, Held_By(write.File_Name)) == Append_State::FOREIGN) {
-      throw Foreign_Voice_File(write.File_Name);
+   if (write.Kind != Write_Kind_Enum::APPEND) return;
+   if (!voices.contains(write.File_Name)) voices[write.File_Name] = Held_By(write.File_Name);
+   std::string& held = voices[write.File_Name];
+   switch (State_Of(write, held)) {
+      case Append_State::FOREIGN:
+         throw Foreign_Voice_File(write.File_Name);
+      case Append_State::TO_MAKE:
+         held.resize(write.At.value_or(held.size()));
+         held += write.Content;
+         break;
+      case Append_State::MADE:
+         break;
    }
 }
 
@@ -340,7 +352,8 @@ void Check_Writes(const Journal_Record& Journal) {
    // Each rewrite makes its temporary file here, and the journal goes from
    // here at the end.
    Check_Access(".", W_OK | X_OK);
-   for (const Journal_Write& write : Journal) Check_Write(write);
+   std::map<std::string, std::string> voices;
+   for (const Journal_Write& write : Journal) Check_Write(write, voices);
 }
 
 Journal_Record Make_Writes_But_Tables() {

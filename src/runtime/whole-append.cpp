@@ -30,6 +30,8 @@ void Append_To(const std::string& name, std::string_view content, std::optional<
    // directory entry is new and must be synced as well.
    struct stat before {};
    const bool existed = ::stat(name.c_str(), &before) == 0;
+   // A missing file is made only for an append at its start.
+   if (at && !existed && *at > 0) throw Use_Error(Error_Message(name, EINVAL));
    // Non-blocking, so that a pipe at the name fails at once instead of
    // waiting for a reader.
    int fd = -1;
