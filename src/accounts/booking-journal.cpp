@@ -1,10 +1,14 @@
 #include "accounts/booking-journal.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <iterator>
+#include <map>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
@@ -20,7 +24,10 @@ namespace {
 
 constexpr std::string_view First_Line = "BOOKING";
 constexpr std::string_view Last_Line = "END";
+constexpr std::string_view Checksum_Word = "CHECKSUM ";
 constexpr char Hex_Digits[] = "0123456789abcdef";
+// Far beyond any voice file, and within every file offset.
+constexpr std::uint64_t At_Last = std::uint64_t{1} << 48;
 
 std::string_view Kind_Name(Write_Kind_Enum kind) {
    return kind == Write_Kind_Enum::WHOLE ? "WHOLE" : "APPEND";
@@ -30,6 +37,25 @@ int Hex_Value(char digit) {
    if (digit >= '0' && digit <= '9') return digit - '0';
    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
    throw Runtime::Data_Error();
+}
+
+void Put_Hex(std::string& text, unsigned char byte) {
+   text += Hex_Digits[byte >> 4];
+   text += Hex_Digits[byte & 0xF];
+}
+
+std::uint32_t Checksum_Of(std::string_view bytes) {
+   return static_cast<std::uint32_t>(::crc32_z(
+       ::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+std::string Checksum_Line(std::string_view bytes) {
+   const std::uint32_t checksum = Checksum_Of(bytes);
+   std::string line(Checksum_Word);
+   for (int shift = 24; shift >= 0; shift -= 8) {
+      Put_Hex(line, static_cast<unsigned char>(checksum >> shift));
+   }
+   return line;
 }
 
 std::string Bytes_Of(std::string_view hex) {
@@ -105,34 +131,108 @@ bool Is_Stock_Write(const Journal_Write& write) {
            write.File_Name == Stocks_Manager::Software_File_Name);
 }
 
+// The blank-separated fields of a line, empty ones included.
+std::vector<std::string_view> Fields_Of(std::string_view line) {
+   std::vector<std::string_view> fields;
+   for (;;) {
+      const auto blank = line.find(' ');
+      fields.push_back(line.substr(0, blank));
+      if (blank == line.npos) return fields;
+      line.remove_prefix(blank + 1);
+   }
+}
+
+// A size in decimal digits, no sign and no leading zero.
+std::uint64_t Size_Of(std::string_view digits) {
+   std::uint64_t size = 0;
+   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+       (digits.size() > 1 && digits.front() == '0') || size > At_Last) {
+      throw Runtime::Data_Error();
+   }
+   return size;
+}
+
 Journal_Write Write_Of(std::string_view line) {
-   const auto first_blank = line.find(' ');
-   const auto second_blank = line.find(' ', first_blank == line.npos ? 0 : first_blank + 1);
-   if (second_blank == line.npos) throw Runtime::Data_Error();
-   const std::string_view kind = line.substr(0, first_blank);
+   const std::vector<std::string_view> fields = Fields_Of(line);
    Journal_Write write;
-   if (kind == Kind_Name(Write_Kind_Enum::WHOLE)) {
+   if (fields.size() == 3 && fields[0] == Kind_Name(Write_Kind_Enum::WHOLE)) {
       write.Kind = Write_Kind_Enum::WHOLE;
-   } else if (kind == Kind_Name(Write_Kind_Enum::APPEND)) {
+   } else if ((fields.size() == 3 || fields.size() == 4) &&
+              fields[0] == Kind_Name(Write_Kind_Enum::APPEND)) {
       write.Kind = Write_Kind_Enum::APPEND;
+      if (fields.size() == 4) write.At = Size_Of(fields[2]);
    } else {
       throw Runtime::Data_Error();
    }
-   write.File_Name = line.substr(first_blank + 1, second_blank - first_blank - 1);
-   write.Content = Bytes_Of(line.substr(second_blank + 1));
+   write.File_Name = fields[1];
+   write.Content = Bytes_Of(fields.back());
    if (!Is_Booking_Write(write)) throw Runtime::Data_Error();
    return write;
 }
 
-// Makes the write unless its file holds it already.
-void Make_Again(const Journal_Write& write) {
-   const bool there = Runtime::Files::Is_Regular_File(write.File_Name);
-   if (write.Kind == Write_Kind_Enum::WHOLE) {
-      if (there && Runtime::Files::Read_All(write.File_Name) == write.Content) return;
-      Runtime::Files::Write_Whole(write.File_Name, write.Content);
-   } else {
-      if (there && Runtime::Files::Read_All(write.File_Name).ends_with(write.Content)) return;
-      Runtime::Files::Append_Whole(write.File_Name, write.Content);
+// Where the voice file stands against an append made again: the voice at
+// its size before the append, only a first part of it (none at all when the
+// file has that size), or neither.
+enum class Append_State { MADE, TO_MAKE, FOREIGN };
+
+Append_State State_Of(const Journal_Write& write, const std::string& held) {
+   if (!write.At) return held.ends_with(write.Content) ? Append_State::MADE : Append_State::TO_MAKE;
+   const std::uint64_t at = *write.At;
+   if (held.size() < at) return Append_State::FOREIGN;
+   const std::string_view after = std::string_view(held).substr(at);
+   if (after.starts_with(write.Content)) {
+      return after.size() == write.Content.size() ? Append_State::MADE : Append_State::FOREIGN;
+   }
+   return write.Content.starts_with(after) ? Append_State::TO_MAKE : Append_State::FOREIGN;
+}
+
+// What a file holds; empty when it is not there.
+std::string Held_By(const std::string& name) {
+   return Runtime::Files::Exists(name) ? Runtime::Files::Read_All(name) : std::string();
+}
+
+Runtime::Use_Error Foreign_Voice_File(const std::string& name) {
+   return Runtime::Use_Error(name + ": not as the booking's journal left it");
+}
+
+// Use_Error for a name that is there but is no regular file, or that the
+// process may not use as Mode asks.
+void Check_Access(const std::string& name, int mode) {
+   if (::access(name.c_str(), mode) != 0) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
+   }
+}
+
+// Checks the write against the files as the writes before it in the
+// journal leave them: Voices holds what each voice file will hold then.
+void Check_Write(const Journal_Write& write, std::map<std::string, std::string>& voices) {
+   struct stat info;
+   const bool there = ::stat(write.File_Name.c_str(), &info) == 0;
+   if (!there && errno != ENOENT) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(write.File_Name, errno));
+   }
+   if (there && !S_ISREG(info.st_mode)) {
+      throw Runtime::Use_Error(
+          Runtime::Files::Not_Regular_Message(write.File_Name, S_ISDIR(info.st_mode)));
+   }
+   // Read to compare; an append writes into the file itself, a rewrite
+   // only replaces it.
+   if (there) {
+      Check_Access(write.File_Name, write.Kind == Write_Kind_Enum::APPEND ? R_OK | W_OK : R_OK);
+   }
+   if (write.Kind != Write_Kind_Enum::APPEND) return;
+   if (!voices.contains(write.File_Name)) voices[write.File_Name] = Held_By(write.File_Name);
+   std::string& held = voices[write.File_Name];
+   switch (State_Of(write, held)) {
+      case Append_State::FOREIGN:
+         throw Foreign_Voice_File(write.File_Name);
+      case Append_State::TO_MAKE:
+         held.resize(write.At.value_or(held.size()));
+         held += write.Content;
+         break;
+      case Append_State::MADE:
+         break;
    }
 }
 
@@ -146,22 +246,33 @@ std::string Journal_Image(const Journal_Record& Journal) {
       text += ' ';
       text += write.File_Name;
       text += ' ';
-      for (char byte : write.Content) {
-         const auto bits = static_cast<unsigned char>(byte);
-         text += Hex_Digits[bits >> 4];
-         text += Hex_Digits[bits & 0xF];
+      if (write.Kind == Write_Kind_Enum::APPEND && write.At) {
+         text += std::to_string(*write.At);
+         text += ' ';
       }
+      for (char byte : write.Content) Put_Hex(text, static_cast<unsigned char>(byte));
       text += '\n';
    }
    text += Last_Line;
+   text += '\n';
+   text += Checksum_Line(text);
    text += '\n';
    return text;
 }
 
 Journal_Record Journal_Value(std::string_view Image) {
-   const std::vector<std::string> lines = Runtime::Files::Split_Lines(Image);
+   std::vector<std::string> lines = Runtime::Files::Split_Lines(Image);
    std::size_t at = 0;  // the line being read, from 0
    try {
+      // The checksum first, so that a damaged byte is found as damage
+      // before it can read as other data.
+      if (Image.ends_with('\n') && lines.size() > 1 && lines.back().starts_with(Checksum_Word)) {
+         at = lines.size() - 1;
+         const std::string_view body = Image.substr(0, Image.size() - lines.back().size() - 1);
+         if (lines.back() != Checksum_Line(body)) throw Runtime::Data_Error();
+         lines.pop_back();
+         at = 0;
+      }
       if (lines.empty() || lines.front() != First_Line) throw Runtime::Data_Error();
       Journal_Record journal;
       for (at = 1; at < lines.size() && lines[at] != Last_Line; ++at) {
@@ -179,18 +290,21 @@ Journal_Record Journal_Value(std::string_view Image) {
    }
 }
 
-void Write_Journal(const Journal_Record& Journal) {
+void Place_Journal(const Journal_Record& Journal) {
    // A journal the next start would refuse is never written.
    for (const Journal_Write& write : Journal) {
       if (!Is_Booking_Write(write)) throw Runtime::Data_Error();
    }
-   Runtime::Files::Write_Whole(std::string(Journal_File_Name), Journal_Image(Journal));
+   Runtime::Files::Replace_Whole(std::string(Journal_File_Name), Journal_Image(Journal));
 }
 
-void Remove_Journal() {
+void Keep_In_Journal(const Journal_Record& Writes) {
    const std::string name(Journal_File_Name);
-   if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
+   if (Writes.empty()) {
+      Runtime::Files::Remove_File(name);
+   } else {
+      Place_Journal(Writes);
+      Runtime::Files::Sync_Directory_Of(name);
    }
 }
 
@@ -207,28 +321,85 @@ Journal_Record Stock_Writes(const Journal_Record& Journal) {
    return tables;
 }
 
-void Keep_In_Journal(const Journal_Record& Writes) {
-   if (Writes.empty()) {
-      Remove_Journal();
-   } else {
-      Write_Journal(Writes);
+void Make_Write(const Journal_Write& Write) {
+   const std::string& name = Write.File_Name;
+   if (Write.Kind == Write_Kind_Enum::WHOLE) {
+      if (Runtime::Files::Is_Regular_File(name) &&
+          Runtime::Files::Read_All(name) == Write.Content) {
+         Runtime::Files::Sync_File(name);
+      } else {
+         Runtime::Files::Write_Whole(name, Write.Content);
+      }
+      return;
+   }
+   switch (State_Of(Write, Held_By(name))) {
+      case Append_State::MADE:
+         Runtime::Files::Sync_File(name);
+         break;
+      case Append_State::TO_MAKE:
+         if (Write.At) {
+            Runtime::Files::Append_Whole_At(name, *Write.At, Write.Content);
+         } else {
+            Runtime::Files::Append_Whole(name, Write.Content);
+         }
+         break;
+      case Append_State::FOREIGN:
+         throw Foreign_Voice_File(name);
    }
 }
 
-void Stock_Table_Written(std::string_view File_Name) {
-   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+void Check_Writes(const Journal_Record& Journal) {
+   // Each rewrite makes its temporary file here, and the journal goes from
+   // here at the end.
+   Check_Access(".", W_OK | X_OK);
+   std::map<std::string, std::string> voices;
+   for (const Journal_Write& write : Journal) Check_Write(write, voices);
+}
+
+Journal_Record Make_Writes_But_Tables() {
    const Journal_Record journal = Read_Journal();
-   Journal_Record left = Stock_Writes(journal);
-   std::erase_if(left, [&](const Journal_Write& write) { return write.File_Name == File_Name; });
-   if (left != journal) Keep_In_Journal(left);
+   for (const Journal_Write& write : journal) {
+      if (!Is_Stock_Write(write)) Make_Write(write);
+   }
+   return Stock_Writes(journal);
+}
+
+void Write_Through_Journal(const std::string& File_Name, std::string_view Content) {
+   Journal_Record journal = Read_Journal();
+   auto of_file = [&](const Journal_Write& write) {
+      return write.Kind == Write_Kind_Enum::WHOLE && write.File_Name == File_Name;
+   };
+   const auto held = std::find_if(journal.begin(), journal.end(), of_file);
+   if (held == journal.end()) {
+      Runtime::Files::Write_Whole(File_Name, Content);
+      return;
+   }
+   for (Journal_Write& write : journal) {
+      if (of_file(write)) write.Content = Content;
+   }
+   Place_Journal(journal);
+   // From here the journal holds the new content: the file's write is made
+   // whatever fails, now or by the next start, and the caller hears of
+   // its failure alone.
+   Runtime::First_Failure failure;
+   failure.Attempt([] { Runtime::Files::Sync_Directory_Of(std::string(Journal_File_Name)); });
+   failure.Attempt([&] { Make_Write(*held); });
+   if (failure.Failed()) failure.Rethrow();
+   // The journal's other writes too, so that it can go; one that still
+   // cannot be made keeps it whole, for a later write or start.
+   try {
+      for (const Journal_Write& write : journal) Make_Write(write);
+      Runtime::Files::Remove_File(std::string(Journal_File_Name));
+   } catch (const std::exception&) {
+   }
 }
 
 void Finish_Journal() {
    if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
-   Journal_Record journal = Read_Journal();
-   std::stable_partition(journal.begin(), journal.end(), Is_Stock_Write);
-   for (const Journal_Write& write : journal) Make_Again(write);
-   Remove_Journal();
+   const Journal_Record journal = Read_Journal();
+   Check_Writes(journal);
+   for (const Journal_Write& write : journal) Make_Write(write);
+   Runtime::Files::Remove_File(std::string(Journal_File_Name));
 }
 
 }  // namespace Zem::Booking

@@ -1,27 +1,36 @@
 #pragma once
-// The journal of a booking: the writes a booking has still to make, kept in
-// one small file from before its first write until they are all made, so
-// that a booking cut short by a kill or a crash is finished at the next
-// start instead of leaving the balance, the counter, the voice file and the
+// The journal of a booking: the writes a booking makes, kept in one small
+// file from before its first write until every one of them is made, so
+// that a booking cut short by a kill, a crash or a failing disk is finished
+// later instead of leaving the balance, the counter, the voice file and the
 // stock table disagreeing.
 //
-// While a booking runs, the journal holds all its writes. Once it ends, the
-// journal holds only the stock tables it could not write ("booked, but"),
-// and nothing else: a balance, a counter or a voice kept there would take
-// back at the next start a balance written later (the activity mode's
-// close, a later booking) or append the voice again once another follows.
-// A table waits there until a later write of it succeeds: a later booking
-// carries it into its own journal and writes it, the quit's save of the
-// table drops it, and a start makes it.
+// A booking rolls forward: once its journal is in place, the booking is
+// made, whatever fails after; each write it holds is made again, as often
+// as needed, until every one is on disk and the journal goes. Each write
+// can be made again safely: a whole file that holds its content already is
+// left as it is, and a voice's append records the size its file had
+// before, so that a voice already there is never appended twice.
 //
-// The file "zem-booking.txt" holds the line "BOOKING", one line per write
-// and the line "END". A write's line is its kind, a blank, the name of the
-// file written, a blank and the bytes written, two lower-case hexadecimal
-// digits a byte: "WHOLE" for a file rewritten whole with those bytes (the
-// balance, a counter, a stock table), "APPEND" for a voice's header
-// appended to its voice file.
+// While the journal is there, every write of a file it holds goes through
+// it (Write_Through_Journal), and a booking makes the writes it holds of
+// the balance, the counters and the voices before it reads those files
+// (Make_Writes_But_Tables): the journal never takes back, when it is made
+// again, a write made after it.
+//
+// The file "zem-booking.txt" holds the line "BOOKING", one line per write,
+// the line "END" and the checksum line. A write's line is its kind, a
+// blank, the name of the file written, a blank and the bytes written, two
+// lower-case hexadecimal digits a byte: "WHOLE" for a file rewritten whole
+// with those bytes (the balance, a counter, a stock table), "APPEND" for a
+// voice's header appended to its voice file, with the file's size before
+// the append, in decimal, and a blank before the bytes. The checksum line
+// is "CHECKSUM", a blank and eight lower-case hexadecimal digits, the
+// CRC-32 of every byte before it. A journal of the build before, without
+// the checksum line and without the size of an append, still reads.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +45,10 @@ struct Journal_Write {
    Write_Kind_Enum Kind = Write_Kind_Enum::WHOLE;
    std::string File_Name;
    std::string Content;
+   // APPEND: the size of the voice file before the append; none in a
+   // journal of the build before, whose append is made again unless the
+   // file ends with it.
+   std::optional<std::uint64_t> At = std::nullopt;
 
    bool operator==(const Journal_Write&) const = default;
 };
@@ -56,15 +69,20 @@ std::string Journal_Image(const Journal_Record& Journal);
 // The rules of the balance, the counters and the voice are the journal's
 // alone: their loaders read the files as they are. Data_Error, with the line
 // that does not read (Error::Set_Line), for anything else: a text cut short
-// or added to included.
+// or added to included, and a checksum that does not match (its line).
 Journal_Record Journal_Value(std::string_view Image);
 
-// Writes the journal whole, through the safe rewrite; Data_Error, nothing
-// written, for a write that Journal_Value would not take back, and
-// Use_Error when it cannot be written. Removes it; a journal that is not there is no error, one
-// that cannot be removed is Use_Error.
-void Write_Journal(const Journal_Record& Journal);
-void Remove_Journal();
+// Puts the journal in place whole, through the safe rewrite, up to its
+// rename: Data_Error, nothing written, for a write that Journal_Value would
+// not take back, and Use_Error, the journal as it was, when it cannot be
+// written. The directory's sync is the caller's (Runtime::Files::
+// Sync_Directory_Of): from the rename on, the journal holds Journal.
+void Place_Journal(const Journal_Record& Journal);
+
+// Leaves the journal holding Writes alone: put in place and its directory
+// synced, or removed when there are none. Use_Error when that fails; the
+// journal then holds what it held, or Writes.
+void Keep_In_Journal(const Journal_Record& Writes);
 
 // What the journal holds: its writes, none when there is no journal. A
 // journal that does not read is Data_Error naming it.
@@ -73,25 +91,44 @@ Journal_Record Read_Journal();
 // The writes of the stock tables among Journal's.
 Journal_Record Stock_Writes(const Journal_Record& Journal);
 
-// Leaves the journal holding Writes alone: written whole with them, or
-// removed when there are none. Use_Error, the journal as it was, when it
-// cannot be written or removed.
-void Keep_In_Journal(const Journal_Record& Writes);
+// Makes the write unless its file holds it already, and returns once the
+// file is on disk (a file found holding it is synced): made again, it
+// changes nothing more. A voice file that does not hold, at the size the
+// append records, the voice or a first part of it is Use_Error, nothing
+// written.
+void Make_Write(const Journal_Write& Write);
 
-// A stock table written whole outside a booking (the quit's save): the
-// journal, when there is one, keeps only the other table's write, and goes
-// when that leaves nothing.
-void Stock_Table_Written(std::string_view File_Name);
+// Whether every write of the journal can be made: each file a regular file
+// or missing, readable and writable as its write needs, the directory
+// writable, and a voice file as its append left it. Use_Error naming the
+// first file that is not; nothing written.
+void Check_Writes(const Journal_Record& Journal);
+
+// Makes the journal's writes of the balance, the counters and the voices,
+// the files a booking reads before it writes them, and returns its writes
+// of the stock tables, which a booking carries into its own journal. The
+// journal stays as it is. The error of the first write that cannot be made
+// is raised.
+Journal_Record Make_Writes_But_Tables();
+
+// A whole-file write of a file outside a booking (the quit's stock tables,
+// the activity mode's balance). When the journal holds a write of the
+// file, it is made to hold the new content first, then the file is
+// written, then the journal's other writes are made and it goes: a kill at
+// any point never lets a start take the file back. The error of the file's
+// write, or of the journal's, is raised; once the journal holds the new
+// content, the file's write is made by the next start if not now. A write
+// of another file that still cannot be made keeps the journal whole, and
+// is no error of this one.
+void Write_Through_Journal(const std::string& File_Name, std::string_view Content);
 
 // At start-up, before any data file is loaded: a journal that is there is
-// read whole, each of its writes made again where the file does not hold it
-// already (a whole file whose content differs is rewritten; a voice file
-// that does not end with the voice's header gets it appended), and the
-// journal removed. The stock tables are made first, so that a table that
-// still cannot be written stops the start with every file as it was. A
-// journal that does not read is Data_Error naming it, every file then as it
-// was; a write that fails raises its file's error and the journal stays for
-// the next start.
+// read whole and checked (Check_Writes), each of its writes made again
+// (Make_Write), and the journal removed. A journal that does not read is
+// Data_Error naming it, one whose writes cannot all be made Use_Error naming
+// the file, every file then byte for byte as it was; a write that fails
+// later raises its file's error and the journal stays whole for the next
+// start.
 void Finish_Journal();
 
 }  // namespace Zem::Booking

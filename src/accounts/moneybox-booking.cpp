@@ -1,5 +1,6 @@
 #include "accounts/moneybox-booking.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -106,44 +107,6 @@ void Before_Write() {
    if (Testing::Before_Write) Testing::Before_Write();
 }
 
-// Writing back what a failed booking had written: the previous value is
-// the one that counts, so a failure here leaves nothing more to do.
-template <typename T>
-void Put_Back(Runtime::Persistent<T>& variable, const T& previous) noexcept {
-   try {
-      Before_Write();
-      variable.Assign(previous);
-   } catch (...) {
-   }
-}
-
-// Leaves the journal holding Writes alone. One that cannot be left so is
-// removed if it can be: a booking's balance, counter or voice must not
-// outlive it there, while a table it loses is still saved by the quit.
-void Leave_Journal(const Journal_Record& writes) {
-   Before_Write();
-   try {
-      Keep_In_Journal(writes);
-   } catch (...) {
-      try {
-         Remove_Journal();
-      } catch (...) {
-         // The first failure is the one reported.
-      }
-      throw;
-   }
-}
-
-// A failed booking gives the journal back what it held before: the tables
-// an earlier booking could not write.
-void Leave_Journal_After_Failure(const Journal_Record& pending) noexcept {
-   try {
-      Leave_Journal(pending);
-   } catch (...) {
-      // The failure that ended the booking is the one reported.
-   }
-}
-
 Stock_Table_Record& Table_Named(std::string_view file_name) {
    return file_name == Stocks_Manager::Hardware_File_Name ? Stocks_Manager::Hardware_Stocks
                                                           : Stocks_Manager::Software_Stocks;
@@ -155,7 +118,7 @@ Stock_Table_Record& Table_Named(std::string_view file_name) {
 Journal_Write Carried(const Journal_Write& pending) {
    const Stock_Table_Record& table = Table_Named(pending.File_Name);
    if (table.Last <= 0) return pending;
-   return {Write_Kind_Enum::WHOLE, pending.File_Name, Stocks_Manager::Stock_File_Image(table)};
+   return {Write_Kind_Enum::WHOLE, pending.File_Name, Stocks_Manager::Stock_File_Image(table), {}};
 }
 
 Outcome_Record Ending(Outcome_Enum outcome, std::int32_t voice_num = 0) {
@@ -182,7 +145,72 @@ std::string Failure_Text(std::string_view file_name, std::string_view done,
 }
 
 Journal_Write Whole(std::string_view file_name, std::string content) {
-   return {Write_Kind_Enum::WHOLE, std::string(file_name), std::move(content)};
+   return {Write_Kind_Enum::WHOLE, std::string(file_name), std::move(content), {}};
+}
+
+// The size of a voice file, where its next voice goes: 0 when it is not
+// there. A file that is there but no regular file fails the booking.
+std::uint64_t Voice_File_Size(std::string_view file_name) {
+   const std::string name(file_name);
+   if (!Runtime::Files::Exists(name)) return 0;
+   return Runtime::Files::Reading_File(name).Size();
+}
+
+// The stock table a booking of the voice moves, as it will be after.
+template <typename Voice>
+Stock_Plan Stock_Moves(Deal_Enum deal, const Voice& voice, bool balance_known) {
+   if (balance_known && deal == Deal_Enum::DEAL_IN) {
+      return Taking_In(voice, Stocks_Manager::Hardware_Stocks, Stocks_Manager::Hardware_File_Name,
+                       Stocks_Manager::Last_Hardware_N, false);
+   }
+   if (balance_known) {
+      return Giving_Out(voice, Stocks_Manager::Hardware_Stocks, Stocks_Manager::Hardware_File_Name,
+                        Stocks_Manager::Last_Hardware_N);
+   }
+   if (deal == Deal_Enum::DEAL_OUT) {
+      return Taking_In(voice, Stocks_Manager::Software_Stocks, Stocks_Manager::Software_File_Name,
+                       Stocks_Manager::Last_Software_N, true);
+   }
+   return Stock_Plan{};
+}
+
+// The stock tables the booking writes: the one it moves, and those an
+// earlier booking could not write, which wait in the journal.
+Journal_Record Table_Writes(const Stock_Plan& stocks, bool moves_stock,
+                            const Journal_Record& pending) {
+   Journal_Record tables;
+   if (moves_stock) {
+      tables.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
+   }
+   for (const Journal_Write& table : pending) {
+      if (!moves_stock || table.File_Name != stocks.File_Name) tables.push_back(Carried(table));
+   }
+   return tables;
+}
+
+// Makes the writes of a journal in place, in order, then removes it. Each
+// is attempted; the first that fails makes the booking UNFINISHED and
+// keeps the journal whole, for the next booking or start to make.
+void Make_Journal(const Journal_Record& journal, Outcome_Record& outcome) {
+   auto attempt = [&](std::string_view file_name, std::string_view done, auto&& write) {
+      try {
+         Before_Write();
+         write();
+      } catch (const std::exception& error) {
+         if (outcome.Outcome == Outcome_Enum::BOOKED) {
+            outcome.Outcome = Outcome_Enum::UNFINISHED;
+            outcome.Reason = Failure_Text(file_name, done, error);
+         }
+      }
+   };
+   attempt(Journal_File_Name, "written",
+           [] { Runtime::Files::Sync_Directory_Of(std::string(Journal_File_Name)); });
+   for (const Journal_Write& write : journal) {
+      attempt(write.File_Name, "written", [&] { Make_Write(write); });
+   }
+   if (outcome.Outcome == Outcome_Enum::BOOKED) {
+      attempt(Journal_File_Name, "removed", [] { Keep_In_Journal({}); });
+   }
 }
 
 template <typename Voice>
@@ -190,37 +218,34 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
                     Runtime::Calendar::Time now) {
    const Direction direction = Direction_Of(deal);
 
+   // An earlier booking's balance, counter or voice that its journal still
+   // holds is made before those files are read: a booking that cannot make
+   // them is not made either.
+   Journal_Record pending;
+   try {
+      pending = Make_Writes_But_Tables();
+   } catch (const std::exception& error) {
+      Outcome_Record failed = Ending(Outcome_Enum::FAILED);
+      failed.Reason = error.what();
+      return failed;
+   }
+
    // The check step's arithmetic, and every check, before anything is written.
    Balance::Read_Balance();
    const Balance::Balance_Record previous = Balance::Balance.Value();
    const Accountant::Balance_Update update = Accountant::Update_Balance(previous, voice);
    if (!update.Accepted) {
-      Balance::Write_Balance();
+      Write_Through_Journal(Balance::Balance.File_Name(), Balance::Balance.Image(previous));
       if (!balance_known) voice = null_voice;
       return Ending(Outcome_Enum::REFUSED);
    }
-   const Stock_Plan stocks = [&] {
-      if (balance_known && deal == Deal_Enum::DEAL_IN) {
-         return Taking_In(voice, Stocks_Manager::Hardware_Stocks,
-                          Stocks_Manager::Hardware_File_Name, Stocks_Manager::Last_Hardware_N,
-                          false);
-      }
-      if (balance_known) {
-         return Giving_Out(voice, Stocks_Manager::Hardware_Stocks,
-                           Stocks_Manager::Hardware_File_Name, Stocks_Manager::Last_Hardware_N);
-      }
-      if (deal == Deal_Enum::DEAL_OUT) {
-         return Taking_In(voice, Stocks_Manager::Software_Stocks,
-                          Stocks_Manager::Software_File_Name, Stocks_Manager::Last_Software_N,
-                          true);
-      }
-      return Stock_Plan{};
-   }();
+   const Stock_Plan stocks = Stock_Moves(deal, voice, balance_known);
    // A voice without lines moves no stock: its table is not written.
    const bool moves_stock = stocks.Moves() && !voice.Lines.empty();
    const bool opening = !balance_known && deal == Deal_Enum::DEAL_OUT;
-   std::optional<Balance::Balance_Record> closed;
-   if (opening) closed = Accountant::Close_Balance(update.Balance, Accountant::Accounts);
+   // The opening's balance is closed into the capital with its voice.
+   const Balance::Balance_Record balance_after =
+       opening ? Accountant::Close_Balance(update.Balance, Accountant::Accounts) : update.Balance;
    if (direction.Voices_Count >= Accountant::Voices_Max) throw Zem::Spec_Error();
    direction.Counter.Read();
    const std::int32_t previous_number = direction.Counter.Value();
@@ -232,94 +257,30 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    booked.Acc_N = booked.Lines.empty() ? 10 : booked.Lines.front().Acc_N;
    booked.Voice_Num = previous_number + 1;
 
-   // The stock tables the booking writes once its voice is in its file: the
-   // one it moves, and those an earlier booking could not write, which
-   // wait in the journal.
-   const Journal_Record pending = Stock_Writes(Read_Journal());
-   Journal_Record tables;
-   if (moves_stock) {
-      tables.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
-   }
-   for (const Journal_Write& table : pending) {
-      if (!moves_stock || table.File_Name != stocks.File_Name) tables.push_back(Carried(table));
-   }
-
-   // What the booking writes, kept in the journal until it is written.
+   // What the booking writes, kept in the journal until it is all written.
    Journal_Record journal{
-       Whole(Balance::Balance.File_Name(), Balance::Balance.Image(closed.value_or(update.Balance))),
+       Whole(Balance::Balance.File_Name(), Balance::Balance.Image(balance_after)),
        Whole(direction.Counter.File_Name(), direction.Counter.Image(booked.Voice_Num)),
-       {Write_Kind_Enum::APPEND, std::string(direction.File_Name),
-        Accountant::Header_Image(booked)},
+       {Write_Kind_Enum::APPEND, std::string(direction.File_Name), Accountant::Header_Image(booked),
+        Voice_File_Size(direction.File_Name)},
    };
+   const Journal_Record tables = Table_Writes(stocks, moves_stock, pending);
    journal.insert(journal.end(), tables.begin(), tables.end());
-   Before_Write();
-   Write_Journal(journal);
 
-   // Until the voice is in its file, a failure takes back what was written.
-   try {
-      Before_Write();
-      Balance::Balance.Assign(update.Balance);
-   } catch (...) {
-      Leave_Journal_After_Failure(pending);
-      throw;
-   }
-   try {
-      Before_Write();
-      direction.Counter.Assign(booked.Voice_Num);
-   } catch (...) {
-      Put_Back(Balance::Balance, previous);
-      Leave_Journal_After_Failure(pending);
-      throw;
-   }
+   // The commit: once the journal is in place, the booking is made. One
+   // that cannot be put there leaves the journal as it was, and nothing
+   // else is written.
    Before_Write();
-   if (!Accountant::Save(booked, std::string(direction.File_Name))) {
-      Put_Back(Balance::Balance, previous);
-      Put_Back(direction.Counter, previous_number);
-      Leave_Journal_After_Failure(pending);
-      return Ending(Outcome_Enum::FAILED);
-   }
+   Place_Journal(journal);
 
-   // The voice is in its file: from here on nothing is taken back. The
-   // stock table and an opening's closed balance are each attempted; one
-   // that cannot be written leaves the booking unfinished, and says so.
    Accountant::Add_Voice(Accountant::Accounts, booked);
    stocks.Apply();
+   Balance::Balance.Keep(balance_after);
+   direction.Counter.Keep(booked.Voice_Num);
+   if (opening) balance_known = true;
    voice = null_voice;
    Outcome_Record outcome = Ending(Outcome_Enum::BOOKED, booked.Voice_Num);
-   // Whether the write was made.
-   auto attempt = [&](std::string_view file_name, std::string_view done, auto&& write) {
-      try {
-         write();
-         return true;
-      } catch (const std::exception& error) {
-         if (outcome.Outcome == Outcome_Enum::BOOKED) {
-            outcome.Outcome = Outcome_Enum::UNFINISHED;
-            outcome.Unfinished = Failure_Text(file_name, done, error);
-         }
-         return false;
-      }
-   };
-   Journal_Record unwritten;
-   for (const Journal_Write& table : tables) {
-      const bool written = attempt(table.File_Name, "written", [&] {
-         Before_Write();
-         Runtime::Files::Write_Whole(table.File_Name, table.Content);
-      });
-      if (!written) unwritten.push_back(table);
-   }
-   if (opening) {
-      attempt(Balance::Balance.File_Name(), "written", [&] {
-         Before_Write();
-         Balance::Balance.Assign(*closed);
-         balance_known = true;
-      });
-   }
-   // The journal keeps the tables not written, alone, whatever else
-   // happened: an opening's closed balance is not kept (the opening stays
-   // unclosed, its flag unset), as the balance, the counter and the voice
-   // are not, so that it never takes back what this run writes later.
-   attempt(Journal_File_Name, unwritten.empty() ? "removed" : "written",
-           [&] { Leave_Journal(unwritten); });
+   Make_Journal(journal, outcome);
    return outcome;
 }
 

@@ -163,13 +163,18 @@ void Moneybox_Process::Book() {
        vars_.Deal, vars_.Invoice, vars_.Outvoice, State.Balance_Known, platform_.Now());
    switch (outcome.Outcome) {
       case Outcome_Enum::FAILED:
-         Error_Pause();
+         // An earlier booking's write still to make: the pause says which.
+         if (outcome.Reason.empty()) {
+            Error_Pause();
+         } else {
+            Pause(Voice_Word() + " error: " + outcome.Reason);
+         }
          break;
       case Outcome_Enum::UNFINISHED:
          // The voice is booked and gone from the form: the pause must not
          // read as a failure that asks for booking it again.
          Pause(Voice_Word() + " " + std::to_string(outcome.Voice_Num) + " booked, but " +
-               outcome.Unfinished);
+               outcome.Reason);
          break;
       default:
          Redraw_Screen();

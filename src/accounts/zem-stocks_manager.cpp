@@ -164,14 +164,17 @@ void Load_Stocks() {
    Load_Stock_Table(Software_Stocks, std::string(Software_File_Name));
 }
 
-void Save_Stocks(const std::function<void(std::string_view)>& Written) {
+void Save_Stocks(const Table_Writer& Write) {
    // One table that cannot be written does not keep the other from its file.
    Runtime::First_Failure failure;
    auto save = [&](const Stock_Table_Record& table, std::string_view file_name) {
       failure.Attempt([&] {
          if (table.Last <= 0) return;
-         Save_Stock_Table(table, std::string(file_name));
-         if (Written) Written(file_name);
+         if (Write) {
+            Write(std::string(file_name), Stock_File_Image(table));
+         } else {
+            Save_Stock_Table(table, std::string(file_name));
+         }
       });
    };
    save(Hardware_Stocks, Hardware_File_Name);

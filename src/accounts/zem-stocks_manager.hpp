@@ -2,7 +2,8 @@
 // The hardware and software stock tables: what the money box takes in and
 // gives out, and what the stocks mode shows and adjusts. They are loaded at
 // start-up from "hardstock.txt" and "softstock.txt", binary records of 88
-// bytes, and written back whole at quit.
+// bytes (a part record after the last is not read), and written back whole
+// at quit.
 
 #include <cstddef>
 #include <functional>
@@ -82,14 +83,17 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 void Load_Stocks();
 
 // Writes each table whose Last is above 0 whole to its file, records 1 ..
-// Last; a table with Last 0 leaves its file untouched. Written, when given,
-// is called with the name of each file written, right after it. Both are
-// attempted; the first failure is raised after the second.
-void Save_Stocks(const std::function<void(std::string_view)>& Written = nullptr);
+// Last; a table with Last 0 leaves its file untouched. Write, when given,
+// makes each write in place of the plain whole-file rewrite (the quit's
+// goes through the booking's journal). Both are attempted; the first
+// failure is raised after the second.
+using Table_Writer = std::function<void(const std::string& File_Name, std::string_view Content)>;
+void Save_Stocks(const Table_Writer& Write = nullptr);
 
-// What the file of a table may hold, the one rule for it: whole records of
-// Record_Size bytes (bytes after the last whole record are not read), at
-// most the table's Max of them, whatever their N, name, quantity and
+// What the file of a table may hold, the one rule for it: any number of
+// bytes, read as whole records of Record_Size bytes (the bytes after the
+// last whole record, fewer than a record, are not read), at most the
+// table's Max of them, whatever their N, name, quantity and
 // amounts. The loader reads by it, and the booking's journal checks by it a
 // table it is about to write or to write again, so that a table the program
 // loaded never makes a booking fail.

@@ -16,7 +16,12 @@ namespace Runtime::Files {
 
 namespace Testing {
 std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
+std::function<int(File_Call, const std::string& name)> Call_Hook;
 }  // namespace Testing
+
+int Injected_Failure(Testing::File_Call call, const std::string& name) {
+   return Testing::Call_Hook ? Testing::Call_Hook(call, name) : 0;
+}
 
 namespace {
 bool Stat(const std::string& name, struct stat& info) {
@@ -150,6 +155,7 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
    for (int attempt = 0; attempt < 100; ++attempt) {
       temporary = target + std::string(Temporary_Infix) + Random_Suffix();
       int injected = Hook(Testing::Rewrite_Step::Create, temporary);
+      if (injected == 0) injected = Injected_Failure(Testing::File_Call::Open, temporary);
       int fd = -1;
       if (injected != 0) {
          errno = injected;
@@ -165,11 +171,50 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
 }  // namespace
 
 void Sync_Directory_Of(const std::string& name) {
+   using Testing::File_Call;
    std::string directory = Directory_Part(name);
-   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   if (fd < 0) return;
-   ::fsync(fd);
-   ::close(fd);
+   if (directory.empty()) directory = ".";
+   int error = Injected_Failure(File_Call::Open, directory);
+   int fd = -1;
+   if (error == 0) {
+      fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) error = errno;
+   }
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   Descriptor held(fd);
+   error = Injected_Failure(File_Call::Sync, directory);
+   if (error == 0 && ::fsync(fd) != 0) error = errno;
+   // A file system that cannot sync a directory says EINVAL: its entries
+   // are as safe as it makes them.
+   if (error != 0 && error != EINVAL) throw Use_Error(Error_Message(name, error));
+}
+
+void Sync_File(const std::string& name) {
+   using Testing::File_Call;
+   int error = Injected_Failure(File_Call::Open, name);
+   int fd = -1;
+   if (error == 0) {
+      fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) error = errno;
+   }
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   Descriptor file(fd);
+   struct stat info;
+   if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
+   if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
+   error = Injected_Failure(File_Call::Sync, name);
+   if (error == 0 && ::fsync(fd) != 0) error = errno;
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   file.Close();
+   Sync_Directory_Of(Final_Target(name));
+}
+
+void Remove_File(const std::string& name) {
+   int error = Injected_Failure(Testing::File_Call::Remove, name);
+   if (error == 0 && ::unlink(name.c_str()) != 0) error = errno;
+   if (error == ENOENT) return;
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   Sync_Directory_Of(name);
 }
 
 bool Is_Regular_File(const std::string& name) {
@@ -204,6 +249,9 @@ Reading_File::Reading_File(const std::string& name) : name_(name) {
    struct stat info;
    if (!Stat(name, info)) throw Name_Error(Error_Message(name, errno));
    if (!S_ISREG(info.st_mode)) throw Name_Error(Not_Regular(name, info));
+   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
+      throw Name_Error(Error_Message(name, injected));
+   }
    fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd_ < 0) throw Name_Error(Error_Message(name, errno));
    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -268,7 +316,10 @@ void Write_Whole(const std::string& name, std::string_view content) {
    Write_Whole_In_Pieces(name, [content](const Piece_Writer& write) { write(content); });
 }
 
-void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
+namespace {
+// The rewrite up to its rename; returns the file renamed over.
+std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) {
+   using Testing::File_Call;
    using Testing::Rewrite_Step;
    std::string target = Final_Target(name);
    struct stat old;
@@ -299,22 +350,35 @@ void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    if (error != 0) fail(error);
    try {
       make([&](std::string_view piece) {
-         if (int failed = Write_Fully(file.Get(), piece); failed != 0) fail(failed);
+         int failed = Injected_Failure(File_Call::Write, temporary);
+         if (failed == 0) failed = Write_Fully(file.Get(), piece);
+         if (failed != 0) fail(failed);
       });
    } catch (...) {
       ::unlink(temporary.c_str());  // a failure of the maker's own leaves nothing either
       throw;
    }
    error = Hook(Rewrite_Step::Sync, temporary);
+   if (error == 0) error = Injected_Failure(File_Call::Sync, temporary);
    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
    if (error != 0) fail(error);
    error = file.Close();
    if (error != 0) fail(error);
    error = Hook(Rewrite_Step::Rename, temporary);
+   if (error == 0) error = Injected_Failure(File_Call::Rename, target);
    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
    if (error != 0) fail(error);
+   return target;
+}
+}  // namespace
+
+std::string Replace_Whole(const std::string& name, std::string_view content) {
+   return Replace_In_Pieces(name, [content](const Piece_Writer& write) { write(content); });
+}
+
+void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    // So that the rename itself survives a crash.
-   Sync_Directory_Of(target);
+   Sync_Directory_Of(Replace_In_Pieces(name, make));
 }
 
 namespace {
@@ -323,9 +387,14 @@ namespace {
 void Append_To(const std::string& name, std::string_view content, bool create) {
    struct stat info;
    if (Stat(name, info) && !S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   int fd = ::open(name.c_str(),
-                   O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
-                   0666);
+   int fd = -1;
+   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
+      errno = injected;
+   } else {
+      fd = ::open(name.c_str(),
+                  O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
+                  0666);
+   }
    if (fd < 0) {
       if (!create && errno == ENOENT) throw Name_Error(Error_Message(name, errno));
       throw Use_Error(Error_Message(name, errno));
@@ -333,7 +402,8 @@ void Append_To(const std::string& name, std::string_view content, bool create) {
    Descriptor file(fd);
    if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
    if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   int error = Write_Fully(fd, content);
+   int error = Injected_Failure(Testing::File_Call::Write, name);
+   if (error == 0) error = Write_Fully(fd, content);
    if (error == 0) error = file.Close();
    if (error != 0) throw Use_Error(Error_Message(name, error));
 }

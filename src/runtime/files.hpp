@@ -86,10 +86,26 @@ using Piece_Writer = std::function<void(std::string_view piece)>;
 using Piece_Maker = std::function<void(const Piece_Writer& write)>;
 void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make);
 
-// Syncs the directory that holds the named file, so that an entry made or
-// renamed there survives a crash; a directory that cannot be synced (some
-// file systems refuse) changes nothing.
+// The same up to the rename, without the directory's sync: a caller that
+// must tell a rewrite that never happened (the old content stands) from one
+// that happened but may not survive a power cut makes the sync itself.
+// Returns the name of the file renamed over (a link's target for a link).
+std::string Replace_Whole(const std::string& name, std::string_view content);
+
+// Syncs the directory that holds the named file, so that an entry made,
+// renamed or removed there survives a crash. Use_Error naming the file
+// when the directory cannot be opened or synced; EINVAL from the sync, the
+// answer of the file systems that cannot sync a directory, is no failure.
 void Sync_Directory_Of(const std::string& name);
+
+// Syncs the data of a regular file, then its directory: a file found to
+// hold already what was to be written is on disk before anything records
+// the write as done. Use_Error when that fails.
+void Sync_File(const std::string& name);
+
+// Removes the file and syncs its directory; a file that is not there is no
+// error. Use_Error when it cannot be removed or the directory synced.
+void Remove_File(const std::string& name);
 
 // Appends to the file, creating it when missing. Only a regular file is
 // appended to; Use_Error otherwise or when the write fails.
@@ -108,6 +124,21 @@ enum class Rewrite_Step { Create, Write, Sync, Rename };
 // disk (returns an error number: the step then fails with it), or kills the
 // process there. Zero lets the step run. Not for use by the program.
 extern std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
+
+// The system calls of these services that can fail on a failing disk.
+enum class File_Call { Open, Write, Sync, Rename, Remove, Truncate };
+
+// Called before each such call that a write, a sync, a removal or a read
+// of a data file makes (every open included, a directory's for its sync
+// too), with the name of the file or directory. A test stands in for a
+// failing disk (returns an error number: the call then fails with it) or
+// kills the process there. Zero lets the call run. Not for use by the
+// program.
+extern std::function<int(File_Call, const std::string& name)> Call_Hook;
 }  // namespace Testing
+
+// The error number the test seam gives the call, or 0 (files.cpp and the
+// append share it).
+int Injected_Failure(Testing::File_Call call, const std::string& name);
 
 }  // namespace Runtime::Files

@@ -127,6 +127,13 @@ class Persistent {
 
    void Write() const { Write_Image(Value()); }
 
+   // Assigns in memory only, for a value whose file another writer makes
+   // (a booking's journal).
+   void Keep(T value) {
+      std::lock_guard lock(mutex_);
+      value_ = std::move(value);
+   }
+
    // What the file holds for Value.
    static std::string Image(const T& value) {
       std::array<std::uint8_t, Codec::Size> bytes{};

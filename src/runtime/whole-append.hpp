@@ -1,6 +1,7 @@
 #pragma once
 // Appending a record to a file that must never keep half of it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,16 @@ namespace Runtime::Files {
 // on disk: the file's data synced, and its directory too when the append
 // made the file. When the file cannot be opened, is not a regular file, or
 // a write or the sync fails, the file is cut back to the length it had and
-// Use_Error is raised. A directory that cannot be synced (some file systems
-// refuse) changes nothing, as for a whole-file rewrite.
+// Use_Error is raised. The directory of a file the append made is synced
+// as a rewrite's is (Sync_Directory_Of): when that fails, Use_Error too,
+// the content then left in the file.
 void Append_Whole(const std::string& name, std::string_view content);
+
+// The same with the content put at byte At, for an append made again: the
+// file must hold at least At bytes (a missing file counts as empty), and
+// what follows them, the part of an earlier try that reached the file, is
+// cut off first. A shorter file is Use_Error, nothing changed.
+void Append_Whole_At(const std::string& name, std::uint64_t at, std::string_view content);
 
 namespace Testing {
 // The steps of an append after its write, in order; Sync_Directory only

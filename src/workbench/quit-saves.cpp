@@ -12,8 +12,9 @@ void Save_Workbench_Data(App_Record& App) {
        [&] { Zem::Projects_Manager::Save_Projects_List(App.Projects, "Projects.lst"); });
    failure.Attempt(
        [&] { Zem::Projects_Manager::Save_Archives_List(App.Archives, "Archives/Projects.lst"); });
-   // A table written no longer waits in the booking's journal.
-   failure.Attempt([] { Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Stock_Table_Written); });
+   // A table the booking's journal holds is written through it, so that a
+   // start never writes the journal's older table over it.
+   failure.Attempt([] { Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Write_Through_Journal); });
    failure.Attempt([&] {
       std::lock_guard lock(App.Logs_Lock);
       Zem::Logs::Save_Statistics(App.Logs, "zem-logs.txt");

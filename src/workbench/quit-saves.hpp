@@ -6,8 +6,8 @@
 namespace Brackmoor {
 
 // Saves, in this order, the projects list to "Projects.lst", the archived
-// list to "Archives/Projects.lst", the stock tables (each table written
-// leaves the booking's journal, booking-journal.hpp) and the activity
+// list to "Archives/Projects.lst", the stock tables (through the booking's
+// journal when it holds them, booking-journal.hpp) and the activity
 // statistics to "zem-logs.txt". Every save is attempted even when one
 // before it failed, so one file that cannot be written costs no other; the
 // first failure is raised once the last save has been attempted.

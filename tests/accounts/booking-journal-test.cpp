@@ -4,8 +4,10 @@
 #include "accounts/booking-journal.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -74,11 +76,52 @@ std::string Hex(const std::string& bytes) {
    return text;
 }
 
+// The image of a journal of the build before: no checksum, no size before
+// an append.
+std::string Image_Without_Checksum(const Journal_Record& journal) {
+   std::string image = Journal_Image(journal);
+   image.resize(image.rfind("CHECKSUM "));
+   return image;
+}
+
 TEST(Booking_Journal, A_Booking_Reads_Back_As_Written) {
-   const std::string image = Journal_Image(Booking());
+   Journal_Record journal = Booking();
+   journal[2].At = 123;
+   const std::string image = Journal_Image(journal);
    EXPECT_EQ(image.substr(0, 44), "BOOKING\nWHOLE zem.balance.balance 8615000000");
-   EXPECT_TRUE(image.ends_with("\nEND\n"));
-   EXPECT_EQ(Journal_Value(image), Booking());
+   EXPECT_NE(image.find("\nAPPEND billed.txt 123 20350a"), std::string::npos);
+   const std::string body = image.substr(0, image.rfind("CHECKSUM "));
+   EXPECT_TRUE(body.ends_with("\nEND\n"));
+   // The CRC-32 of the text before it.
+   const uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+   char expected[32];
+   std::snprintf(expected, sizeof expected, "CHECKSUM %08lx\n", crc);
+   EXPECT_EQ(image.substr(body.size()), expected);
+   EXPECT_EQ(Journal_Value(image), journal);
+   // A journal of the build before still reads.
+   EXPECT_EQ(Journal_Value(Image_Without_Checksum(Booking())), Booking());
+}
+
+// Every single bit flipped anywhere in a journal is found: its checksum no
+// longer matches, or its text no longer reads.
+TEST(Booking_Journal, Any_Flipped_Bit_Is_Refused) {
+   Journal_Record journal = Booking();
+   journal[2].At = 81;
+   const std::string image = Journal_Image(journal);
+   int refused = 0;
+   for (std::size_t at = 0; at < image.size(); ++at) {
+      for (int bit = 0; bit < 8; ++bit) {
+         std::string damaged = image;
+         damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
+         try {
+            Journal_Value(damaged);
+            ADD_FAILURE() << "byte " << at << " bit " << bit << " read";
+         } catch (const Runtime::Data_Error&) {
+            ++refused;
+         }
+      }
+   }
+   EXPECT_EQ(refused, static_cast<int>(image.size() * 8));
 }
 
 // Only a whole journal of what a booking writes reads: anything else is
@@ -134,7 +177,7 @@ TEST(Booking_Journal, A_Text_That_Is_No_Whole_Journal_Names_Its_Line) {
 // from it: not even its writes that come before the line that fails.
 TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) {
    Test_Support::Temp_Dir dir(true);
-   std::string image = Journal_Image(Booking());
+   std::string image = Image_Without_Checksum(Booking());
    image.resize(image.size() - 4);  // "END" and its line feed cut off
    Test_Support::Write_File("zem-booking.txt", image);
    Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
@@ -150,30 +193,87 @@ TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) 
    EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(10000, 0, 0, 0));
 }
 
-// A stock table that still cannot be written stops a start before any
-// other write of the journal is made: the error names the table, and every
-// file, the journal too, is as it was for the start after the mend.
-TEST(Booking_Journal, A_Table_That_Cannot_Be_Written_Stops_A_Start_With_Every_File_As_It_Was) {
-   Test_Support::Temp_Dir dir(true);
-   Test_Support::Write_File("zem-booking.txt", Journal_Image(Booking()));
-   Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
-   std::filesystem::create_directory("hardstock.txt");
-   const auto before = Files_Of(dir.Path());
-   try {
-      Zem::Booking::Finish_Journal();
-      ADD_FAILURE() << "no error";
-   } catch (const Runtime::Use_Error& error) {
-      EXPECT_EQ(error.Message(), "hardstock.txt: Is a directory");
+// Every entry of the directory, a directory marked as one, with the
+// content and the modification time of each file: a refused start must
+// leave them all untouched, not only equal.
+std::map<std::string, std::string> Entries_Of(const std::filesystem::path& directory) {
+   std::map<std::string, std::string> entries;
+   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      entries[name] = entry.is_regular_file()
+                          ? Test_Support::Read_File(entry.path()) + "@" +
+                                std::to_string(entry.last_write_time().time_since_epoch().count())
+                          : "(directory)";
    }
-   EXPECT_EQ(Files_Of(dir.Path()), before);
-   EXPECT_EQ(Test_Support::Entries(dir.Path()),
-             (std::vector<std::string>{"hardstock.txt", "zem-booking.txt", "zem.balance.balance"}));
+   return entries;
+}
 
-   std::filesystem::remove("hardstock.txt");
-   Zem::Booking::Finish_Journal();
-   EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(2));
-   EXPECT_EQ(Test_Support::Read_File("billed.txt"), Voice_Header);
-   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+// A journal the start refuses, for a file its writes cannot be made to or
+// for damage to its own bytes, stops the start before any write: the error
+// names the file, and every entry of the directory is as it was. Mended,
+// the next start makes the journal whole.
+TEST(Booking_Journal, A_Refused_Journal_Leaves_Every_File_As_It_Was) {
+   Journal_Record journal = Booking();
+   const std::string earlier = " 4\n 607\n 1.00\n 0.00\n 1.00\n" + Peer + "\n2024-03-01 10:00:00\n";
+   journal[2].At = earlier.size();  // billed.txt held one voice before
+   std::string flipped = Journal_Image(journal);
+   flipped[60] = static_cast<char>(flipped[60] ^ 0x04);  // a digit of the balance
+   struct Case {
+      const char* What;
+      std::string Image;
+      std::string Directory;  // made at a file's name; none: ""
+      std::string Billed;     // what "billed.txt" holds
+      std::string Message;    // the error's, from its start
+   } cases[] = {
+       {"hardstock.txt a directory", Journal_Image(journal), "hardstock.txt", earlier,
+        "hardstock.txt: Is a directory"},
+       {"billed.txt a directory", Journal_Image(journal), "billed.txt", "",
+        "billed.txt: Is a directory"},
+       {"the balance a directory", Journal_Image(journal), "zem.balance.balance", earlier,
+        "zem.balance.balance: Is a directory"},
+       {"billed.txt cut short", Journal_Image(journal), "", earlier.substr(1),
+        "billed.txt: not as the booking's journal left it"},
+       {"billed.txt changed after the voice", Journal_Image(journal), "",
+        earlier + Voice_Header.substr(0, 10) + "x",
+        "billed.txt: not as the booking's journal left it"},
+       {"a bit flipped", flipped, "", earlier, "zem-booking.txt:7: "},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Test_Support::Temp_Dir dir(true);
+      Test_Support::Write_File("zem-booking.txt", c.Image);
+      Test_Support::Write_File("zem.balance.invoice_num", Int32_Bytes(4));
+      Test_Support::Write_File("hardstock.txt", Stock_Table(1));
+      if (!c.Billed.empty()) Test_Support::Write_File("billed.txt", c.Billed);
+      if (c.Directory != "zem.balance.balance") {
+         Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+      }
+      if (!c.Directory.empty()) {
+         std::filesystem::remove(c.Directory);
+         std::filesystem::create_directory(c.Directory);
+      }
+      const auto before = Entries_Of(dir.Path());
+      try {
+         Zem::Booking::Finish_Journal();
+         ADD_FAILURE() << "the journal was made";
+      } catch (const Runtime::Error& error) {
+         EXPECT_EQ(error.Message().substr(0, c.Message.size()), c.Message);
+      }
+      EXPECT_EQ(Entries_Of(dir.Path()), before);
+      if (c.Directory.empty()) continue;
+
+      std::filesystem::remove(c.Directory);
+      if (c.Directory == "billed.txt") Test_Support::Write_File("billed.txt", earlier);
+      Zem::Booking::Finish_Journal();
+      EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(2));
+      EXPECT_EQ(Test_Support::Read_File("billed.txt"), earlier + Voice_Header);
+      EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(5510, 0, 0, 740));
+      EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+      // Made again, nothing is appended twice.
+      Test_Support::Write_File("zem-booking.txt", c.Image);
+      Zem::Booking::Finish_Journal();
+      EXPECT_EQ(Test_Support::Read_File("billed.txt"), earlier + Voice_Header);
+   }
 }
 
 // The content of a write is checked, not only its shape: a start that made

@@ -260,10 +260,11 @@ TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
 }
 
-// Once the opening outvoice is in its file, nothing is taken back: a closed
-// balance that cannot then be written leaves the opening unfinished, says
-// so with the pause, and keeps the voice from being booked twice.
-TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_Unfinished) {
+// Once the opening's journal is in place, nothing is taken back: a closed
+// balance that cannot then be written leaves the opening made but
+// unfinished, says so with the pause, keeps the voice from being booked
+// twice, and waits in the journal for the next start, which writes it.
+TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Is_Closed_By_The_Journal) {
    Moneybox box(67, 240, false);
    box.Wake();
    box.Press(u"\t");
@@ -275,9 +276,8 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step step,
                                                const std::string&) {
       if (step != Runtime::Files::Testing::Rewrite_Step::Create) return 0;
-      // The journal, the balance, the counter, the stock table, then the
-      // closed balance.
-      return ++rewrites == 5 ? EIO : 0;
+      // The journal, then the closed balance.
+      return ++rewrites == 2 ? EIO : 0;
    };
    box.Press(Book);
    Runtime::Files::Testing::Rewrite_Hook = nullptr;
@@ -285,20 +285,24 @@ TEST(Moneybox_Booking, An_Opening_Whose_Closed_Balance_Cannot_Be_Written_Stays_U
    EXPECT_EQ(box.Keys().Reads(), 1U) << "the pause";
    EXPECT_EQ(paused, Pause_Rows("Outvoice 1 booked, but zem.balance.balance could not be written: "
                                 "Input/output error"));
-   EXPECT_FALSE(box.App().Balance_Known);
+   EXPECT_TRUE(box.App().Balance_Known);
    EXPECT_EQ(box.Vars().Outvoice.Last(), 0);
-   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(0, 120000, 20000, 0));
+   EXPECT_FALSE(std::filesystem::exists("zem.balance.balance"));
    EXPECT_EQ(Read_File("zem.balance.outvoice_num"), Int32_Bytes(1));
    EXPECT_TRUE(std::filesystem::exists("charged.txt"));
    EXPECT_EQ(Stocks::Software_Stocks.Last, 1);
    EXPECT_TRUE(std::filesystem::exists("softstock.txt"));
-   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
    EXPECT_EQ(Accountant::Accounts.Outvoices_Count, 1);
+
+   Zem::Booking::Finish_Journal();
+   EXPECT_EQ(Read_File("zem.balance.balance"), Balance_Bytes(100000, 0, 0, 0));
+   EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
 }
 
 // The same once the voice is in its file and its stock table cannot be
 // written: the booking stands, the pause says the voice was booked and the
-// table not saved, and the journal keeps the table alone until it is.
+// table not saved, and the journal keeps the booking's writes until the
+// table is written.
 TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_Made) {
    Moneybox box;
    Store_Balance(10000, 4, 0);
@@ -320,17 +324,30 @@ TEST(Moneybox_Booking, A_Stock_Table_That_Cannot_Be_Written_Leaves_The_Booking_M
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 1);
    EXPECT_EQ(Stocks::Hardware_Stocks.Items[0], Stock(1, u"abc", 3.0F, 1250, 2000));
    EXPECT_EQ(box.Vars().Invoice.Last(), 0) << "booked, not to be booked again";
+   const Zem::Booking::Journal_Record journal = Zem::Booking::Read_Journal();
+   ASSERT_EQ(journal.size(), 4U);
+   EXPECT_EQ(journal[2].At, 0U) << "billed.txt was empty before the append";
    EXPECT_EQ(
-       Zem::Booking::Read_Journal(),
+       Zem::Booking::Stock_Writes(journal),
        (Zem::Booking::Journal_Record{{Zem::Booking::Write_Kind_Enum::WHOLE, "hardstock.txt",
                                       Stocks::Encode_Stock(Stock(1, u"abc", 3.0F, 1250, 2000))}}));
+
+   // Mended, then a start: the table, and nothing twice.
+   std::filesystem::remove("hardstock.txt");
+   const auto files = Files_Of(box.Directory());
+   Zem::Booking::Finish_Journal();
+   auto after = Files_Of(box.Directory());
+   EXPECT_EQ(after.erase("hardstock.txt"), 1U);
+   auto expected = files;
+   expected.erase("zem-booking.txt");
+   EXPECT_EQ(after, expected);
 }
 
 // A table a booking could not write waits in the journal, alone, and a
 // later booking carries it into its own journal, whether it moves that
 // table, another one or none, and writes it: the journal goes once it is
-// written, keeps it alone while it cannot be, and gets it back when the
-// later booking fails.
+// written, keeps it while it cannot be, and keeps it as it was when the
+// later booking's own journal cannot be written.
 TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_Booking) {
    const Stocks::Stock_Record abc = Stock(1, u"abc", 3.0F, 1250, 2000);
    const Stocks::Stock_Record def = Stock(2, u"def", 2.0F, 100, 0);
@@ -340,7 +357,7 @@ TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_B
       bool Opening;      // the first booking is the opening outvoice, else an invoice of abc
       bool Mended;       // the table's file can be written again before the later booking
       bool Later_Line;   // the later invoice buys def, else it is empty
-      bool Later_Fails;  // the later voice cannot be appended to "billed.txt"
+      bool Later_Fails;  // the later booking's journal cannot be written
       std::string Pause;
       std::vector<Stocks::Stock_Record> Waiting;  // the table that waited, at the end
       bool Still_Waits;
@@ -404,8 +421,10 @@ TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_B
 
       if (c.Mended) std::filesystem::remove(waiting);
       if (c.Later_Fails) {
-         Runtime::Files::Testing::Append_Hook = [](Runtime::Files::Testing::Append_Step,
-                                                   const std::string&) { return EIO; };
+         Runtime::Files::Testing::Rewrite_Hook = [](Runtime::Files::Testing::Rewrite_Step,
+                                                    const std::string& temporary) {
+            return temporary.starts_with("zem-booking.txt") ? EIO : 0;
+         };
       }
       if (c.Opening) box.Press(u"\t");
       if (c.Later_Line) box.Add_Line(u"def", u"1", u"2", u"0");
@@ -419,22 +438,26 @@ TEST(Moneybox_Booking, A_Table_Left_Unwritten_Waits_In_The_Journal_For_A_Later_B
       box.Keys().Type(u"k");
       box.Press(Book);
       Zem::Booking::Testing::Before_Write = nullptr;
-      Runtime::Files::Testing::Append_Hook = nullptr;
+      Runtime::Files::Testing::Rewrite_Hook = nullptr;
 
-      bool carried_waiting = false;
-      for (const auto& write : Zem::Booking::Journal_Value(carried)) {
-         carried_waiting = carried_waiting || write.File_Name == waiting;
+      if (!c.Later_Fails) {
+         bool carried_waiting = false;
+         for (const auto& write : Zem::Booking::Journal_Value(carried)) {
+            carried_waiting = carried_waiting || write.File_Name == waiting;
+         }
+         EXPECT_TRUE(carried_waiting) << "the later booking's journal carries the table";
       }
-      EXPECT_TRUE(carried_waiting) << "the later booking's journal carries the table";
       std::string pause_shown = paused.substr(0, paused.find_last_not_of(' ') + 1);
       if (c.Pause == "Invoice error") pause_shown = pause_shown.substr(0, 13);
       EXPECT_EQ(pause_shown, c.Pause);
       std::string table;
       for (const auto& stock : c.Waiting) table += Stocks::Encode_Stock(stock);
       if (c.Still_Waits) {
-         EXPECT_EQ(Zem::Booking::Read_Journal(),
-                   (Zem::Booking::Journal_Record{
-                       {Zem::Booking::Write_Kind_Enum::WHOLE, waiting, table}}));
+         // Beside the tables written, which the journal may keep as written.
+         auto tables = Zem::Booking::Stock_Writes(Zem::Booking::Read_Journal());
+         std::erase_if(tables, [&](const auto& write) { return write.File_Name != waiting; });
+         EXPECT_EQ(tables, (Zem::Booking::Journal_Record{
+                               {Zem::Booking::Write_Kind_Enum::WHOLE, waiting, table}}));
       } else {
          EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
          EXPECT_EQ(Read_File(waiting), table);
@@ -490,9 +513,7 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
        {"an invoice counter at its end", true, false,
         [] { Write_File("zem.balance.invoice_num", Int32_Bytes(2147483647)); }},
        {"a journal that cannot be written", true, false, [] {}, 1},
-       {"a balance that cannot be written", true, false, [] {}, 2},
-       {"an invoice counter that cannot be written", true, false, [] {}, 3},
-       {"an outvoice counter that cannot be written, opening", false, true, [] {}, 3},
+       {"a journal that cannot be written, opening", false, true, [] {}, 1},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.What);

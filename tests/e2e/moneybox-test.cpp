@@ -203,8 +203,10 @@ TEST(Moneybox_E2E, A_Booked_Invoice_Whose_Stock_Cannot_Be_Written_Is_Said_Booked
    EXPECT_EQ(std::count(billed.begin(), billed.end(), '\n'), 7) << "one voice: " << billed;
    EXPECT_EQ(billed.substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n") << billed;
    const std::string journal = Read_File(dir / "zem-booking.txt");
-   EXPECT_TRUE(journal.starts_with("BOOKING\nWHOLE hardstock.txt ")) << journal;
-   EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3) << "the table alone";
+   // The booking's writes, the table among them, until they are all made.
+   EXPECT_TRUE(journal.starts_with("BOOKING\nWHOLE zem.balance.balance ")) << journal;
+   EXPECT_NE(journal.find("\nWHOLE hardstock.txt "), std::string::npos) << journal;
+   EXPECT_NE(journal.find("\nEND\nCHECKSUM "), std::string::npos) << journal;
 
    std::filesystem::remove(dir / "hardstock.txt");
    Fixture::Back_To_Shell(session);

@@ -6,7 +6,13 @@
 // or never when N is negative. The voice is an invoice of two lines with a
 // balance known, or (opening) the opening outvoice.
 //
-//    booking-child DIRECTORY N invoice|opening
+// With "quit", it saves instead as a confirmed quit does, the hardware
+// table being the one the booking's journal holds with one more of its
+// first stock (changed in the stocks mode after a "booked, but"), and
+// kills itself just before the N-th file call (each open, write, sync,
+// rename and removal).
+//
+//    booking-child DIRECTORY N invoice|opening|quit
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,11 +21,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "accounts/booking-journal.hpp"
 #include "accounts/moneybox-booking.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "runtime/files.hpp"
 #include "runtime/whole-append.hpp"
+#include "terminal/ansi_windows.hpp"
+#include "terminal/windows.hpp"
+#include "workbench/quit-saves.hpp"
 
 namespace {
 
@@ -38,6 +48,31 @@ Accountant::Line_Record Line(int n, std::u16string_view name, int unit_ht, float
    return line;
 }
 
+// The quit's save of a hardware table changed since the journal took it.
+int Quit(const std::function<void()>& stop) {
+   namespace Stocks = Zem::Stocks_Manager;
+   Runtime::Files::Testing::Call_Hook = [&](Runtime::Files::Testing::File_Call,
+                                            const std::string&) {
+      stop();
+      return 0;
+   };
+   for (const auto& write : Zem::Booking::Stock_Writes(Zem::Booking::Read_Journal())) {
+      if (write.File_Name == Stocks::Hardware_File_Name) {
+         Stocks::Read_Stock_Records(Stocks::Hardware_Stocks, write.Content);
+      }
+   }
+   Stocks::Add_Quantity(Stocks::Hardware_Stocks, 1, 1.0F);
+   Zem::ANSI::Windows::Instance ansi_windows(24, 80);
+   Zem::Windows::Instance windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR);
+   Brackmoor::App_Record app(windows);
+   try {
+      Brackmoor::Save_Workbench_Data(app);
+   } catch (...) {
+      return 1;
+   }
+   return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -48,6 +83,7 @@ int main(int argc, char* argv[]) {
    auto stop = [&] {
       if (step++ == kill_at) ::raise(SIGKILL);
    };
+   if (std::string(argv[3]) == "quit") return Quit(stop);
    Runtime::Files::Testing::Rewrite_Hook = [&](Runtime::Files::Testing::Rewrite_Step,
                                                const std::string&) {
       stop();

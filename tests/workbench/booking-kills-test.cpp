@@ -12,6 +12,7 @@
 #include <string>
 
 #include "accounts/activity-process.hpp"
+#include "accounts/booking-journal.hpp"
 #include "accounts/moneybox-test-support.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
@@ -172,6 +173,73 @@ TEST(Booking_Kills, A_Start_After_Booked_But_And_A_Kill_Writes_The_Table_And_Not
       EXPECT_EQ(loaded->Invoices[0].Voice_Num, 5);
       EXPECT_EQ(loaded->Invoices[1].Voice_Num, 6);
    }
+}
+
+// After a "booked, but" whose file was then mended, the quit saves the
+// table changed since (in the stocks mode). Killed at any file call of the
+// quit, then a start: the table is the journal's or the quit's, never older
+// than the file the kill left, and the booking is there whole.
+TEST(Booking_Kills, A_Kill_At_Any_Step_Of_The_Quits_Table_Save_Takes_Nothing_Back) {
+   auto prepare = [](const Temp_Dir& dir) {
+      Write_File(dir / "zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+      Write_File(dir / "zem.balance.invoice_num", Int32_Bytes(4));
+      fs::create_directory(dir / "hardstock.txt");
+      const auto run = Test_Support::Run_Program(
+          BOOKING_CHILD, {dir.Path().string(), "-1", "invoice"}, dir.Path());
+      EXPECT_EQ(run.Status, 1) << "booked, but: " << run.Err;
+      fs::remove(dir / "hardstock.txt");
+      fs::create_directory(dir / "Archives");
+   };
+   auto quit = [](const Temp_Dir& dir, long kill_at) {
+      return Test_Support::Run_Program(
+          BOOKING_CHILD, {dir.Path().string(), std::to_string(kill_at), "quit"}, dir.Path());
+   };
+   // The journal's table, and the quit's.
+   std::string journal_table;
+   {
+      Temp_Dir dir(true);
+      prepare(dir);
+      for (const auto& write : Zem::Booking::Stock_Writes(Zem::Booking::Read_Journal())) {
+         journal_table = write.Content;
+      }
+   }
+   Temp_Dir whole(true);
+   prepare(whole);
+   ASSERT_EQ(quit(whole, -1).Status, 0);
+   const std::string quit_table = Read_File("hardstock.txt");
+   ASSERT_NE(quit_table, journal_table);
+   ASSERT_FALSE(fs::exists("zem-booking.txt"));
+   const Files booked = {{"zem.balance.balance", Read_File("zem.balance.balance")},
+                         {"zem.balance.invoice_num", Read_File("zem.balance.invoice_num")},
+                         {"billed.txt", Read_File("billed.txt")}};
+
+   int kills = 0;
+   int quit_tables = 0;
+   for (long step = 0;; ++step) {
+      ASSERT_LT(step, 1000) << "the child never finished";
+      SCOPED_TRACE("killed before file call " + std::to_string(step));
+      Temp_Dir dir(true);
+      prepare(dir);
+      const auto run = quit(dir, step);
+      if (run.Status == 0) break;
+      ASSERT_EQ(run.Status, 128 + SIGKILL) << run.Err;
+      ++kills;
+      const std::string killed =
+          fs::is_regular_file("hardstock.txt") ? Read_File("hardstock.txt") : "";
+
+      Brackmoor::Finish_Cut_Short_Writes();
+      const std::string started = Read_File("hardstock.txt");
+      if (killed == quit_table) {
+         EXPECT_EQ(started, quit_table) << "the start took the quit's table back";
+      } else {
+         EXPECT_TRUE(started == journal_table || started == quit_table);
+      }
+      quit_tables += started == quit_table;
+      EXPECT_FALSE(fs::exists("zem-booking.txt"));
+      for (const auto& [name, content] : booked) EXPECT_EQ(Read_File(name), content) << name;
+   }
+   EXPECT_GE(kills, 10);
+   EXPECT_GT(quit_tables, 0);
 }
 
 }  // namespace

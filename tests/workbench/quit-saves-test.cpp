@@ -67,9 +67,10 @@ TEST(Quit_Saves, Every_Save_Is_Attempted_And_The_First_Failure_Is_Raised) {
 }
 
 // The quit's write of a table that a booking could not write lets the
-// booking's journal go, or keeps in it the other table's write alone; a
-// table the quit does not write (emptied, or its file still unwritable)
-// stays there for the next start.
+// booking's journal go: the quit makes every write it holds, the table it
+// does not save (emptied since) included. A table whose file is still
+// unwritable keeps the journal whole, holding the quit's content of each
+// table, which the next start writes.
 TEST(Quit_Saves, A_Table_The_Quit_Writes_Leaves_The_Booking_Journal) {
    namespace Stocks = Zem::Stocks_Manager;
    using Zem::Booking::Journal_Record;
@@ -86,16 +87,24 @@ TEST(Quit_Saves, A_Table_The_Quit_Writes_Leaves_The_Booking_Journal) {
    } cases[] = {
        {"both written", both, 1, {}, {}},
        {"the hardware table written", {both[0]}, 1, {}, {}},
-       {"the software table unwritable", both, 1, {"softstock.txt"}, {both[1]}},
-       {"the hardware table unwritable", both, 1, {"hardstock.txt"}, {both[0]}},
-       {"the software table emptied since", both, 0, {}, {both[1]}},
+       {"the software table unwritable",
+        both,
+        1,
+        {"softstock.txt"},
+        {{Whole, "hardstock.txt", booked + booked}, both[1]}},
+       {"the hardware table unwritable",
+        both,
+        1,
+        {"hardstock.txt"},
+        {{Whole, "hardstock.txt", booked + booked}, both[1]}},
+       {"the software table emptied since", both, 0, {}, {}},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.What);
       Temp_Dir dir(true);
       fs::create_directory("Archives");
       for (const auto& name : c.Directories) fs::create_directory(name);
-      Zem::Booking::Write_Journal(c.Journal);
+      Zem::Booking::Keep_In_Journal(c.Journal);
       Test_Support::Test_Workbench workbench(24, 80);
       Stocks::Hardware_Stocks.Items[0] = stock;
       Stocks::Hardware_Stocks.Items[1] = stock;
@@ -119,6 +128,9 @@ TEST(Quit_Saves, A_Table_The_Quit_Writes_Leaves_The_Booking_Journal) {
       }
       if (c.Directories.empty()) {
          EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), booked + booked);
+      }
+      if (c.Software_Last == 0) {
+         EXPECT_EQ(Test_Support::Read_File("softstock.txt"), booked) << "the journal's table";
       }
       Stocks::Hardware_Stocks.Last = 0;
       Stocks::Software_Stocks.Last = 0;
