@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 #include <string_view>
 
@@ -28,11 +29,22 @@ void Error::Set_File(const std::string& name) {
 }
 
 namespace {
+std::atomic<Report_Filter> report_filter{nullptr};
+
 void Write_Report(const std::string& full_name, const std::string& message) {
    Terminal_Mode::Restore();
-   Write_All(STDERR_FILENO, "raised " + full_name + " : " + message + "\n");
+   Write_All(STDERR_FILENO, "raised " + full_name + " : " + Report_Shown(message) + "\n");
 }
 }  // namespace
+
+void Set_Report_Filter(Report_Filter filter) {
+   report_filter = filter;
+}
+
+std::string Report_Shown(std::string_view text) {
+   const Report_Filter filter = report_filter.load();
+   return filter ? filter(text) : std::string(text);
+}
 
 bool Is_End_Error(const std::exception_ptr& error) {
    try {

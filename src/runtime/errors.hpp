@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace Runtime {
 
@@ -109,6 +110,16 @@ bool Is_End_Error(const std::exception_ptr& error);
 
 // The run time's error report: restores the terminal, writes
 // "raised FULL_NAME : message" on standard error. The caller exits with 1.
+// How a report shows the outside text it may quote (a file or a program
+// name, a line of a data file) on a terminal: the main procedure sets the
+// one filter of the drawn texts here when standard error is a terminal, so
+// that such a text cannot program the terminal. Unset, a report is written
+// as it is (to a file or a pipe, byte for byte).
+using Report_Filter = std::string (*)(std::string_view text);
+void Set_Report_Filter(Report_Filter filter);
+// The text as a report on standard error shows it.
+std::string Report_Shown(std::string_view text);
+
 void Report_Error(const Error& error);
 void Report_Error(const std::exception& error);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/ending-signals.hpp"
+#include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 
 extern char** environ;
@@ -24,7 +25,7 @@ namespace Runtime::Processes {
 
 namespace {
 void Write_Error(const std::string& program, int error) {
-   Write_All(STDERR_FILENO, program + ": " + std::strerror(error) + "\n");
+   Write_All(STDERR_FILENO, Report_Shown(program) + ": " + std::strerror(error) + "\n");
 }
 
 std::string Absolute(const std::string& path) {

@@ -37,6 +37,7 @@
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "workbench/key-loop.hpp"
 #include "workbench/quit-saves.hpp"
 #include "workbench/start-up-files.hpp"
@@ -333,6 +334,7 @@ int main(int argc, char* argv[]) {
    std::optional<Runtime::Ending_Signals> signals;
    try {
       Runtime::Open_Closed_Standard_Descriptors();
+      if (::isatty(STDERR_FILENO)) Runtime::Set_Report_Filter(Zem::ANSI::Windows::Shown_Bytes);
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct Outside_Text {
    std::function<void(const Fixture&, Tmux_Session::Options&, const std::string& text)> Prepare;
    // Brings the text on the screen and waits until it is there.
    std::function<void(Tmux_Session&)> Show;
+   // The program ends by itself with this status once the text is shown;
+   // otherwise the test quits it.
+   std::optional<int> Ends_With = std::nullopt;
 };
 
 void Wait_For(Tmux_Session& session, const std::string& text) {
@@ -102,6 +106,12 @@ const std::vector<Outside_Text>& Cases() {
            Wait_For(session, "d2<<");
            Wait_For_Prompt(session);
         }},
+       {"a start-up report on standard error, naming an entry of Projects.lst",
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / "Projects.lst",
+                      "q" + text + "  3.60000000000000000E+03\n");
+        },
+        [](Tmux_Session& session) { Wait_For(session, "raised "); }, 1},
    };
    return cases;
 }
@@ -130,7 +140,11 @@ Shown_Run Show(const Outside_Text& where, const std::string& text) {
    run.Cursor_Shown = session.Cursor_Visible();
    run.Title = session.Pane_Title();
    run.Untitled = session.Untitled();
-   EXPECT_EQ(Test_Support::Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
+   if (where.Ends_With) {
+      EXPECT_EQ(session.Wait_For_Exit(), where.Ends_With) << session.Screen();
+   } else {
+      EXPECT_EQ(Test_Support::Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
+   }
    run.Cursor_Shown_After_Quit = session.Cursor_Visible();
    run.Title_After_Quit = session.Pane_Title();
    run.Raw = session.Raw_Output();
