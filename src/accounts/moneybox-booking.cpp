@@ -115,7 +115,7 @@ Stock_Table_Record& Table_Named(std::string_view file_name) {
 // A table an earlier booking could not write, as a save would write it
 // now; a table emptied since then would not be saved, and the earlier
 // content stands.
-Journal_Write Carried(const Journal_Write& pending) {
+Journal_Write Table_As_Saved_Now(const Journal_Write& pending) {
    const Stock_Table_Record& table = Table_Named(pending.File_Name);
    if (table.Last <= 0) return pending;
    return {Write_Kind_Enum::WHOLE, pending.File_Name, Stocks_Manager::Stock_File_Image(table), {}};
@@ -183,7 +183,8 @@ Journal_Record Table_Writes(const Stock_Plan& stocks, bool moves_stock,
       tables.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
    }
    for (const Journal_Write& table : pending) {
-      if (!moves_stock || table.File_Name != stocks.File_Name) tables.push_back(Carried(table));
+      if (!moves_stock || table.File_Name != stocks.File_Name)
+         tables.push_back(Table_As_Saved_Now(table));
    }
    return tables;
 }
