@@ -18,9 +18,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -315,7 +316,10 @@ void BM_Window_With_Screenful_Baseline(benchmark::State& state) {
 }
 
 // A terminal that is read as fast as it is written: a pseudo-terminal whose
-// other side a thread drains. Standard output goes to it while it lives.
+// other side a thread drains, put on standard output while it lives, with
+// the outputs opened as the main procedure opens them. Placements then go
+// the way they go in the workbench: through standard output's non-blocking
+// description of its own, waiting for room in poll.
 class Drained_Terminal {
  public:
    Drained_Terminal() {
@@ -329,25 +333,45 @@ class Drained_Terminal {
          while (::read(master_, buffer, sizeof buffer) > 0) {
          }
       });
-      sink_.emplace(slave_);
-      previous_ = Runtime::Set_Standard_Output(&*sink_);
+      // The report so far goes where it was going before the terminal takes
+      // its place.
+      std::cout.flush();
+      std::fflush(stdout);
+      saved_ = ::dup(STDOUT_FILENO);
+      if (saved_ < 0 || ::dup2(slave_, STDOUT_FILENO) < 0) {
+         Close_Terminal();
+         return;
+      }
+      Runtime::Open_Standard_Outputs();
+      open_ = true;
    }
    ~Drained_Terminal() {
-      if (!sink_) return;
-      Runtime::Set_Standard_Output(previous_);
-      ::close(slave_);  // the reader then reads an end
-      reader_.join();
-      ::close(master_);
+      if (open_) {
+         Runtime::Close_Standard_Outputs();
+         ::dup2(saved_, STDOUT_FILENO);
+      }
+      Close_Terminal();
    }
-   bool Open() const { return sink_.has_value(); }
-   int Fd() const { return slave_; }
+   Drained_Terminal(const Drained_Terminal&) = delete;
+   Drained_Terminal& operator=(const Drained_Terminal&) = delete;
+   bool Open() const { return open_; }
 
  private:
+   void Close_Terminal() {
+      if (saved_ >= 0) ::close(saved_);
+      saved_ = -1;
+      if (slave_ < 0) return;
+      ::close(slave_);  // with standard output put back, the reader reads an end
+      slave_ = -1;
+      if (reader_.joinable()) reader_.join();
+      ::close(master_);
+   }
+
    int master_ = -1;
    int slave_ = -1;
+   int saved_ = -1;
+   bool open_ = false;
    std::thread reader_;
-   std::optional<Runtime::Fd_Sink> sink_;
-   Runtime::Sink* previous_ = nullptr;
 };
 
 // The screenful placed on a terminal, against the same bytes written to it
@@ -376,11 +400,11 @@ void BM_Put_Text_At_Screenful_To_Terminal_Baseline(benchmark::State& state) {
    for (auto _ : state) {
       for (const Captured_Write& w : writes) {
          if (!w.Gathered) {
-            Runtime::Write_All(terminal.Fd(), w.Parts[0]);
+            Runtime::Write_All(STDOUT_FILENO, w.Parts[0]);
             continue;
          }
          parts.assign(w.Parts.begin(), w.Parts.end());
-         Runtime::Write_All(terminal.Fd(), parts);
+         Runtime::Write_All(STDOUT_FILENO, parts);
       }
    }
 }
