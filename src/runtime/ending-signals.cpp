@@ -29,7 +29,7 @@ int Marker_Signal() {
 }
 
 sigset_t Ending_Set() {
-   sigset_t set = Signal_Set({SIGINT, SIGTERM, SIGHUP, SIGCONT});
+   sigset_t set = Signal_Set({SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGTSTP});
    sigaddset(&set, Marker_Signal());
    return set;
 }
@@ -136,6 +136,8 @@ void Ending_Signals::Take(int signal_number) {
    }
    if (signal_number == SIGCONT) {
       Terminal_Mode::Continued();
+   } else if (signal_number == SIGTSTP) {
+      Terminal_Mode::Stop_For_Job_Control();
    } else if (request_.Ask(signal_number)) {
       on_ending_(signal_number);
    } else if (on_late_) {

@@ -13,8 +13,9 @@
 namespace Runtime {
 
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, with SIGCONT
-// (which still continues the process, and is then taken as a signal) and
-// the waiting thread's own marker. Called by the main procedure before it
+// (which still continues the process, and is then taken as a signal),
+// SIGTSTP (Ctrl-Z, which stops the process once taken) and the waiting
+// thread's own marker. Called by the main procedure before it
 // starts any other thread: every thread inherits the mask, so only the
 // waiting thread below ever takes these signals. A program started
 // meanwhile gets them unblocked (see Processes::Start).
@@ -47,8 +48,9 @@ class Quit_Request {
 // `on_ending` with its number, on its own thread; for a signal after it, or
 // after the user's quit began, `on_late` (the quit may be waiting on its
 // output). The interrupt while a program runs in the foreground it takes
-// and drops. A SIGCONT it hands to Terminal_Mode::Continued, after every
-// ending signal sent before it. It is joined when the object goes. One
+// and drops. A SIGTSTP it hands to Terminal_Mode::Stop_For_Job_Control, a
+// SIGCONT to Terminal_Mode::Continued, after every ending signal sent
+// before it. It is joined when the object goes. One
 // lives at a time.
 class Ending_Signals {
  public:

@@ -47,28 +47,6 @@ bool Take_Mode() {
    return false;
 }
 
-// Ctrl-Z: the shell that started the workbench gets its terminal mode back
-// while the workbench is stopped; the SIGCONT that continues it is taken
-// by the ending signals' thread, which takes the mode again (Continued).
-void Stop_And_Continue(int signal_number) {
-   int saved_errno = errno;
-   if (mode_saved.load() && raw_wanted.load()) {
-      Job_Control_Held held;
-      if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-   }
-   ::signal(signal_number, SIG_DFL);
-   sigset_t stop;
-   sigemptyset(&stop);
-   sigaddset(&stop, signal_number);
-   ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-   ::raise(signal_number);  // stopped here until continued
-   struct sigaction again {};
-   again.sa_handler = Stop_And_Continue;
-   sigemptyset(&again.sa_mask);
-   ::sigaction(signal_number, &again, nullptr);
-   errno = saved_errno;
-}
-
 void Restore_And_Reraise(int signal_number) {
    int saved_errno = errno;
    Restore();
@@ -155,10 +133,26 @@ void Install_Signal_Restore() {
       action.sa_flags = SA_RESETHAND;
       ::sigaction(signal_number, &action, nullptr);
    }
-   struct sigaction stop {};
-   stop.sa_handler = Stop_And_Continue;
-   sigemptyset(&stop.sa_mask);
-   ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// The shell that started the workbench gets its terminal mode back while
+// the workbench is stopped; the SIGCONT that continues it is taken by the
+// same thread, which takes the mode again (Continued).
+void Stop_For_Job_Control() {
+   if (mode_saved.load() && raw_wanted.load()) {
+      Job_Control_Held held;
+      if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+   }
+   struct sigaction default_action {};
+   default_action.sa_handler = SIG_DFL;
+   sigemptyset(&default_action.sa_mask);
+   ::sigaction(SIGTSTP, &default_action, nullptr);
+   sigset_t stop, before;
+   sigemptyset(&stop);
+   sigaddset(&stop, SIGTSTP);
+   ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
+   ::raise(SIGTSTP);  // stopped here until continued
+   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace Runtime::Terminal_Mode

@@ -43,12 +43,17 @@ void Begin_Ending();
 void Drop_Unread_Input();
 
 // Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
-// fatal signals, so a killed workbench leaves a usable terminal; on Ctrl-Z
-// restores it while stopped (its mode comes back through Continued).
-// SIGINT, SIGTERM and SIGHUP reach these handlers only where they are not
-// blocked: while the workbench runs they are, and it ends through its quit
-// on them (Ending_Signals).
+// fatal signals, so a killed workbench leaves a usable terminal. SIGINT,
+// SIGTERM and SIGHUP reach these handlers only where they are not blocked:
+// while the workbench runs they are, and it ends through its quit on them
+// (Ending_Signals).
 void Install_Signal_Restore();
+
+// Ctrl-Z (SIGTSTP), taken by the thread that takes the ending signals: the
+// saved mode is put back where the workbench has the terminal, and the
+// process stops until it is continued (its mode comes back through
+// Continued).
+void Stop_For_Job_Control();
 
 // While it lives, the calling thread cannot be stopped by a change of the
 // terminal's settings or a write to it from the background (SIGTTOU is

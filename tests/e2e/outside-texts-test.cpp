@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -157,8 +158,12 @@ std::string Without_Digits(std::string line) {
    return std::regex_replace(line, std::regex("[0-9]"), "9");
 }
 
-TEST(Outside_Texts, Shown_As_Text_They_Leave_Title_Cursor_And_Screen_As_Plain_Texts_Do) {
-   for (const auto& where : Cases()) {
+class Outside_Texts : public ::testing::TestWithParam<std::size_t> {};
+
+// Each place is a test of its own: two runs of the workbench each.
+TEST_P(Outside_Texts, Shown_As_Text_They_Leave_Title_Cursor_And_Screen_As_Plain_Texts_Do) {
+   {
+      const Outside_Text& where = Cases()[GetParam()];
       SCOPED_TRACE(where.Where);
       const Shown_Run plain = Show(where, Plain);
       const Shown_Run hostile = Show(where, Hostile);
@@ -189,5 +194,19 @@ TEST(Outside_Texts, Shown_As_Text_They_Leave_Title_Cursor_And_Screen_As_Plain_Te
       }
    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Every_Place, Outside_Texts,
+                         ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                            std::string name;
+                            for (char c : std::string(Cases()[info.param].Where)) {
+                               if (std::isalnum(static_cast<unsigned char>(c)))
+                                  name += c;
+                               else if (!name.empty() && name.back() != '_')
+                                  name += '_';
+                            }
+                            while (!name.empty() && name.back() == '_') name.pop_back();
+                            return name;
+                         });
 
 }  // namespace
