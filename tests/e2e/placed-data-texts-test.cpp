@@ -152,7 +152,14 @@ TEST(Placed_Data_Texts, A_Name_S_Colour_Ends_Before_The_Date_And_The_Prompt_Of_T
                      name + "\n 0\n 0\n");
    };
    const std::vector<Step> steps{
-       {"the organizer", {"F1"}, "", Row_Has(28, "Home#")},
+       // Its clock is drawn within a second or so, in both runs before the
+       // screens are compared.
+       {"the organizer",
+        {"F1"},
+        "",
+        [](const std::string& s) {
+           return Row_Has(28, "Home#")(s) && Fixture::Row(s, 3, 52, 19).size() == 19;
+        }},
        {"LIST", {}, "LIST\n", Row_Has(31, "2024-03-02 10:20:30")},
        {"TREE", {}, "TREE\n", Row_Has(33, "2024-03-02 10:20:30")},
        {"SWITCH 1 and a command typed", {}, "SWITCH 1\nabc", Row_Has(28, "B# abc")},
