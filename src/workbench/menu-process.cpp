@@ -73,8 +73,17 @@ void Draw_Main_Menu(const Windows::Window_Record& Window, int Selected) {
 
 void Draw_Projects_Menu(const Windows::Window_Record& Window, int Selected,
                         const std::vector<std::string>& Entries) {
+   // An entry is a project's name, "-" and its version: a colour the name
+   // switches on ends before the version.
    std::vector<std::u16string> lines;
-   for (const std::string& entry : Entries) lines.push_back(Runtime::Widen(entry));
+   for (const std::string& entry : Entries) {
+      const std::u16string text = Runtime::Widen(entry);
+      const std::size_t dash = std::min(text.rfind(u'-'), text.size());
+      std::u16string line;
+      ANSI::Windows::Append_Data_Text(line, std::u16string_view(text).substr(0, dash));
+      line.append(text, dash);
+      lines.push_back(std::move(line));
+   }
    Draw_Menu_Page(Window, u"Projects menu", lines, Selected);
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "item-trees.hpp"
 #include "organizer/organizer-process.hpp"
@@ -157,6 +159,69 @@ TEST_F(Organizer_Prompt_Test, The_Room_For_Typing_Counts_The_Prefix_As_Drawn) {
          EXPECT_TRUE(Test_Support::Frame_Is_Whole(grid, windows.Command_Window.Metrics));
       });
       Type(u"\n");
+   }
+}
+
+// The line on which the grid shows the text, and the column it starts at
+// (rows of ASCII text), or none.
+std::optional<std::pair<int, int>> Find(const Test_Support::Screen_Grid& grid,
+                                        const std::string& text) {
+   for (int line = 1; line <= grid.Lines(); ++line) {
+      const std::size_t at = grid.Row(line).find(text);
+      if (at != std::string::npos) return std::pair{line, static_cast<int>(at) + 1};
+   }
+   return std::nullopt;
+}
+
+// A name that switches a colour on ends it before the "# " and the keys
+// typed after it, whole or cut, and before the date of its LIST and TREE
+// lines: they are drawn as "Home# " and the class before the name are.
+TEST_F(Organizer_Prompt_Test, A_Name_S_Colour_Ends_Before_The_Prompt_And_The_Date_After_It) {
+   const struct {
+      const char* Why;
+      std::u16string Name;
+   } cases[] = {
+       {"kept whole", u"A \x1b[7;4m B"},
+       {"cut to half the line", u"\x1b[7;4m" + std::u16string(60, u'n') + u" B"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Why);
+      Test_Support::Screen_Grid grid(67, 240);
+      Current_Named(c.Name);
+      organizer->Wake_Up(0);
+      const std::string shown = grid.Text(Prompt_Line, Prompt_Column, Inside);
+      const std::size_t prompt = shown.find("# ");
+      ASSERT_NE(prompt, std::string::npos) << shown;
+      // "Home# " as the plain prompt draws it, then the name's prompt again.
+      Type(u"parent\n");
+      ASSERT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside), Padded("Home# ")) << shown;
+      const auto plain = grid.At(Prompt_Line, Prompt_Column);
+      Type(u"switch 1\nabc");
+      ASSERT_EQ(grid.Text(Prompt_Line, Prompt_Column, Inside),
+                Padded(shown.substr(0, prompt) + "# abc"));
+      for (int k = 0; k < 5; ++k) {
+         const int column = Prompt_Column + static_cast<int>(prompt) + k;
+         EXPECT_TRUE(grid.At(Prompt_Line, column).Same_Rendition(plain))
+             << "column " << column << ": " << testing::PrintToString(grid.At(Prompt_Line, column));
+      }
+      Type(u"\nroot\n");
+   }
+   Test_Support::Screen_Grid grid(67, 240);
+   Current_Named(cases[0].Name);
+   organizer->Wake_Up(0);
+   for (const char16_t* command : {u"root\nlist\n", u"tree\n"}) {
+      SCOPED_TRACE(Runtime::Encode_UTF8(command));
+      Type(command);
+      const auto at = Find(grid, "UNIVERSE A  B ");
+      ASSERT_TRUE(at) << grid.Row(31);
+      const auto [line, column] = *at;
+      const auto plain = grid.At(line, column);
+      for (int k = 13; k < 13 + 20; ++k) {
+         EXPECT_TRUE(grid.At(line, column + k).Same_Rendition(plain))
+             << "column " << column + k << ": " << testing::PrintToString(grid.At(line, column + k))
+             << "\n"
+             << grid.Row(line);
+      }
    }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -321,6 +322,47 @@ TEST_F(Menu_Fallback_Geometry_Test,
    menu->Line_Up();
    Settle();
    EXPECT_EQ(Bold_Lines(24), (std::vector<int>{6}));
+}
+
+// An entry takes 48 display columns as it is drawn: colour sequences take
+// none, a caret form and a Tab theirs; a longer one is cut there. What a
+// name switched on ends with it: the version after it and the blanks to the
+// 48th column are drawn as the title is.
+TEST_F(Menu_Test, Entries_Take_48_Display_Columns_And_Follow_A_Name_S_Colour_As_Plain_Names) {
+   const std::string q20(20, 'q');
+   const struct {
+      const char* Why;
+      std::string Name;
+      std::string Shown;  // the 48 columns
+      int Plain_From;     // the columns from which on it is drawn as the title
+   } cases[] = {
+       {"plain, 48 columns whole", "A" + q20 + q20, "A" + q20 + q20 + "-1.0.0a", 0},
+       {"colours, a reset of its own and a colour after it",
+        "A\x1b[01;31m\x1b[44m\x1b[4m" + q20 + "\x1b[0m\x1b[35m" + q20, "A" + q20 + q20 + "-1.0.0a",
+        41},
+       {"colour sequences in a name cut at 48 columns", "\x1b[7m" + std::string(60, 'c'),
+        std::string(48, 'c'), 48},
+       {"caret forms and a Tab", "a\x9b\x01\tb", "aM-^[^A    b-1.0.0a" + std::string(29, ' '), 0},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Why);
+      auto& list = bench.app.Projects.Projects;
+      list.clear();
+      Add_Projects({{"first", {1, 0, 0, 'a'}}, {"tool", {1, 0, 0, 'a'}}});
+      (*std::next(list.begin()))->Name = c.Name;
+      Make_Current();
+      Enter();
+      Down(1);  // the bold line off the entry
+      EXPECT_EQ(Line(3), c.Shown);
+      const auto& title = grid.At(4, column);
+      for (int k = c.Plain_From; k < 48; ++k) {
+         EXPECT_TRUE(grid.At(12, column + k).Same_Rendition(title))
+             << "column " << k + 1
+             << " of the entry: " << testing::PrintToString(grid.At(12, column + k));
+      }
+      // Nothing past the 48th column, where the frame is no nearer.
+      EXPECT_EQ(grid.Text(12, column + 48, 4), "    ");
+   }
 }
 
 // Project names come from the project list: each menu line is cut to the
