@@ -14,6 +14,7 @@
 #include "runtime/hundredths.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
@@ -280,17 +281,10 @@ void Activity_Process::Close_The_Balance() const {
 void Activity_Process::On_Handle_Key(char16_t key) {
    if (!fits_) return;
    if (!Runtime::Is_Control(key)) {
-      switch (Runtime::Typing(date_text_, key, Date_Capacity())) {
-         case Runtime::Typing_Enum::FULL:
-            Zem::ANSI::Console::Bell();
-            break;
-         case Runtime::Typing_Enum::DROPPED:
-            break;
-         case Runtime::Typing_Enum::TAKEN:
-            date_text_ += key;
-            // A high half is drawn with its low half, the very next key.
-            if (!Runtime::Is_High_Surrogate(key)) Draw_Date_Line();
-            break;
+      if (Terminal::Take_Typed_Key(date_text_, key, Date_Capacity())) {
+         date_text_ += key;
+         // A high half is drawn with its low half, the very next key.
+         if (!Runtime::Is_High_Surrogate(key)) Draw_Date_Line();
       }
       return;
    }

@@ -12,6 +12,7 @@
 #include "runtime/output.hpp"
 #include "runtime/real-text.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
@@ -256,15 +257,7 @@ void Stocks_Process::Leave_Line_Entry() {
 
 void Stocks_Process::Line_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      switch (Runtime::Typing(line_num_text_, key, Line_Num_Limit)) {
-         case Runtime::Typing_Enum::FULL:
-            Zem::ANSI::Console::Bell();
-            return;
-         case Runtime::Typing_Enum::DROPPED:
-            return;
-         case Runtime::Typing_Enum::TAKEN:
-            break;
-      }
+      if (!Terminal::Take_Typed_Key(line_num_text_, key, Line_Num_Limit)) return;
       line_num_text_ += key;
       // A high half is drawn with its low half, the very next key.
       if (Runtime::Is_High_Surrogate(key)) return;

@@ -10,6 +10,7 @@
 #include "projects/manager-process.hpp"
 #include "projects/zem-rovane-new_project.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
@@ -86,16 +87,10 @@ void Manager_Process::New_Project_Form_Key(char16_t key) {
    auto& form = vars_.New_Project_Form;
    auto& field = form.Fields.at(form.Current_Field);
    if (!Runtime::Is_Control(key)) {
-      switch (Runtime::Typing(std::u16string_view(field.Field_Value)
-                                  .substr(0, static_cast<std::size_t>(field.Field_Length)),
-                              key, static_cast<std::size_t>(Zem::Rovane::Field_Value_Last))) {
-         case Runtime::Typing_Enum::FULL:
-            Zem::ANSI::Console::Bell();
-            return;
-         case Runtime::Typing_Enum::DROPPED:
-            return;
-         case Runtime::Typing_Enum::TAKEN:
-            break;
+      if (!Terminal::Take_Typed_Key(std::u16string_view(field.Field_Value)
+                                        .substr(0, static_cast<std::size_t>(field.Field_Length)),
+                                    key, static_cast<std::size_t>(Zem::Rovane::Field_Value_Last))) {
+         return;
       }
       field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = key;
       ++field.Field_Length;
@@ -165,16 +160,10 @@ void Manager_Process::Add_Library(Zem::Rovane::Form_Field_Record& field) {
 
 void Manager_Process::Line_Number_Key(char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      switch (Runtime::Typing(std::u16string_view(vars_.Line_Digits)
-                                  .substr(0, static_cast<std::size_t>(vars_.Digit_Count)),
-                              key, static_cast<std::size_t>(Line_Digits_Last))) {
-         case Runtime::Typing_Enum::FULL:
-            Zem::ANSI::Console::Bell();
-            return;
-         case Runtime::Typing_Enum::DROPPED:
-            return;
-         case Runtime::Typing_Enum::TAKEN:
-            break;
+      if (!Terminal::Take_Typed_Key(std::u16string_view(vars_.Line_Digits)
+                                        .substr(0, static_cast<std::size_t>(vars_.Digit_Count)),
+                                    key, static_cast<std::size_t>(Line_Digits_Last))) {
+         return;
       }
       vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = key;
       ++vars_.Digit_Count;

@@ -22,6 +22,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
@@ -74,18 +75,11 @@ void Blank_Command_Line(Manager_Variables& vars) {
 // those.
 bool Edit_Command_Line(Manager_Variables& vars, char16_t key) {
    if (!Runtime::Is_Control(key)) {
-      switch (Runtime::Typing(std::u16string_view(vars.Command_Line)
-                                  .substr(0, static_cast<std::size_t>(vars.Command_Length)),
-                              key, static_cast<std::size_t>(Command_Line_Last))) {
-         case Runtime::Typing_Enum::FULL:
-            Zem::ANSI::Console::Bell();
-            break;
-         case Runtime::Typing_Enum::DROPPED:
-            break;
-         case Runtime::Typing_Enum::TAKEN:
-            vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = key;
-            ++vars.Command_Length;
-            break;
+      if (Terminal::Take_Typed_Key(std::u16string_view(vars.Command_Line)
+                                       .substr(0, static_cast<std::size_t>(vars.Command_Length)),
+                                   key, static_cast<std::size_t>(Command_Line_Last))) {
+         vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = key;
+         ++vars.Command_Length;
       }
       return true;
    }
