@@ -136,11 +136,11 @@ struct Blocking_Writer {
       constexpr auto Again = std::chrono::milliseconds(5);
       const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
           std::max(when, Steady::time_point(std::chrono::nanoseconds(1))).time_since_epoch());
-      itimerspec spec{};
-      spec.it_value.tv_sec = static_cast<time_t>(since.count() / 1'000'000'000);
-      spec.it_value.tv_nsec = static_cast<long>(since.count() % 1'000'000'000);
-      spec.it_interval.tv_nsec = std::chrono::nanoseconds(Again).count();
-      ::timer_settime(timer, TIMER_ABSTIME, &spec, nullptr);
+      itimerspec due{};
+      due.it_value.tv_sec = static_cast<time_t>(since.count() / 1'000'000'000);
+      due.it_value.tv_nsec = static_cast<long>(since.count() % 1'000'000'000);
+      due.it_interval.tv_nsec = std::chrono::nanoseconds(Again).count();
+      ::timer_settime(timer, TIMER_ABSTIME, &due, nullptr);
    }
    void Disarm() {
       const itimerspec stop{};

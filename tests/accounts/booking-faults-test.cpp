@@ -63,22 +63,22 @@ Accountant::Line_Record Line(std::u16string_view name, int unit_ht, float quanti
    return line;
 }
 
-struct Voice_Spec {
+struct Voice_Plan {
    bool Deal_Out = false;
    Accountant::Line_Record Item;
 };
 
-Zem::Booking::Outcome_Record Book(const Voice_Spec& spec, bool& known) {
+Zem::Booking::Outcome_Record Book(const Voice_Plan& voice, bool& known) {
    Accountant::Invoice_Record invoice = Accountant::Null_Invoice;
    Accountant::Outvoice_Record outvoice = Accountant::Null_Outvoice;
-   if (spec.Deal_Out) {
-      Accountant::Add_Line(outvoice, spec.Item);
+   if (voice.Deal_Out) {
+      Accountant::Add_Line(outvoice, voice.Item);
    } else {
-      Accountant::Add_Line(invoice, spec.Item);
+      Accountant::Add_Line(invoice, voice.Item);
    }
    return Zem::Booking::Book_Voice(
-       spec.Deal_Out ? Zem::Deal_Enum::DEAL_OUT : Zem::Deal_Enum::DEAL_IN, invoice, outvoice, known,
-       Moneybox_Testing::Booking_Date());
+       voice.Deal_Out ? Zem::Deal_Enum::DEAL_OUT : Zem::Deal_Enum::DEAL_IN, invoice, outvoice,
+       known, Moneybox_Testing::Booking_Date());
 }
 
 // Nothing in memory, as at a start; no file touched.
@@ -122,8 +122,8 @@ struct Scenario {
    // Makes the files (and earlier bookings) of the directory, entered and
    // empty; returns whether a balance is known.
    std::function<bool()> Prepare;
-   Voice_Spec Faulty;
-   Voice_Spec Later;
+   Voice_Plan Faulty;
+   Voice_Plan Later;
 };
 
 // The directory after: the faulty booking made or not, a later booking in
@@ -155,8 +155,8 @@ Run_Result Run_Booking(const Scenario& scenario, long fail_from, bool book_fault
    return result;
 }
 
-const Voice_Spec Purchase{false, Line(u"abc", 1250, 3.0F, 2000, 607)};
-const Voice_Spec Other_Purchase{false, Line(u"def", 100, 2.0F, 0, 607)};
+const Voice_Plan Purchase{false, Line(u"abc", 1250, 3.0F, 2000, 607)};
+const Voice_Plan Other_Purchase{false, Line(u"def", 100, 2.0F, 0, 607)};
 
 const Scenario Scenarios[] = {
     {"an invoice",
