@@ -179,9 +179,12 @@ void Organizer_Process::Draw_Prompt(bool with_line) const {
 
 // The line with the key typed after it must still be drawn whole: the
 // prefix and the typed characters count as the fitting call shows them (a
-// wide character takes two columns).
+// wide character takes two columns). The high half of a pair is measured
+// with its low half, the next key, which takes it back if the pair does not
+// fit: a character above U+FFFF can take no column at all.
 bool Organizer_Process::Line_Is_Full(char16_t key) const {
    if (vars_.Command_Last >= vars_.Command_Max) return true;
+   if (Runtime::Is_High_Surrogate(key)) return false;
    std::u16string text = Prompt_Prefix();
    text.append(vars_.Command_Line, 0, static_cast<std::size_t>(vars_.Command_Last));
    text += key;

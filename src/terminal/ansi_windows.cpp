@@ -114,11 +114,12 @@ int Display_Length(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    Terminal::Escape_Scanner escapes(end);
+   Terminal::Length_Counts counts;
    long length = 0;
    while (in < end) {
-      // Ordinary characters count 1 each; a Tab counts 4; an escape stretch
-      // counts 0.
-      const std::size_t run = Terminal::Plain_Prefix(in, static_cast<std::size_t>(end - in));
+      // Ordinary characters count 1 each, one of no width 0; a Tab counts
+      // 4; an escape stretch counts 0.
+      const std::size_t run = Terminal::Printable_Prefix(in, static_cast<std::size_t>(end - in));
       length += static_cast<long>(run);
       in += run;
       if (in == end) break;
@@ -130,11 +131,13 @@ int Display_Length(std::u16string_view text) {
          length += 4;
       } else {
          // A surrogate pair is one character, above U+FFFF; a lone half
-         // counts as one too.
-         ++length;
+         // counts as one.
          if (Terminal::Is_High_Surrogate(*in) && in + 1 < end &&
              Terminal::Is_Low_Surrogate(in[1])) {
+            length += counts.Of(Terminal::Code_Point(in[0], in[1]));
             ++in;
+         } else {
+            length += counts.Of(*in);
          }
       }
       ++in;
@@ -218,12 +221,14 @@ void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
          const auto size = static_cast<long>(caret.View().size());
          go = shown(Piece{caret.View(), size, size, false, false});
       } else if (Is_High_Surrogate(c) && in + 1 < end && Is_Low_Surrogate(in[1])) {
-         go = shown(Piece{{in, 2}, width_of(Code_Point(c, in[1])), 1, true, false});
+         const long width = width_of(Code_Point(c, in[1]));
+         go = shown(Piece{{in, 2}, width, std::min(width, 1L), true, false});
          ++in;
       } else if (Is_High_Surrogate(c) || Is_Low_Surrogate(c)) {
          go = shown(Piece{u"\uFFFD", 1, 1, false, false});
       } else {
-         go = shown(Piece{{in, 1}, width_of(c), 1, true, false});
+         const long width = width_of(c);
+         go = shown(Piece{{in, 1}, width, std::min(width, 1L), true, false});
       }
       if (!go) return;
       ++in;

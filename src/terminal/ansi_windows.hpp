@@ -57,10 +57,12 @@ struct Metric_Error : Runtime::Error {
 
 // The number of terminal columns a text takes, by the placement's rule: a
 // Tab counts 4; an ESC and every character up to and including the next
-// "m" count 0 (an ESC never followed by "m" makes the rest count 0); every
-// other character counts 1, a character above U+FFFF (a surrogate pair)
-// too. The placement's checks measure by it; it does not know wide
-// characters, so a text from a data file or from typing is fitted first
+// "m" count 0 (an ESC never followed by "m" makes the rest count 0); a
+// character of no width (a combining mark, a zero-width character), which
+// the terminal draws in the cell before it, counts 0; every other
+// character counts 1, a character above U+FFFF (a surrogate pair) as
+// itself. The placement's checks measure by it; it counts a wide character
+// 1, so a text from a data file or from typing is fitted first
 // (Fitted_Text).
 int Display_Length(std::u16string_view text);
 

@@ -15,6 +15,8 @@
 
 #include <locale.h>
 
+#include <optional>
+
 namespace Terminal {
 
 class Column_Widths {
@@ -44,6 +46,22 @@ class Column_Widths {
    locale_t locale_;
    bool owned_;
    locale_t previous_{};  // the thread's locale before, put back at the end
+};
+
+// What a character counts in a text's display length (Display_Length): 0
+// for a character of no width, which the terminal draws in the cell before
+// it, 1 for any other but a Tab. The widths are made at the first
+// character that is not ASCII, so that plain texts never switch locales.
+class Length_Counts {
+ public:
+   int Of(char32_t character) {
+      if (character < 0x80) return 1;
+      if (!widths_) widths_.emplace();
+      return widths_->Of(character) == 0 ? 0 : 1;
+   }
+
+ private:
+   std::optional<Column_Widths> widths_;
 };
 
 }  // namespace Terminal

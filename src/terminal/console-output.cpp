@@ -6,6 +6,7 @@
 
 #include "runtime/errors.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/column-widths.hpp"
 #include "terminal/text-scan.hpp"
 
 namespace Terminal {
@@ -25,6 +26,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    Escape_Scanner escapes(end);
+   Length_Counts counts;
    long length = 0;
    bool any_escape = false;
    while (in < end) {
@@ -51,12 +53,13 @@ Encoded_Text Encode_Text(std::u16string_view text) {
             // A character above U+FFFF: its own four bytes (not three for
             // each half, which no terminal reads as that character), and
             // one character by the width rule.
-            out = Runtime::Put_UTF8_Four(out, Code_Point(c, *in++));
-            ++length;
+            const char32_t code = Code_Point(c, *in++);
+            out = Runtime::Put_UTF8_Four(out, code);
+            length += counts.Of(code);
             continue;
          }
          out = Runtime::Put_UTF8(out, c);
-         length += c == u'\t' ? 4 : 1;
+         length += c == u'\t' ? 4 : counts.Of(c);
       }
    }
    return {{start, static_cast<std::size_t>(out - start)}, length, any_escape};

@@ -89,7 +89,8 @@ inline Sequence Cursor_Sequence(int line, int column) {
 // A text as UTF-8, in scratch space of the calling thread that stays valid
 // until its next Encode_Text or Write_Text, with its display width as
 // Zem::ANSI::Windows::Display_Length counts it (a Tab counts 4, an ESC and
-// everything up to and including the next "m" count 0), and whether it
+// everything up to and including the next "m" count 0, a character of no
+// width 0), and whether it
 // holds an escape sequence. A surrogate pair is written as the four bytes
 // of its character.
 struct Encoded_Text {

@@ -282,7 +282,7 @@ TEST_F(Stocks_Test, A_Hostile_Name_Is_Cut_To_Its_Column_And_The_Mode_Keeps_Servi
        "M-^[2JM-^EM-^]0;tM-^\\^?c",
        std::string(12, 'e') + std::string(12, ' '),
        // The mark stands on a no-break space of its own, not on the frame.
-       "\u00a0" + std::string(22, 'k') + " ",
+       "\u00a0" + std::string(23, 'k'),
    };
    ASSERT_EQ(shown.size(), Test_Support::Hostile_Texts().size());
    for (std::size_t k = 0; k < shown.size(); ++k) {

@@ -348,19 +348,22 @@ TEST(ANSI_Windows, Fitted_Text_Counts_Display_Columns_And_Lets_Only_Colours_Thro
         u"\U00010348\U00010348"},
        {"a lone surrogate shows as the replacement character",
         Lone_High_Surrogate_Between(u'a', u'b'), 3, u"a\ufffdb"},
-       // Combining marks and zero-width characters take no column, but each
-       // is a character to the placement's count: the cut comes where that
-       // count fills the room.
-       {"combining marks", u"e\u0301e\u0301", 4, u"e\u0301e\u0301"},
-       {"combining marks cut by their count", u"e\u0301e\u0301", 3, u"e\u0301e"},
-       {"a zero-width space", u"a\u200bb", 3, u"a\u200bb"},
+       // Combining marks and zero-width characters take no column, to the
+       // terminal and to the placement's count alike: they stay with the
+       // character before them.
+       {"combining marks", u"e\u0301e\u0301", 2, u"e\u0301e\u0301"},
+       {"combining marks stay with their base at the cut", u"e\u0301e\u0301", 1, u"e\u0301"},
+       {"five marks on one base", u"e\u0301\u0301\u0301\u0301\u0301", 1,
+        u"e\u0301\u0301\u0301\u0301\u0301"},
+       {"a zero-width space", u"a\u200bb", 2, u"a\u200bb"},
+       {"a character of no width above U+FFFF", u"a\U000E0101b", 2, u"a\U000E0101b"},
        // One that starts the text would join the cell left of it: it stands
        // on a no-break space of its own.
-       {"a combining mark first", u"\u0301ab", 3, u"\u00a0\u0301a"},
-       {"a zero-width space first, after a colour", u"\x1b[31m\u200bx", 3,
+       {"a combining mark first", u"\u0301ab", 3, u"\u00a0\u0301ab"},
+       {"a zero-width space first, after a colour", u"\x1b[31m\u200bx", 2,
         u"\x1b[31m\u00a0\u200bx"},
-       {"a combining mark first, with no room for it on its base", u"\u0301ab", 1, u" "},
-       {"marks on the base", u"\u0301\u0301ab", 4, u"\u00a0\u0301\u0301a"},
+       {"a combining mark first, on its base alone", u"\u0301ab", 1, u"\u00a0\u0301"},
+       {"marks on the base", u"\u0301\u0301ab", 2, u"\u00a0\u0301\u0301a"},
        // Everything else that is not text shows in caret form.
        {"a title request", u"ab\x1b]0;t\acd", 20, u"ab^[]0;t^Gcd"},
        {"half an escape sequence", u"Name\x1b[3", 24, u"Name^[[3"},
@@ -425,7 +428,7 @@ TEST(ANSI_Windows, Fitted_Text_Properties_Hold_For_Every_Text_And_Room) {
        {u"\a", u"", u" "},
        {u"\xd800x", u"", u"\ufffd"},
        {u"\x1b\x1b", u"", u" "},
-       {u"\u0301", u"", u" "},  // its base and the mark count 2 for the placement
+       {u"\u0301", u"", u"\u00a0\u0301"},  // the mark on a base of its own
        {u"\x1b[7m\u4e2d", u"", u"\x1b[7m "},
        {u"ab", u"", u"a"},
    };
@@ -514,8 +517,8 @@ TEST(ANSI_Windows, Room_Needed_Is_The_Least_Room_That_Keeps_A_Text_Whole) {
       long room;
    } cases[] = {
        {u"", 0},           {u"\x1b[1mab\x1b[0m", 2}, {u"a\tb", 6}, {u"\u4e2d\u6587x", 5},
-       {u"\x1b]0;t\a", 8}, {u"e\u0301e\u0301", 4},  // counted as the placement counts
-       {u"\U0001F600", 2}, {u"\u0301a", 3},         // with its base
+       {u"\x1b]0;t\a", 8}, {u"e\u0301e\u0301", 2},  // marks take no column
+       {u"\U0001F600", 2}, {u"\u0301a", 2},         // with its base
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Encode_UTF8(c.text));
@@ -586,11 +589,11 @@ TEST(ANSI_Windows, Fitted_Rows_Cut_At_Display_Columns_And_Carry_Colours_On) {
        {"caret forms take their columns", u"a\x1b]0;t\a", 3, {u"a^[", u"]0;", u"t^G"}},
        {"a Tab is four blanks", u"a\tb", 3, {u"a  ", u"  b"}},
        {"colours only", u"\x1b[1m", 3, {u"\x1b[1m"}},
-       {"a mark that starts the text stands on a base", u"\u0301abc", 3, {u"\u00a0\u0301a", u"bc"}},
-       {"a mark that starts a row stands on a base",
+       {"a mark that starts the text stands on a base", u"\u0301abc", 3, {u"\u00a0\u0301ab", u"c"}},
+       {"a mark at a row's end stays on the character before it",
         u"ab\u0301c",
         2,
-        {u"ab", u"\u00a0\u0301", u"c"}},
+        {u"ab\u0301", u"c"}},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.why);
@@ -619,11 +622,12 @@ TEST(ANSI_Windows, A_Character_Of_No_Width_First_Never_Joins_The_Frame) {
    const struct {
       const char* why;
       std::u16string text;
+      bool first;  // whether the text starts with a character of no width
    } cases[] = {
-       {"a combining acute", u"\u0301abcdef"},
-       {"a zero-width space after a colour", u"\x1b[32m\u200bxyz"},
-       {"a mark starting the second row", u"abcd\u0301ef"},
-       {"marks only", std::u16string(9, u'\u0301')},
+       {"a combining acute", u"\u0301abcdef", true},
+       {"a zero-width space after a colour", u"\x1b[32m\u200bxyz", true},
+       {"a mark at the end of the first row", u"abcd\u0301ef", false},
+       {"marks only", std::u16string(9, u'\u0301'), true},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.why);
@@ -648,7 +652,14 @@ TEST(ANSI_Windows, A_Character_Of_No_Width_First_Never_Joins_The_Frame) {
          EXPECT_EQ(grid.At(at, 4).Char, u'\u00a0') << "line " << at;
          ++based;
       }
-      EXPECT_GE(based, 1);
+      if (c.first) {
+         EXPECT_GE(based, 1);
+      } else {
+         // It stays on the character before it, inside the window.
+         EXPECT_EQ(based, 0);
+         EXPECT_EQ(grid.At(3, 7).Char, u'd');
+         EXPECT_EQ(grid.At(3, 7).Marks, u"\u0301");
+      }
    }
 }
 

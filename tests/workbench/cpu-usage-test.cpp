@@ -68,7 +68,7 @@ TEST_F(Cpu_Usage_Test, First_Line_Is_Fitted_Right_Aligned_And_The_File_Deleted_A
        // "%" stays where five columns put it.
        {"printf '\\314\\2011\\n'", "   \u00a0\u03011%"},
        {"printf 'e\\314\\201\\314\\201\\314\\201\\314\\201\\314\\201\\n'",
-        "    e\u0301\u0301\u0301\u0301%"},
+        "    e\u0301\u0301\u0301\u0301\u0301%"},
        {"printf '1.5\\314\\201\\n'", "  1.5\u0301%"},
        {"printf '\\342\\200\\2131.5\\n'", " \u00a0\u200b1.5%"},
        {"printf '\\377\\n'", "    \ufffd%"},
