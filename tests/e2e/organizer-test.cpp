@@ -512,8 +512,6 @@ std::string Forty_Children() {
 
 class Organizer_Forty : public ::testing::Test {
  protected:
-   Organizer_Forty() { Write_File(fixture.Directory() / "zem-organizer.txt", Forty_Children()); }
-
    void SetUp() override {
       Fixture::Wait_For_Shell(session);
       Fixture::Switch(session, "F1", "Universe#");
@@ -524,6 +522,10 @@ class Organizer_Forty : public ::testing::Test {
    }
 
    Workbench_Fixture fixture;
+   // The tree is on disk before the session starts the workbench, which
+   // reads it once at its start.
+   const bool tree_written_ =
+       (Write_File(fixture.Directory() / "zem-organizer.txt", Forty_Children()), true);
    Tmux_Session session{fixture.Session()};
 };
 
