@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
@@ -46,7 +47,7 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
       if (letter == '?') {
          std::string unknown = "-";
          unknown += static_cast<char>(::optopt);
-         Runtime::Put_Line("Invalid Switch " + unknown);
+         Runtime::Put_Line("Invalid Switch " + Runtime::Output_Shown(unknown));
          throw Invalid_Switch();
       }
       if (letter == ':') {

@@ -2,6 +2,7 @@
 
 #include "base/zem-options.hpp"
 #include "runtime/command-line.hpp"
+#include "runtime/errors.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
@@ -66,7 +67,7 @@ Options_Array Read_Command_Line() {
          char letter = argument[i];
          auto option = Option_Of(letter);
          if (!option) {
-            Runtime::Put_Line("Invalid Switch " + std::string(1, letter));
+            Runtime::Put_Line("Invalid Switch " + Runtime::Output_Shown(std::string(1, letter)));
             throw Zem::Options::Invalid_Switch();
          }
          auto& record = *result[Zem::Pos(*option)];

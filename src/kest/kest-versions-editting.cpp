@@ -120,8 +120,8 @@ bool Is_Safe_Project(std::string_view base, std::string_view name) {
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,
                          std::string_view value, std::string_view where,
                          const std::string& file_name) {
-   Runtime::Put_Line(Change_Line(key, value, where));
-   Runtime::Put_Line("with filename : " + file_name);
+   Runtime::Put_Line(Runtime::Output_Shown(Change_Line(key, value, where)));
+   Runtime::Put_Line("with filename : " + Runtime::Output_Shown(file_name));
    if (Is_Safe_Project(base, name)) Rewrite(file_name, key, value, nullptr);
 }
 
@@ -135,7 +135,7 @@ void Change_Current(std::string_view base, std::string_view name, std::string_vi
 
 void Change_Value(const std::string& file_name, std::string_view key, std::string_view value,
                   Runtime::Clock& clock) {
-   Runtime::Put(Change_Line(key, value, file_name));
+   Runtime::Put(Runtime::Output_Shown(Change_Line(key, value, file_name)));
    Rewrite(file_name, key, value, &clock);
 }
 

@@ -30,6 +30,7 @@ void Error::Set_File(const std::string& name) {
 
 namespace {
 std::atomic<Report_Filter> report_filter{nullptr};
+std::atomic<Report_Filter> output_filter{nullptr};
 
 void Write_Report(const std::string& full_name, const std::string& message) {
    Terminal_Mode::Restore();
@@ -43,6 +44,15 @@ void Set_Report_Filter(Report_Filter filter) {
 
 std::string Report_Shown(std::string_view text) {
    const Report_Filter filter = report_filter.load();
+   return filter ? filter(text) : std::string(text);
+}
+
+void Set_Output_Filter(Report_Filter filter) {
+   output_filter = filter;
+}
+
+std::string Output_Shown(std::string_view text) {
+   const Report_Filter filter = output_filter.load();
    return filter ? filter(text) : std::string(text);
 }
 

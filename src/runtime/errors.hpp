@@ -119,6 +119,11 @@ using Report_Filter = std::string (*)(std::string_view text);
 void Set_Report_Filter(Report_Filter filter);
 // The text as a report on standard error shows it.
 std::string Report_Shown(std::string_view text);
+// The same for a line of standard output that quotes outside text (a switch
+// typed, a file name): the main procedure sets the filter when standard
+// output is a terminal; unset, the text is written as it is.
+void Set_Output_Filter(Report_Filter filter);
+std::string Output_Shown(std::string_view text);
 
 void Report_Error(const Error& error);
 void Report_Error(const std::exception& error);

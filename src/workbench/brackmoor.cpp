@@ -335,6 +335,7 @@ int main(int argc, char* argv[]) {
    try {
       Runtime::Open_Closed_Standard_Descriptors();
       if (::isatty(STDERR_FILENO)) Runtime::Set_Report_Filter(Zem::ANSI::Windows::Shown_Bytes);
+      if (::isatty(STDOUT_FILENO)) Runtime::Set_Output_Filter(Zem::ANSI::Windows::Shown_Bytes);
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);

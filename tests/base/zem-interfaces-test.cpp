@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/errors.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
@@ -124,6 +125,19 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
       }
       EXPECT_EQ(out.Text(), c.output);
    }
+}
+
+// On a terminal the letter typed goes through the filter the main procedure
+// sets for standard output, as any outside text written there does.
+TEST(Zem_Interfaces, An_Unknown_Switch_Goes_Through_The_Output_Filter) {
+   Temp_Dir dir(true);
+   Recording_Sink out;
+   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Zem::Interfaces::Interface_Record main;
+   EXPECT_THROW(Initialize(main, {"-\x0e"}), Runtime::Error);
+   Runtime::Set_Output_Filter(nullptr);
+   EXPECT_EQ(out.Text(),
+             "Invalid Switch <-\x0e>\nOther error in initialization of Main_Interface.\n");
 }
 
 TEST(Zem_Interfaces, A_Final_Empty_Line_Ends_The_Config_File) {

@@ -8,6 +8,7 @@ namespace {
 
 using Test_Support::Entries;
 using Test_Support::Read_File;
+using Test_Support::Tmux_Session;
 using Test_Support::Workbench_Fixture;
 using Test_Support::Write_File;
 
@@ -154,6 +155,17 @@ TEST(Switches, Initialised_Sum_Is_Printed_By_The_Next_Run) {
    auto result = fixture.Run({"-t"});
    EXPECT_EQ(result.Out, "-12.05\n");
    EXPECT_EQ(result.Status, 0);
+}
+
+// On a terminal the unknown switch is shown as text: a shift-out written as
+// it is would turn the terminal's later text into line drawing.
+TEST(Switches, An_Unknown_Switch_Is_Shown_As_Text_On_A_Terminal) {
+   Workbench_Fixture fixture;
+   Tmux_Session session(fixture.Session({"-\x0e"}));
+   EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(1)) << session.Screen();
+   const std::string raw = session.Raw_Output();
+   EXPECT_NE(raw.find("Invalid Switch -^N"), std::string::npos) << raw;
+   EXPECT_EQ(raw.find('\x0e'), std::string::npos) << raw;
 }
 
 }  // namespace

@@ -191,6 +191,24 @@ TEST_F(Kest_Versions_Editting_Project, The_Body_File_Is_Named_After_Base_And_Suf
              "Base/MiXed\xc9-Unit/src/lib/mixed\xe9-unit.ads");
 }
 
+// On a terminal the file names, which come from the project's directory
+// and files, go through the filter the main procedure sets for standard
+// output; the file itself is the one named.
+TEST_F(Kest_Versions_Editting_Project, File_Names_Go_Through_The_Output_Filter) {
+   Write_File("foo/Bar-tools/src/foo.adb", "   Date : constant String := \"old\";\n");
+   Recording_Sink sink;
+   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   E::Change_Body_Value("foo", "Bar", "Date", "\"new\"", "-tools");
+   Noting_Clock clock;  // no pauses
+   E::Change_Value("foo/Bar-tools/src/foo.adb", "Date", "\"newer\"", clock);
+   Runtime::Set_Output_Filter(nullptr);
+   EXPECT_EQ(sink.Text(),
+             "<Change value of Date to \"new\" in -tools ; >\n"
+             "with filename : <foo/Bar-tools/src/foo.adb>\n"
+             "<Change value of Date to \"newer\" in foo/Bar-tools/src/foo.adb ; >");
+   EXPECT_EQ(Read_File("foo/Bar-tools/src/foo.adb"), "   Date : constant String := \"newer\" ; \n");
+}
+
 TEST_F(Kest_Versions_Editting_Project, A_Missing_Spec_Prints_Its_Lines_And_Leaves_No_Copy) {
    Recording_Sink sink;
    E::Change_Spec_Value("foo", "Bar", "Current_Major", "4", "versions");
