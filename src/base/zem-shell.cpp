@@ -31,7 +31,10 @@ namespace {
 void List(const Attribut_Set& set) {
    std::string listing;
    for (const auto& item : set.Items()) {
-      listing += Attributes::Name(item) + "=" + Attributes::Image(item) + "\n";
+      // A value may hold a completed file name's own characters: on a
+      // terminal they are shown as text.
+      listing += Runtime::Output_Shown(Attributes::Name(item) + "=" + Attributes::Image(item));
+      listing += '\n';
    }
    if (!listing.empty()) Runtime::Put(listing);
 }
@@ -95,11 +98,11 @@ void Unset(std::string_view line, Attribut_Set& set) {
 
 void Put(std::string_view name, const Attribut_Set& set) {
    std::string images = Images(name, set);
-   if (!images.empty()) Runtime::Put(images);
+   if (!images.empty()) Runtime::Put(Runtime::Output_Shown(images));
 }
 
 void Put_Line(std::string_view name, const Attribut_Set& set) {
-   Runtime::Put_Line(Images(name, set));
+   Runtime::Put_Line(Runtime::Output_Shown(Images(name, set)));
 }
 
 Shell_Command_Enum Get_Command(std::string_view line) {

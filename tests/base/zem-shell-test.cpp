@@ -42,6 +42,21 @@ TEST(Zem_Shell, Alias_Alone_Lists_Every_Entry) {
    EXPECT_EQ(sink.Text(), "ls=ls --color\nll=\"ls -l\"\nn= 5\n");
 }
 
+// A value may hold a completed file name's own characters: on a terminal
+// every value shown goes through the filter the main procedure sets for
+// standard output, each listed line apart from its line end.
+TEST(Zem_Shell, Values_Shown_Go_Through_The_Output_Filter) {
+   Test_Support::Recording_Sink sink;
+   Attribut_Set set(2048);
+   Set("set x=a\x1b]0;t\a", set);
+   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Put("x", set);
+   Put_Line("x", set);
+   Alias("set", set);
+   Runtime::Set_Output_Filter(nullptr);
+   EXPECT_EQ(sink.Text(), "<a\x1b]0;t\a><a\x1b]0;t\a>\n<x=a\x1b]0;t\a>\n");
+}
+
 TEST(Zem_Shell, Lines_That_Define_Or_Remove_Nothing_Change_Nothing) {
    const char* lines[] = {
        "alias a b",  "alias novalue", "alias a=1 b=2",    "set a=1 a=1",
