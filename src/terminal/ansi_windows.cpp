@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
@@ -114,7 +113,7 @@ int Display_Length(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    Terminal::Escape_Scanner escapes(end);
-   Terminal::Length_Counts counts;
+   Terminal::Lazy_Column_Widths widths;
    long length = 0;
    while (in < end) {
       // Ordinary characters count 1 each, one of no width 0; a Tab counts
@@ -134,10 +133,10 @@ int Display_Length(std::u16string_view text) {
          // counts as one.
          if (Terminal::Is_High_Surrogate(*in) && in + 1 < end &&
              Terminal::Is_Low_Surrogate(in[1])) {
-            length += counts.Of(Terminal::Code_Point(in[0], in[1]));
+            length += widths.Count(Terminal::Code_Point(in[0], in[1]));
             ++in;
          } else {
-            length += counts.Of(*in);
+            length += widths.Count(*in);
          }
       }
       ++in;
@@ -191,11 +190,8 @@ void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    Escape_Scanner escapes(end);
-   std::optional<Column_Widths> widths;  // made at the first character that needs it
-   auto width_of = [&widths](char32_t c) {
-      if (!widths) widths.emplace();
-      return static_cast<long>(widths->Of(c));
-   };
+   Lazy_Column_Widths widths;
+   auto width_of = [&widths](char32_t c) { return static_cast<long>(widths.Of(c)); };
    while (in < end) {
       const std::size_t run = Printable_Prefix(in, static_cast<std::size_t>(end - in));
       if (run > 0) {

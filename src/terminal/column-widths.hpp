@@ -48,17 +48,19 @@ class Column_Widths {
    locale_t previous_{};  // the thread's locale before, put back at the end
 };
 
-// What a character counts in a text's display length (Display_Length): 0
-// for a character of no width, which the terminal draws in the cell before
-// it, 1 for any other but a Tab. The widths are made at the first
-// character that is not ASCII, so that plain texts never switch locales.
-class Length_Counts {
+// Column_Widths made at the first character that is not ASCII, so that
+// plain texts never switch locales.
+class Lazy_Column_Widths {
  public:
    int Of(char32_t character) {
       if (character < 0x80) return 1;
       if (!widths_) widths_.emplace();
-      return widths_->Of(character) == 0 ? 0 : 1;
+      return widths_->Of(character);
    }
+   // What the character counts in a text's display length
+   // (Display_Length): 0 for a character of no width, which the terminal
+   // draws in the cell before it, 1 for any other but a Tab.
+   int Count(char32_t character) { return Of(character) == 0 ? 0 : 1; }
 
  private:
    std::optional<Column_Widths> widths_;

@@ -26,7 +26,7 @@ Encoded_Text Encode_Text(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
    Escape_Scanner escapes(end);
-   Length_Counts counts;
+   Lazy_Column_Widths widths;
    long length = 0;
    bool any_escape = false;
    while (in < end) {
@@ -55,11 +55,11 @@ Encoded_Text Encode_Text(std::u16string_view text) {
             // one character by the width rule.
             const char32_t code = Code_Point(c, *in++);
             out = Runtime::Put_UTF8_Four(out, code);
-            length += counts.Of(code);
+            length += widths.Count(code);
             continue;
          }
          out = Runtime::Put_UTF8(out, c);
-         length += c == u'\t' ? 4 : counts.Of(c);
+         length += c == u'\t' ? 4 : widths.Count(c);
       }
    }
    return {{start, static_cast<std::size_t>(out - start)}, length, any_escape};
