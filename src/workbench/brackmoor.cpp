@@ -27,6 +27,7 @@
 #include "projects/zem-project.hpp"
 #include "projects/zem-projects_manager.hpp"
 #include "runtime/command-line.hpp"
+#include "runtime/directory-lock.hpp"
 #include "runtime/ending-signals.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
@@ -329,6 +330,8 @@ int main(int argc, char* argv[]) {
    int ending_signal = 0;
    int quit_lines = 0;    // the screen's lines, once the quit has begun
    int screen_lines = 0;  // the screen's lines, once the workbench runs
+   // Held from before the start writes anything until the program ends.
+   std::optional<Runtime::Directory_Lock> work_directory;
    // Lives until the program returns, so that an ending signal is handled
    // through every way out, the report of a failed quit included.
    std::optional<Runtime::Ending_Signals> signals;
@@ -340,6 +343,9 @@ int main(int argc, char* argv[]) {
       Packages packages;
       auto settings = Switch_Phase(argc, argv);
       if (!settings) return EXIT_SUCCESS;
+      // A second workbench in this directory is refused here, before the
+      // terminal or any file is touched.
+      work_directory.emplace(".");
       // Before the workbench starts its first thread, so every thread has
       // them blocked. A write to a pipe nobody reads fails instead of
       // ending the program.
