@@ -289,7 +289,7 @@ class Walker {
       if (pattern.empty()) return;
       Glob glob(pattern);
       std::string name = directory + "/";
-      if (!Runtime::Files::Is_Directory(name)) return;
+      if (!Runtime::Files::Is_Directory(name).Yes_Or_No()) return;
       Directory entries(name);
       while (!state_.Quit && entries.Next(name)) {
          if ((name == "." || name == "..") && pattern != name) continue;
@@ -360,7 +360,7 @@ void Search(std::string_view path, std::string_view pattern, Result_Record& resu
    if (!result.Lines) throw Runtime::Constraint_Error();
    Glob glob(pattern);
    std::string directory(path);
-   if (directory.empty() || !Runtime::Files::Is_Directory(directory)) return;
+   if (directory.empty() || !Runtime::Files::Is_Directory(directory).Yes_Or_No()) return;
    std::string joint = directory.back() == '/' ? directory : directory + "/";
    Directory entries(directory);
    std::string name;

@@ -527,7 +527,7 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
       const int hardware_last = Stocks::Hardware_Stocks.Last;
       const auto hardware = Stocks::Hardware_Stocks.Items;
       std::string paused;
-      box.Keys().On_Read([&] { paused = box.Grid().Row(1).substr(0, 14); });
+      box.Keys().On_Read([&] { paused = box.Grid().Row(1); });
       box.Keys().Type(u"k");
 
       int rewrites = 0;
@@ -540,7 +540,14 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
       Runtime::Files::Testing::Rewrite_Hook = nullptr;
 
       EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause read a key";
-      EXPECT_EQ(paused, c.Deal_Out ? "Outvoice error" : "Invoice error ");
+      EXPECT_TRUE(paused.starts_with(c.Deal_Out ? "Outvoice error" : "Invoice error")) << paused;
+      // A voice file the booking cannot use is named, with the reason.
+      for (const char* file : {"billed.txt", "charged.txt"}) {
+         if (std::string_view(c.What).starts_with(file)) {
+            EXPECT_NE(paused.find(std::string(file) + ": Is a directory"), std::string::npos)
+                << paused;
+         }
+      }
       EXPECT_EQ(Files_Of(box.Directory()), files);
       EXPECT_EQ(box.Vars().Voice().Last(), 1) << "the voice stays";
       EXPECT_EQ(box.Grid().Text(22, 11, 3), "abc");
