@@ -232,10 +232,11 @@ void Check_Write(const Journal_Write& write, std::map<std::string, std::string>&
    Check_Directory(write.File_Name, target);
    // Not there, or a regular file; anything else, or a file the system
    // cannot tell, is refused by name.
-   if (Runtime::Files::Size_If_There(target)) {
+   // Both follow the links, and name the file as the journal does.
+   if (Runtime::Files::Size_If_There(write.File_Name)) {
       // Read to compare; an append writes into the file itself, a rewrite
       // only replaces it.
-      Runtime::Files::Check_Access(target,
+      Runtime::Files::Check_Access(write.File_Name,
                                    write.Kind == Write_Kind_Enum::APPEND ? R_OK | W_OK : R_OK);
    }
    if (write.Kind != Write_Kind_Enum::APPEND) return;

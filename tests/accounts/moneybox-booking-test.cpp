@@ -230,8 +230,14 @@ TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
       if (step == Files_Testing::Rewrite_Step::Rename) note("rename", file);
       return 0;
    };
+   // The voice file's sync is seen where the system is asked for it, so
+   // that no sync can go without the test seeing it go.
+   Files_Testing::Call_Hook = [&](Files_Testing::File_Call call, const std::string& file) {
+      if (call == Files_Testing::File_Call::Sync && file == "billed.txt") note("sync", file);
+      return 0;
+   };
    Files_Testing::Append_Hook = [&](Files_Testing::Append_Step step, const std::string& file) {
-      note(step == Files_Testing::Append_Step::Sync ? "sync" : "sync directory of", file);
+      if (step == Files_Testing::Append_Step::Sync_Directory) note("sync directory of", file);
       return 0;
    };
    struct Step {
@@ -257,6 +263,7 @@ TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
    }
    Files_Testing::Rewrite_Hook = nullptr;
    Files_Testing::Append_Hook = nullptr;
+   Files_Testing::Call_Hook = nullptr;
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
 }
 
