@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -229,7 +230,10 @@ class Directory {
 
    // The next entry's name; false at the end.
    bool Next(std::string& name) {
+      // A listing that fails part way is no end of it.
+      errno = 0;
       const dirent* entry = ::readdir(handle_);
+      if (!entry && errno != 0) throw Directory_Error();
       if (!entry) return false;
       name = entry->d_name;
       return true;
