@@ -8,6 +8,7 @@
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/column-values.hpp"
+#include "accounts/moneybox-booking.hpp"
 #include "accounts/zem-balance.hpp"
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
@@ -262,17 +263,10 @@ void Activity_Process::Draw_Date_Line() const {
 // cannot be read, closed within the amount range or written rings the bell
 // and stays as it was.
 void Activity_Process::Close_The_Balance() const {
-   namespace Balance = Zem::Balance;
    try {
       // A balance a booking's journal still holds is made first, and the
       // closed one goes through the journal, which must not take it back.
-      Zem::Booking::Make_Writes_But_Tables();
-      Balance::Read_Balance();
-      const Balance::Balance_Record closed =
-          Zem::Accountant::Close_Balance(Balance::Balance.Value(), Zem::Accountant::Accounts);
-      Zem::Booking::Write_Through_Journal(Balance::Balance.File_Name(),
-                                          Balance::Balance.Image(closed));
-      Balance::Balance.Keep(closed);
+      Zem::Booking::Close_Stored_Balance();
    } catch (const Runtime::Error&) {
       Zem::ANSI::Console::Bell();
    }

@@ -1,6 +1,5 @@
 #include "accounts/booking-journal.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -153,6 +152,21 @@ std::uint64_t Size_Of(std::string_view digits) {
    return size;
 }
 
+// Whether no two writes of the journal are of one file: each write is then
+// made again safely, whatever the others made before a kill (a second
+// append to a voice file would find the first one's voice where its own
+// should go).
+bool One_Write_Per_File(const Journal_Record& journal) {
+   for (auto write = journal.begin(); write != journal.end(); ++write) {
+      if (std::any_of(journal.begin(), write, [&](const Journal_Write& earlier) {
+             return earlier.File_Name == write->File_Name;
+          })) {
+         return false;
+      }
+   }
+   return true;
+}
+
 Journal_Write Write_Of(std::string_view line) {
    const std::vector<std::string_view> fields = Fields_Of(line);
    Journal_Write write;
@@ -187,39 +201,43 @@ Append_State State_Of(const Journal_Write& write, const std::string& held) {
    return write.Content.starts_with(after) ? Append_State::TO_MAKE : Append_State::FOREIGN;
 }
 
-// What a file holds; empty when it is not there.
+// What a file holds; empty when it is not there. A file the system cannot
+// tell is there is Use_Error naming it, never taken for an empty one.
 std::string Held_By(const std::string& name) {
-   return Runtime::Files::Exists(name) ? Runtime::Files::Read_All(name) : std::string();
+   return Runtime::Files::Exists(name).Yes_Or_No() ? Runtime::Files::Read_All(name) : std::string();
 }
 
 Runtime::Use_Error Foreign_Voice_File(const std::string& name) {
    return Runtime::Use_Error(name + ": not as the booking's journal left it");
 }
 
-// Use_Error for a name that is there but is no regular file, or that the
-// process may not use as Mode asks.
-void Check_Access(const std::string& name, int mode) {
-   if (::access(name.c_str(), mode) != 0) {
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
+// Use_Error, naming File_Name, when the directory a write puts a new entry
+// in (a rewrite's temporary file, a voice file made, the journal removed)
+// and syncs cannot be read, written and searched.
+void Check_Directory(const std::string& file_name, const std::string& target) {
+   const std::string directory = Runtime::Files::Directory_Part(target);
+   try {
+      Runtime::Files::Check_Access(directory, R_OK | W_OK | X_OK);
+   } catch (const Runtime::Use_Error& error) {
+      throw Runtime::Use_Error(file_name + ": " + error.Message());
    }
 }
 
-// Checks the write against the files as the writes before it in the
-// journal leave them: Voices holds what each voice file will hold then.
+// Checks the write along the path it takes (through links to the file
+// they lead to, that file's directory included), against the files as the
+// writes before it in the journal leave them: Voices holds what each voice
+// file will hold then.
 void Check_Write(const Journal_Write& write, std::map<std::string, std::string>& voices) {
-   struct stat info;
-   const bool there = ::stat(write.File_Name.c_str(), &info) == 0;
-   if (!there && errno != ENOENT) {
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(write.File_Name, errno));
-   }
-   if (there && !S_ISREG(info.st_mode)) {
-      throw Runtime::Use_Error(
-          Runtime::Files::Not_Regular_Message(write.File_Name, S_ISDIR(info.st_mode)));
-   }
-   // Read to compare; an append writes into the file itself, a rewrite
-   // only replaces it.
-   if (there) {
-      Check_Access(write.File_Name, write.Kind == Write_Kind_Enum::APPEND ? R_OK | W_OK : R_OK);
+   const std::string target = Runtime::Files::Final_Target(write.File_Name);
+   Check_Directory(write.File_Name, target);
+   // Not there, or a regular file; anything else, or a file the system
+   // cannot tell, is refused by name.
+   // Both follow the links, and name the file as the journal does.
+   if (Runtime::Files::Size_If_There(write.File_Name)) {
+      // Read to compare; an append writes into the file itself, a rewrite
+      // only replaces it.
+      Runtime::Files::Check_Access(write.File_Name,
+                                   write.Kind == Write_Kind_Enum::APPEND ? R_OK | W_OK : R_OK);
    }
    if (write.Kind != Write_Kind_Enum::APPEND) return;
    if (!voices.contains(write.File_Name)) voices[write.File_Name] = Held_By(write.File_Name);
@@ -277,6 +295,7 @@ Journal_Record Journal_Value(std::string_view Image) {
       Journal_Record journal;
       for (at = 1; at < lines.size() && lines[at] != Last_Line; ++at) {
          journal.push_back(Write_Of(lines[at]));
+         if (!One_Write_Per_File(journal)) throw Runtime::Data_Error();
       }
       // The last line, ended, and nothing after it.
       if (at + 1 != lines.size() || !Image.ends_with('\n')) {
@@ -292,25 +311,35 @@ Journal_Record Journal_Value(std::string_view Image) {
 
 void Place_Journal(const Journal_Record& Journal) {
    // A journal the next start would refuse is never written.
-   for (const Journal_Write& write : Journal) {
-      if (!Is_Booking_Write(write)) throw Runtime::Data_Error();
+   if (!std::all_of(Journal.begin(), Journal.end(), Is_Booking_Write) ||
+       !One_Write_Per_File(Journal)) {
+      throw Runtime::Data_Error();
    }
    Runtime::Files::Replace_Whole(std::string(Journal_File_Name), Journal_Image(Journal));
 }
 
+void Sync_Journal_Entry() {
+   Runtime::Files::Sync_Directory_Of(Runtime::Files::Final_Target(std::string(Journal_File_Name)));
+}
+
+void Remove_Journal() {
+   // A link at the name stays, leading nowhere: the file it led to is
+   // the journal, and no link put back can bring it again.
+   Runtime::Files::Remove_File(Runtime::Files::Final_Target(std::string(Journal_File_Name)));
+}
+
 void Keep_In_Journal(const Journal_Record& Writes) {
-   const std::string name(Journal_File_Name);
    if (Writes.empty()) {
-      Runtime::Files::Remove_File(name);
+      Remove_Journal();
    } else {
       Place_Journal(Writes);
-      Runtime::Files::Sync_Directory_Of(name);
+      Sync_Journal_Entry();
    }
 }
 
 Journal_Record Read_Journal() {
    const std::string name(Journal_File_Name);
-   if (!Runtime::Files::Exists(name)) return {};
+   if (!Runtime::Files::Exists(name).Yes_Or_No()) return {};
    const std::string image = Runtime::Files::Read_All(name);
    return Runtime::In_Data_File(name, [&] { return Journal_Value(image); });
 }
@@ -324,7 +353,7 @@ Journal_Record Stock_Writes(const Journal_Record& Journal) {
 void Make_Write(const Journal_Write& Write) {
    const std::string& name = Write.File_Name;
    if (Write.Kind == Write_Kind_Enum::WHOLE) {
-      if (Runtime::Files::Is_Regular_File(name) &&
+      if (Runtime::Files::Is_Regular_File(name).Yes_Or_No() &&
           Runtime::Files::Read_All(name) == Write.Content) {
          Runtime::Files::Sync_File(name);
       } else {
@@ -349,9 +378,9 @@ void Make_Write(const Journal_Write& Write) {
 }
 
 void Check_Writes(const Journal_Record& Journal) {
-   // Each rewrite makes its temporary file here, and the journal goes from
-   // here at the end.
-   Check_Access(".", W_OK | X_OK);
+   // The journal goes from where it lives at the end.
+   const std::string journal(Journal_File_Name);
+   Check_Directory(journal, Runtime::Files::Final_Target(journal));
    std::map<std::string, std::string> voices;
    for (const Journal_Write& write : Journal) Check_Write(write, voices);
 }
@@ -382,24 +411,24 @@ void Write_Through_Journal(const std::string& File_Name, std::string_view Conten
    // whatever fails, now or by the next start, and the caller hears of
    // its failure alone.
    Runtime::First_Failure failure;
-   failure.Attempt([] { Runtime::Files::Sync_Directory_Of(std::string(Journal_File_Name)); });
+   failure.Attempt(Sync_Journal_Entry);
    failure.Attempt([&] { Make_Write(*held); });
    if (failure.Failed()) failure.Rethrow();
    // The journal's other writes too, so that it can go; one that still
    // cannot be made keeps it whole, for a later write or start.
    try {
       for (const Journal_Write& write : journal) Make_Write(write);
-      Runtime::Files::Remove_File(std::string(Journal_File_Name));
+      Remove_Journal();
    } catch (const std::exception&) {
    }
 }
 
 void Finish_Journal() {
-   if (!Runtime::Files::Exists(std::string(Journal_File_Name))) return;
+   if (!Runtime::Files::Exists(std::string(Journal_File_Name)).Yes_Or_No()) return;
    const Journal_Record journal = Read_Journal();
    Check_Writes(journal);
    for (const Journal_Write& write : journal) Make_Write(write);
-   Runtime::Files::Remove_File(std::string(Journal_File_Name));
+   Remove_Journal();
 }
 
 }  // namespace Zem::Booking

@@ -27,7 +27,13 @@
 // the append, in decimal, and a blank before the bytes. The checksum line
 // is "CHECKSUM", a blank and eight lower-case hexadecimal digits, the
 // CRC-32 of every byte before it. A journal of the build before, without
-// the checksum line and without the size of an append, still reads.
+// the checksum line and without the size of an append, still reads. A
+// journal holds at most one write of a file: only so is each of its writes
+// made again safely, whatever the others made before a kill.
+//
+// A journal that is a symbolic link is written, synced and removed where it
+// lives, in the file the link leads to and that file's directory; the link
+// stays.
 
 #include <cstdint>
 #include <optional>
@@ -69,7 +75,8 @@ std::string Journal_Image(const Journal_Record& Journal);
 // The rules of the balance, the counters and the voice are the journal's
 // alone: their loaders read the files as they are. Data_Error, with the line
 // that does not read (Error::Set_Line), for anything else: a text cut short
-// or added to included, and a checksum that does not match (its line).
+// or added to included, a second write of one file (its line), and a
+// checksum that does not match (its line).
 Journal_Record Journal_Value(std::string_view Image);
 
 // Puts the journal in place whole, through the safe rewrite, up to its
@@ -79,13 +86,23 @@ Journal_Record Journal_Value(std::string_view Image);
 // Sync_Directory_Of): from the rename on, the journal holds Journal.
 void Place_Journal(const Journal_Record& Journal);
 
+// Syncs the directory where the journal lives (a link's target's), so that
+// its entry, made or renamed there, survives a crash. Use_Error when that
+// fails.
+void Sync_Journal_Entry();
+
+// Removes the journal where it lives and syncs that directory; no journal
+// is no error. Use_Error when that fails.
+void Remove_Journal();
+
 // Leaves the journal holding Writes alone: put in place and its directory
 // synced, or removed when there are none. Use_Error when that fails; the
 // journal then holds what it held, or Writes.
 void Keep_In_Journal(const Journal_Record& Writes);
 
 // What the journal holds: its writes, none when there is no journal. A
-// journal that does not read is Data_Error naming it.
+// journal that does not read is Data_Error naming it; one the system cannot
+// tell is there is Use_Error naming it, never taken for none.
 Journal_Record Read_Journal();
 
 // The writes of the stock tables among Journal's.
@@ -98,10 +115,14 @@ Journal_Record Stock_Writes(const Journal_Record& Journal);
 // written.
 void Make_Write(const Journal_Write& Write);
 
-// Whether every write of the journal can be made: each file a regular file
-// or missing, readable and writable as its write needs, the directory
-// writable, and a voice file as its append left it. Use_Error naming the
-// first file that is not; nothing written.
+// Whether every write of the journal can be made, along the path the write
+// takes (through links to the file they lead to): each file a regular file
+// or missing, readable and writable as its write needs, its directory
+// readable, writable and searchable (a rewrite's temporary file goes there,
+// and the entry is synced), the journal's own directory the same (it goes
+// from there), and a voice file as its append left it. Use_Error naming
+// the first file that is not, or whose state the system cannot tell;
+// nothing written.
 void Check_Writes(const Journal_Record& Journal);
 
 // Makes the journal's writes of the balance, the counters and the voices,
@@ -122,7 +143,9 @@ Journal_Record Make_Writes_But_Tables();
 // is no error of this one.
 void Write_Through_Journal(const std::string& File_Name, std::string_view Content);
 
-// At start-up, before any data file is loaded: a journal that is there is
+// At start-up, before any data file is loaded or anything written: a
+// journal the system cannot tell is there is Use_Error naming it; one that
+// is there is
 // read whole and checked (Check_Writes), each of its writes made again
 // (Make_Write), and the journal removed. A journal that does not read is
 // Data_Error naming it, one whose writes cannot all be made Use_Error naming

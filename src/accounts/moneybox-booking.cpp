@@ -39,6 +39,8 @@ struct Stock_Plan {
    std::optional<Stock_Table_Record> After;
    int Counter_After = 0;
 
+   // Whether the booking moves stock: a voice without lines moves none,
+   // and its table is not written.
    bool Moves() const { return Table != nullptr; }
 
    void Apply() const {
@@ -117,11 +119,11 @@ Stock_Table_Record& Table_Named(std::string_view file_name) {
 // content stands.
 Journal_Write Table_As_Saved_Now(const Journal_Write& pending) {
    const Stock_Table_Record& table = Table_Named(pending.File_Name);
-   if (table.Last <= 0) return pending;
+   if (!Stocks_Manager::Is_Saved(table)) return pending;
    return {Write_Kind_Enum::WHOLE, pending.File_Name, Stocks_Manager::Stock_File_Image(table), {}};
 }
 
-Outcome_Record Ending(Outcome_Enum outcome, std::int32_t voice_num = 0) {
+Outcome_Record Outcome_Of(Outcome_Enum outcome, std::int32_t voice_num = 0) {
    Outcome_Record record;
    record.Outcome = outcome;
    record.Voice_Num = voice_num;
@@ -148,17 +150,18 @@ Journal_Write Whole(std::string_view file_name, std::string content) {
    return {Write_Kind_Enum::WHOLE, std::string(file_name), std::move(content), {}};
 }
 
-// The size of a voice file, where its next voice goes: 0 when it is not
-// there. A file that is there but no regular file fails the booking.
+// The size of a voice file, where its next voice goes: 0 when the system
+// says it is not there. A file that is there but no regular file, or one
+// the system cannot tell, fails the booking.
 std::uint64_t Voice_File_Size(std::string_view file_name) {
-   const std::string name(file_name);
-   if (!Runtime::Files::Exists(name)) return 0;
-   return Runtime::Files::Reading_File(name).Size();
+   return Runtime::Files::Size_If_There(std::string(file_name)).value_or(0);
 }
 
-// The stock table a booking of the voice moves, as it will be after.
+// The stock table a booking of the voice moves, as it will be after; none
+// for a voice without lines.
 template <typename Voice>
 Stock_Plan Stock_Moves(Deal_Enum deal, const Voice& voice, bool balance_known) {
+   if (voice.Lines.empty()) return Stock_Plan{};
    if (balance_known && deal == Deal_Enum::DEAL_IN) {
       return Taking_In(voice, Stocks_Manager::Hardware_Stocks, Stocks_Manager::Hardware_File_Name,
                        Stocks_Manager::Last_Hardware_N, false);
@@ -176,23 +179,23 @@ Stock_Plan Stock_Moves(Deal_Enum deal, const Voice& voice, bool balance_known) {
 
 // The stock tables the booking writes: the one it moves, and those an
 // earlier booking could not write, which wait in the journal.
-Journal_Record Table_Writes(const Stock_Plan& stocks, bool moves_stock,
-                            const Journal_Record& pending) {
+Journal_Record Table_Writes(const Stock_Plan& stocks, const Journal_Record& pending) {
    Journal_Record tables;
-   if (moves_stock) {
+   if (stocks.Moves()) {
       tables.push_back(Whole(stocks.File_Name, Stocks_Manager::Stock_File_Image(*stocks.After)));
    }
    for (const Journal_Write& table : pending) {
-      if (!moves_stock || table.File_Name != stocks.File_Name)
+      if (!stocks.Moves() || table.File_Name != stocks.File_Name)
          tables.push_back(Table_As_Saved_Now(table));
    }
    return tables;
 }
 
-// Makes the writes of a journal in place, in order, then removes it. Each
-// is attempted; the first that fails makes the booking UNFINISHED and
-// keeps the journal whole, for the next booking or start to make.
-void Make_Journal(const Journal_Record& journal, Outcome_Record& outcome) {
+// Makes the writes of the journal just put in place, in order, then
+// removes it. Each is attempted; the first that fails makes the booking
+// UNFINISHED and keeps the journal whole, for the next booking or start to
+// make.
+void Make_Booking_Writes(const Journal_Record& journal, Outcome_Record& outcome) {
    auto attempt = [&](std::string_view file_name, std::string_view done, auto&& write) {
       try {
          Before_Write();
@@ -204,13 +207,12 @@ void Make_Journal(const Journal_Record& journal, Outcome_Record& outcome) {
          }
       }
    };
-   attempt(Journal_File_Name, "written",
-           [] { Runtime::Files::Sync_Directory_Of(std::string(Journal_File_Name)); });
+   attempt(Journal_File_Name, "written", Sync_Journal_Entry);
    for (const Journal_Write& write : journal) {
       attempt(write.File_Name, "written", [&] { Make_Write(write); });
    }
    if (outcome.Outcome == Outcome_Enum::BOOKED) {
-      attempt(Journal_File_Name, "removed", [] { Keep_In_Journal({}); });
+      attempt(Journal_File_Name, "removed", Remove_Journal);
    }
 }
 
@@ -226,8 +228,13 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    try {
       pending = Make_Writes_But_Tables();
    } catch (const std::exception& error) {
-      Outcome_Record failed = Ending(Outcome_Enum::FAILED);
-      failed.Reason = error.what();
+      // A file the booking cannot read or tell the state of: the pause
+      // names it and the system's reason.
+      Outcome_Record failed = Outcome_Of(Outcome_Enum::FAILED);
+      if (dynamic_cast<const Runtime::Use_Error*>(&error) != nullptr ||
+          dynamic_cast<const Runtime::Name_Error*>(&error) != nullptr) {
+         failed.Reason = error.what();
+      }
       return failed;
    }
 
@@ -238,11 +245,9 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    if (!update.Accepted) {
       Write_Through_Journal(Balance::Balance.File_Name(), Balance::Balance.Image(previous));
       if (!balance_known) voice = null_voice;
-      return Ending(Outcome_Enum::REFUSED);
+      return Outcome_Of(Outcome_Enum::REFUSED);
    }
    const Stock_Plan stocks = Stock_Moves(deal, voice, balance_known);
-   // A voice without lines moves no stock: its table is not written.
-   const bool moves_stock = stocks.Moves() && !voice.Lines.empty();
    const bool opening = !balance_known && deal == Deal_Enum::DEAL_OUT;
    // The opening's balance is closed into the capital with its voice.
    const Balance::Balance_Record balance_after =
@@ -265,7 +270,7 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
        {Write_Kind_Enum::APPEND, std::string(direction.File_Name), Accountant::Header_Image(booked),
         Voice_File_Size(direction.File_Name)},
    };
-   const Journal_Record tables = Table_Writes(stocks, moves_stock, pending);
+   const Journal_Record tables = Table_Writes(stocks, pending);
    journal.insert(journal.end(), tables.begin(), tables.end());
 
    // The commit: once the journal is in place, the booking is made. One
@@ -280,8 +285,8 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    direction.Counter.Keep(booked.Voice_Num);
    if (opening) balance_known = true;
    voice = null_voice;
-   Outcome_Record outcome = Ending(Outcome_Enum::BOOKED, booked.Voice_Num);
-   Make_Journal(journal, outcome);
+   Outcome_Record outcome = Outcome_Of(Outcome_Enum::BOOKED, booked.Voice_Num);
+   Make_Booking_Writes(journal, outcome);
    return outcome;
 }
 
@@ -294,11 +299,27 @@ Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
       if (Deal == Deal_Enum::DEAL_IN) {
          return Book(Deal, Invoice, Accountant::Null_Invoice, Balance_Known, Now);
       }
-      if (!Balance_Known && Outvoice.Last() == 0) return Ending(Outcome_Enum::NOTHING);
+      if (!Balance_Known && Outvoice.Last() == 0) return Outcome_Of(Outcome_Enum::NOTHING);
       return Book(Deal, Outvoice, Accountant::Null_Outvoice, Balance_Known, Now);
-   } catch (const std::exception&) {
-      return Ending(Outcome_Enum::FAILED);
+   } catch (const std::exception& error) {
+      // A file the booking cannot read or tell the state of: the pause
+      // names it and the system's reason.
+      Outcome_Record failed = Outcome_Of(Outcome_Enum::FAILED);
+      if (dynamic_cast<const Runtime::Use_Error*>(&error) != nullptr ||
+          dynamic_cast<const Runtime::Name_Error*>(&error) != nullptr) {
+         failed.Reason = error.what();
+      }
+      return failed;
    }
+}
+
+void Close_Stored_Balance() {
+   Make_Writes_But_Tables();
+   Balance::Read_Balance();
+   const Balance::Balance_Record closed =
+       Accountant::Close_Balance(Balance::Balance.Value(), Accountant::Accounts);
+   Write_Through_Journal(Balance::Balance.File_Name(), Balance::Balance.Image(closed));
+   Balance::Balance.Keep(closed);
 }
 
 }  // namespace Zem::Booking

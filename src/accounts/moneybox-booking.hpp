@@ -51,7 +51,9 @@ struct Outcome_Record {
    // UNFINISHED: the first write that failed and the system's reason,
    // "hardstock.txt could not be written: Is a directory". FAILED, when an
    // earlier booking's write that its journal still holds could not be made
-   // first: that write's error, "billed.txt: Is a directory".
+   // first: that write's error, "billed.txt: Is a directory"; and when a
+   // file the booking reads cannot be read or told there or not:
+   // "zem.balance.invoice_num: Input/output error".
    std::string Reason;
 };
 
@@ -67,6 +69,13 @@ struct Outcome_Record {
 Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
                           Accountant::Outvoice_Record& Outvoice, bool& Balance_Known,
                           Runtime::Calendar::Time Now);
+
+// The activity mode's close: the stored balance closed into its capital
+// and written back, through the booking's journal, whose earlier writes of
+// the balance, the counters and the voices are made first. The error that
+// keeps it from being closed is raised, the balance then as it was, or,
+// once the journal holds the closed balance, written by the next start.
+void Close_Stored_Balance();
 
 namespace Testing {
 // Called before each write of a booking: the journal, its directory's sync,

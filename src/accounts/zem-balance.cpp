@@ -26,14 +26,4 @@ void Read_Initialized() {
    Initialized.Read();
 }
 
-void Write_Balance() {
-   Balance.Write();
-}
-void Write_Invoice_Num() {
-   Invoice_Num.Write();
-}
-void Write_Outvoice_Num() {
-   Outvoice_Num.Write();
-}
-
 }  // namespace Zem::Balance

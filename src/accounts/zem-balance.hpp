@@ -57,16 +57,15 @@ extern Runtime::Persistent<std::int32_t> Outvoice_Num;
 extern Runtime::Persistent<bool> Initialized;
 
 // Each reads its variable's file into memory when the file exists; a missing
-// file leaves the value as it was. A file shorter than the image is End_Error.
+// file leaves the value as it was. A file shorter than the image is
+// End_Error; one the system cannot tell is there is Use_Error, never read
+// as missing (a counter read as 0 would number two voices alike).
 void Read_Balance();
 void Read_Invoice_Num();
 void Read_Outvoice_Num();
 void Read_Initialized();
 
-// Each writes the value in memory to its variable's file, whole; Use_Error
-// when the file cannot be written.
-void Write_Balance();
-void Write_Invoice_Num();
-void Write_Outvoice_Num();
+// The balance and the counters are written only by a booking's journal
+// (booking-journal.hpp), with the voice and the stock table they go with.
 
 }  // namespace Zem::Balance

@@ -141,7 +141,7 @@ void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content) {
 }
 
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name) {
-   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
+   if (!Runtime::Files::Is_Regular_File(File_Name).Yes_Or_No()) return;
    std::string content = Runtime::Files::Read_All(File_Name);
    Runtime::In_Data_File(File_Name, [&] { Read_Stock_Records(Table, content); });
 }
@@ -154,9 +154,8 @@ std::string Stock_File_Image(const Stock_Table_Record& Table) {
    return content;
 }
 
-void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name) {
-   if (Table.Last <= 0) return;
-   Runtime::Files::Write_Whole(File_Name, Stock_File_Image(Table));
+bool Is_Saved(const Stock_Table_Record& Table) {
+   return Table.Last > 0;
 }
 
 void Load_Stocks() {
@@ -169,12 +168,7 @@ void Save_Stocks(const Table_Writer& Write) {
    Runtime::First_Failure failure;
    auto save = [&](const Stock_Table_Record& table, std::string_view file_name) {
       failure.Attempt([&] {
-         if (table.Last <= 0) return;
-         if (Write) {
-            Write(std::string(file_name), Stock_File_Image(table));
-         } else {
-            Save_Stock_Table(table, std::string(file_name));
-         }
+         if (Is_Saved(table)) Write(std::string(file_name), Stock_File_Image(table));
       });
    };
    save(Hardware_Stocks, Hardware_File_Name);

@@ -79,16 +79,21 @@ Stock_Record Decode_Stock(std::string_view Bytes);  // exactly Record_Size bytes
 
 // Reads "hardstock.txt" into Hardware_Stocks, then "softstock.txt" into
 // Software_Stocks, each only when it is a regular file. A file of more
-// records than its table holds is Constraint_Error naming the file.
+// records than its table holds is Constraint_Error naming the file; a name
+// the system cannot tell is a regular file or not is Use_Error naming it,
+// never taken for a missing file (its table would be saved over it).
 void Load_Stocks();
 
-// Writes each table whose Last is above 0 whole to its file, records 1 ..
-// Last; a table with Last 0 leaves its file untouched. Write, when given,
-// makes each write in place of the plain whole-file rewrite (the quit's
-// goes through the booking's journal). Both are attempted; the first
-// failure is raised after the second.
+// Whether the table is saved: a table with Last 0 leaves its file as it is.
+bool Is_Saved(const Stock_Table_Record& Table);
+
+// Hands Write each table that is saved (Is_Saved), its file's name and its
+// records 1 .. Last. The tables are journaled files: the program's writer
+// is the booking's (Booking::Write_Through_Journal), so that a start never
+// writes a journal's older table over a newer one. Both are attempted; the
+// first failure is raised after the second.
 using Table_Writer = std::function<void(const std::string& File_Name, std::string_view Content)>;
-void Save_Stocks(const Table_Writer& Write = nullptr);
+void Save_Stocks(const Table_Writer& Write);
 
 // What the file of a table may hold, the one rule for it: any number of
 // bytes, read as whole records of Record_Size bytes (the bytes after the
@@ -107,9 +112,8 @@ void Read_Stock_Records(Stock_Table_Record& Table, std::string_view Content);
 
 // The same for one table and one file.
 void Load_Stock_Table(Stock_Table_Record& Table, const std::string& File_Name);
-void Save_Stock_Table(const Stock_Table_Record& Table, const std::string& File_Name);
 
-// What Save_Stock_Table writes of the table: its records 1 .. Last.
+// What the file of a saved table holds: its records 1 .. Last.
 std::string Stock_File_Image(const Stock_Table_Record& Table);
 
 }  // namespace Zem::Stocks_Manager

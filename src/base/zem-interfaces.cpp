@@ -43,7 +43,7 @@ void Initialize(Interface_Record& main, int argc, char* const argv[]) {
       if (config.Set) {
          Merge_Options(file_table, Options::Get_File_Options(*config.Parameter));
          main.Parameters = file_table;
-      } else if (Runtime::Files::Is_Regular_File(".config_file")) {
+      } else if (Runtime::Files::Is_Regular_File(".config_file").Yes_Or_No()) {
          Merge_Options(file_table, Options::Get_File_Options(u".config_file"));
          main.Parameters = file_table;
       } else {

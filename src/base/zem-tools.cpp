@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -218,6 +219,17 @@ bool Is_Letter(char c) {
           (u >= 216 && u <= 246) || u >= 248;
 }
 
+// Whether the walk goes into the name: a directory. One the system cannot
+// tell is there is Directory_Error naming it and the reason, never passed
+// over as missing.
+bool Is_Listed_Directory(const std::string& name) {
+   const Runtime::Files::Answer_Record answer = Runtime::Files::Is_Directory(name);
+   if (answer.Answer == Runtime::Files::Answer_Enum::COULD_NOT_TELL) {
+      throw Directory_Error(Runtime::Files::Error_Message(name, answer.Error));
+   }
+   return answer.Answer == Runtime::Files::Answer_Enum::YES;
+}
+
 class Directory {
  public:
    explicit Directory(const std::string& name) : handle_(::opendir(name.c_str())) {
@@ -229,7 +241,10 @@ class Directory {
 
    // The next entry's name; false at the end.
    bool Next(std::string& name) {
+      // A listing that fails part way is no end of it.
+      errno = 0;
       const dirent* entry = ::readdir(handle_);
+      if (!entry && errno != 0) throw Directory_Error();
       if (!entry) return false;
       name = entry->d_name;
       return true;
@@ -289,7 +304,7 @@ class Walker {
       if (pattern.empty()) return;
       Glob glob(pattern);
       std::string name = directory + "/";
-      if (!Runtime::Files::Is_Directory(name)) return;
+      if (!Is_Listed_Directory(name)) return;
       Directory entries(name);
       while (!state_.Quit && entries.Next(name)) {
          if ((name == "." || name == "..") && pattern != name) continue;
@@ -360,7 +375,7 @@ void Search(std::string_view path, std::string_view pattern, Result_Record& resu
    if (!result.Lines) throw Runtime::Constraint_Error();
    Glob glob(pattern);
    std::string directory(path);
-   if (directory.empty() || !Runtime::Files::Is_Directory(directory)) return;
+   if (directory.empty() || !Is_Listed_Directory(directory)) return;
    std::string joint = directory.back() == '/' ? directory : directory + "/";
    Directory entries(directory);
    std::string name;

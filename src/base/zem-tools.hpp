@@ -145,7 +145,8 @@ using Collect_Action = std::function<void(const std::string& path, Iteration_Sta
 // path "./name" or "../name" reads every entry of "." or ".." and leaves the
 // choice to the action. "." and ".." are reached only by a component that is
 // exactly "." or "..". Pattern_Error for a component that does not compile,
-// Directory_Error for a directory that exists but cannot be read.
+// Directory_Error for a directory that exists but cannot be read, or a name
+// the system cannot tell is a directory or not.
 // Without Shorthands the walk knows neither the "./name" and "../name" forms
 // nor drive letters: every component is a pattern, "." and ".." included.
 void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool shorthands = true);

@@ -28,8 +28,11 @@ Companion::Cpu_Sample Sample_Now() {
 }
 
 std::optional<Companion::Measure> Last_Run(const std::string& kept) {
-   if (kept.empty() || !Runtime::Files::Is_Regular_File(kept)) return std::nullopt;
+   if (kept.empty()) return std::nullopt;
    try {
+      // The kept sample is a cache: one that is not there, or whose state
+      // the system cannot tell, is measured afresh.
+      if (!Runtime::Files::Is_Regular_File(kept).Yes_Or_No()) return std::nullopt;
       return Companion::Read_Measure(Runtime::Files::Read_All(kept));
    } catch (const Runtime::Error&) {
       return std::nullopt;

@@ -253,7 +253,7 @@ bool Keste_Parameters_Type::Initialize() {
       if (config.Is_Set) {
          if (!config.Value()) throw Runtime::Constraint_Error();
          Kit = Read_Configuration(*config.Value()).Kit;
-      } else if (Runtime::Files::Is_Regular_File("Config_File.txt")) {
+      } else if (Runtime::Files::Is_Regular_File("Config_File.txt").Yes_Or_No()) {
          Kit = Read_Configuration(u"Config_File.txt").Kit;
       } else {
          Kit = Default_Kit;

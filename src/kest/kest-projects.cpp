@@ -223,7 +223,7 @@ void Read_Project_Sources(Project_Record_Type& project, std::string_view directo
    const std::string list_name = std::string(directory) + "/Project.lst";
    Engineering::Set_Project(project, Engineering::Keste_Project_Type{});
    project.Units.Clear();
-   if (!Runtime::Files::Is_Regular_File(list_name)) return;
+   if (!Runtime::Files::Is_Regular_File(list_name).Yes_Or_No()) return;
 
    // Read whole when opened: no error below leaves the file open.
    Runtime::Byte_Line_Reader list = Runtime::Open_Byte_Lines(list_name);

@@ -25,7 +25,11 @@ std::string Read_Output(const std::string& name) {
    int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
    if (fd < 0) throw Runtime::Name_Error(Runtime::Files::Error_Message(name, errno));
    struct stat status {};
-   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+   if (const int error = Runtime::Files::Fstat_Of(fd, name, status); error != 0) {
+      ::close(fd);
+      throw Runtime::Name_Error(Runtime::Files::Error_Message(name, error));
+   }
+   if (!S_ISREG(status.st_mode)) {
       ::close(fd);
       throw Runtime::Name_Error(Runtime::Files::Not_Regular_Message(name, S_ISDIR(status.st_mode)));
    }
@@ -34,7 +38,13 @@ std::string Read_Output(const std::string& name) {
    while (true) {
       ssize_t count = ::read(fd, buffer, sizeof buffer);
       if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
+      // A failed read is no end of the output: it is reported, named.
+      if (count < 0) {
+         const int error = errno;
+         ::close(fd);
+         throw Runtime::Use_Error(Runtime::Files::Error_Message(name, error));
+      }
+      if (count == 0) break;
       bytes.append(buffer, static_cast<std::size_t>(count));
    }
    ::close(fd);

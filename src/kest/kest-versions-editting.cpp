@@ -70,8 +70,14 @@ void Write_All(int fd, const std::string& name, std::string_view bytes) {
 // The rewrite; Clock, when given, makes the three pauses.
 void Rewrite(const std::string& file_name, std::string_view key, std::string_view value,
              Runtime::Clock* clock) {
+   // Only a regular file is edited; one the system cannot tell is there
+   // is an error, named, never a file to pass over.
    struct stat status {};
-   if (::stat(file_name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+   if (::stat(file_name.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return;
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, errno));
+   }
+   if (!S_ISREG(status.st_mode)) return;
    const std::string temporary = file_name + ".tmp";
    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
    if (fd < 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));

@@ -38,7 +38,9 @@ int Number_At(const Zem::Rovane::List_Cursor& cursor) {
 bool Manager_Process::Move_Directory(const std::string& from, const std::string& to) {
    auto move = [&]() -> int {
       struct stat ignored {};
-      if (::lstat(to.c_str(), &ignored) == 0) return 1;
+      // Only a name the system says is not there is moved to: a rename
+      // would replace an empty directory that a failed question hid.
+      if (::lstat(to.c_str(), &ignored) == 0 || (errno != ENOENT && errno != ENOTDIR)) return 1;
       if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
       if (errno != EXDEV) return 1;
       const auto mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));

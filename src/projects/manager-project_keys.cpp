@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "projects/zem-rovane-write_project_list.hpp"
 #include "runtime/calendar.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
@@ -246,8 +246,8 @@ bool Manager_Process::Build(const std::string& text) {
    if (text.size() == Make_And_Blank && console) return true;
    try {
       const std::string directory = Zem::Project::Directory_Name(Opened(vars_));
-      std::error_code error;
-      if (!std::filesystem::is_directory(directory, error)) {
+      // A directory the system cannot tell is there fails with its reason.
+      if (!Runtime::Files::Is_Directory(directory).Yes_Or_No()) {
          throw Runtime::Use_Error(directory + ": no such directory");
       }
       vars_.Make_Arguments = Runtime::Split_Argument_String(Argument(text, Make_Column));

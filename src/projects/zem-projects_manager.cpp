@@ -66,7 +66,7 @@ void Load_List(Projects_List_Record& list, const std::string& file_name,
 }
 
 void Save_List(const Projects_List_Record& list, const std::string& file_name) {
-   if (list.Projects.empty() && !Runtime::Files::Is_Regular_File(file_name)) return;
+   if (list.Projects.empty() && !Runtime::Files::Is_Regular_File(file_name).Yes_Or_No()) return;
    std::string text;
    for (const auto& project : list.Projects) Project::Put_Line(*project, text);
    Runtime::Files::Write_Whole(file_name, text);
@@ -90,14 +90,14 @@ List_Line_Record Read_List_Line(std::string_view Line, Precision_Enum Precision)
 
 void Load_Projects_List(Projects_List_Record& List, const std::string& File_Name,
                         Runtime::Clock& Clock) {
-   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
+   if (!Runtime::Files::Is_Regular_File(File_Name).Yes_Or_No()) return;
    Load_List(List, File_Name, "", Precision_Enum::EXTENDED, Clock);
    Runtime::Put("\n");
 }
 
 void Load_Archives_List(Projects_List_Record& List, const std::string& File_Name,
                         Runtime::Clock& Clock) {
-   if (!Runtime::Files::Is_Regular_File(File_Name)) return;
+   if (!Runtime::Files::Is_Regular_File(File_Name).Yes_Or_No()) return;
    auto slash = File_Name.rfind('/');
    std::string prefix = slash == std::string::npos ? "./" : File_Name.substr(0, slash + 1);
    Load_List(List, File_Name, prefix, Precision_Enum::DOUBLE, Clock);

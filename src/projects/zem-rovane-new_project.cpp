@@ -9,6 +9,7 @@
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/whole-append.hpp"
 
 namespace Zem::Rovane {
 

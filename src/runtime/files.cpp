@@ -23,9 +23,51 @@ int Injected_Failure(Testing::File_Call call, const std::string& name) {
    return Testing::Call_Hook ? Testing::Call_Hook(call, name) : 0;
 }
 
+int Stat_Of(const std::string& name, struct stat& info) {
+   if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
+      return injected;
+   return ::stat(name.c_str(), &info) == 0 ? 0 : errno;
+}
+
+int Lstat_Of(const std::string& name, struct stat& info) {
+   if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
+      return injected;
+   return ::lstat(name.c_str(), &info) == 0 ? 0 : errno;
+}
+
+int Fstat_Of(int fd, const std::string& name, struct stat& info) {
+   if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
+      return injected;
+   return ::fstat(fd, &info) == 0 ? 0 : errno;
+}
+
+int Write_Fully(int fd, const std::string& name, std::string_view content) {
+   if (int injected = Injected_Failure(Testing::File_Call::Write, name); injected != 0) {
+      return injected;
+   }
+   while (!content.empty()) {
+      ssize_t n = ::write(fd, content.data(), content.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      // A regular file that takes nothing of a write that is not empty
+      // will take nothing the next time either.
+      if (n == 0) return EIO;
+      content.remove_prefix(static_cast<std::size_t>(n));
+   }
+   return 0;
+}
+
+int Sync_Data(int fd, const std::string& name, bool whole) {
+   if (int injected = Injected_Failure(Testing::File_Call::Sync, name); injected != 0) {
+      return injected;
+   }
+   return (whole ? ::fsync(fd) : ::fdatasync(fd)) == 0 ? 0 : errno;
+}
+
 namespace {
-bool Stat(const std::string& name, struct stat& info) {
-   return ::stat(name.c_str(), &info) == 0;
+// Whether the error says that the name does not exist.
+bool Is_Missing(int error) {
+   return error == ENOENT || error == ENOTDIR;
 }
 
 // What an existing file that is no regular file is called in a message.
@@ -33,22 +75,12 @@ std::string Not_Regular(const std::string& name, const struct stat& info) {
    return Not_Regular_Message(name, S_ISDIR(info.st_mode));
 }
 
-// Writes everything; the error number of the failure, or 0.
-int Write_Fully(int fd, std::string_view content) {
-   while (!content.empty()) {
-      ssize_t n = ::write(fd, content.data(), content.size());
-      if (n < 0) {
-         if (errno == EINTR) continue;
-         return errno;
-      }
-      content.remove_prefix(static_cast<std::size_t>(n));
-   }
-   return 0;
-}
-
 // Reads up to Room bytes to At: how many, 0 at the end. Use_Error naming
 // the file when reading fails.
 std::size_t Read_Some(const std::string& name, int fd, char* at, std::size_t room) {
+   if (int injected = Injected_Failure(Testing::File_Call::Read, name); injected != 0) {
+      throw Use_Error(Error_Message(name, injected));
+   }
    for (;;) {
       ssize_t n = ::read(fd, at, room);
       if (n >= 0) return static_cast<std::size_t>(n);
@@ -100,31 +132,6 @@ class Descriptor {
    int fd_;
 };
 
-// The text up to and including the last "/", or "" for a bare name.
-std::string Directory_Part(const std::string& path) {
-   auto slash = path.rfind('/');
-   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a chain of symbolic links ends at (the name itself when it is no
-// link); that file may not exist yet. Use_Error for a loop.
-std::string Final_Target(const std::string& name) {
-   std::string path = name;
-   for (int hops = 0; hops < 40; ++hops) {
-      struct stat info;
-      if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-      std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
-      ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-      if (n < 0) throw Use_Error(Error_Message(name, errno));
-      if (static_cast<std::size_t>(n) == target.size()) {
-         continue;  // the link changed meanwhile: read it again
-      }
-      target.resize(static_cast<std::size_t>(n));
-      path = target.starts_with('/') ? target : Directory_Part(path) + target;
-   }
-   throw Use_Error(Error_Message(name, ELOOP));
-}
-
 // Twelve letters and digits from the system's random source.
 std::string Random_Suffix() {
    static constexpr char Alphabet[] =
@@ -145,7 +152,7 @@ std::string Random_Suffix() {
 }
 
 int Hook(Testing::Rewrite_Step step, const std::string& temporary) {
-   return Testing::Rewrite_Hook ? Testing::Rewrite_Hook(step, temporary) : 0;
+   return Step_Failure(Testing::Rewrite_Hook, step, temporary);
 }
 
 // Makes the temporary file beside `target` and returns its descriptor;
@@ -170,6 +177,33 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
 
 }  // namespace
 
+std::string Directory_Part(const std::string& path) {
+   auto slash = path.rfind('/');
+   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string Final_Target(const std::string& name) {
+   std::string path = name;
+   for (int hops = 0; hops < 40; ++hops) {
+      struct stat info;
+      const int error = Lstat_Of(path, info);
+      // A name that does not exist is where the chain ends: a dangling
+      // link's target is made there.
+      if (error != 0 && Is_Missing(error)) return path;
+      if (error != 0) throw Use_Error(Error_Message(name, error));
+      if (!S_ISLNK(info.st_mode)) return path;
+      std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+      ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+      if (n < 0) throw Use_Error(Error_Message(name, errno));
+      if (static_cast<std::size_t>(n) == target.size()) {
+         continue;  // the link changed meanwhile: read it again
+      }
+      target.resize(static_cast<std::size_t>(n));
+      path = target.starts_with('/') ? target : Directory_Part(path) + target;
+   }
+   throw Use_Error(Error_Message(name, ELOOP));
+}
+
 void Sync_Directory_Of(const std::string& name) {
    using Testing::File_Call;
    std::string directory = Directory_Part(name);
@@ -182,8 +216,7 @@ void Sync_Directory_Of(const std::string& name) {
    }
    if (error != 0) throw Use_Error(Error_Message(name, error));
    Descriptor held(fd);
-   error = Injected_Failure(File_Call::Sync, directory);
-   if (error == 0 && ::fsync(fd) != 0) error = errno;
+   error = Sync_Data(fd, directory, true);
    // A file system that cannot sync a directory says EINVAL: its entries
    // are as safe as it makes them.
    if (error != 0 && error != EINVAL) throw Use_Error(Error_Message(name, error));
@@ -200,10 +233,10 @@ void Sync_File(const std::string& name) {
    if (error != 0) throw Use_Error(Error_Message(name, error));
    Descriptor file(fd);
    struct stat info;
-   if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
+   error = Fstat_Of(fd, name, info);
+   if (error != 0) throw Use_Error(Error_Message(name, error));
    if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   error = Injected_Failure(File_Call::Sync, name);
-   if (error == 0 && ::fsync(fd) != 0) error = errno;
+   error = Sync_Data(fd, name, true);
    if (error != 0) throw Use_Error(Error_Message(name, error));
    file.Close();
    Sync_Directory_Of(Final_Target(name));
@@ -217,19 +250,51 @@ void Remove_File(const std::string& name) {
    Sync_Directory_Of(name);
 }
 
-bool Is_Regular_File(const std::string& name) {
-   struct stat info;
-   return Stat(name, info) && S_ISREG(info.st_mode);
+bool Answer_Record::Yes_Or_No() const {
+   if (Answer == Answer_Enum::COULD_NOT_TELL) throw Use_Error(Error_Message(Name, Error));
+   return Answer == Answer_Enum::YES;
 }
 
-bool Is_Directory(const std::string& name) {
+namespace {
+// The answer to whether the name (a link followed) is there and passes Is.
+template <typename Test>
+Answer_Record Answer_Of(const std::string& name, Test is) {
    struct stat info;
-   return Stat(name, info) && S_ISDIR(info.st_mode);
+   const int error = Stat_Of(name, info);
+   if (error == 0) return {is(info.st_mode) ? Answer_Enum::YES : Answer_Enum::NO, name, 0};
+   if (Is_Missing(error)) return {Answer_Enum::NO, name, 0};
+   return {Answer_Enum::COULD_NOT_TELL, name, error};
+}
+}  // namespace
+
+Answer_Record Is_Regular_File(const std::string& name) {
+   return Answer_Of(name, [](mode_t mode) { return S_ISREG(mode); });
 }
 
-bool Exists(const std::string& name) {
+Answer_Record Is_Directory(const std::string& name) {
+   return Answer_Of(name, [](mode_t mode) { return S_ISDIR(mode); });
+}
+
+Answer_Record Exists(const std::string& name) {
+   return Answer_Of(name, [](mode_t) { return true; });
+}
+
+std::optional<std::uint64_t> Size_If_There(const std::string& name) {
    struct stat info;
-   return Stat(name, info);
+   const int error = Stat_Of(name, info);
+   if (error != 0 && Is_Missing(error)) return std::nullopt;
+   if (error != 0) throw Use_Error(Error_Message(name, error));
+   if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
+   return static_cast<std::uint64_t>(info.st_size);
+}
+
+void Check_Access(const std::string& name, int mode) {
+   int error = Injected_Failure(Testing::File_Call::Access, name);
+   if (error == 0 &&
+       ::faccessat(AT_FDCWD, name.empty() ? "." : name.c_str(), mode, AT_EACCESS) != 0) {
+      error = errno;
+   }
+   if (error != 0) throw Use_Error(Error_Message(name.empty() ? "." : name, error));
 }
 
 std::string Error_Message(const std::string& name, int error_number) {
@@ -247,15 +312,21 @@ Reading_File::Reading_File(const std::string& name) : name_(name) {
    // Tested before it is opened, so that a FIFO or a device is never opened
    // at all, and tested again on the descriptor in case the name changed.
    struct stat info;
-   if (!Stat(name, info)) throw Name_Error(Error_Message(name, errno));
+   if (int error = Stat_Of(name, info); error != 0) throw Name_Error(Error_Message(name, error));
    if (!S_ISREG(info.st_mode)) throw Name_Error(Not_Regular(name, info));
    if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
       throw Name_Error(Error_Message(name, injected));
    }
    fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd_ < 0) throw Name_Error(Error_Message(name, errno));
-   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+   if (int error = Fstat_Of(fd_, name, info); error != 0) {
       ::close(fd_);
+      fd_ = -1;
+      throw Name_Error(Error_Message(name, error));
+   }
+   if (!S_ISREG(info.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
       throw Name_Error(Not_Regular(name, info));
    }
    size_ = Expected_Size(info);
@@ -294,8 +365,9 @@ std::string Read_Stream(const std::string& name) {
    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
    if (fd < 0) throw Name_Error(Error_Message(name, errno));
    Descriptor file(fd);
+   // The size only sizes the first buffer: a stream has none to tell.
    struct stat info;
-   return Read_To_End(name, fd, ::fstat(fd, &info) == 0 ? Expected_Size(info) : 0);
+   return Read_To_End(name, fd, Fstat_Of(fd, name, info) == 0 ? Expected_Size(info) : 0);
 }
 
 std::vector<std::string> Split_Lines(std::string_view text) {
@@ -323,8 +395,9 @@ std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) 
    using Testing::Rewrite_Step;
    std::string target = Final_Target(name);
    struct stat old;
-   bool existed = ::lstat(target.c_str(), &old) == 0;
-   if (!existed && errno != ENOENT) throw Use_Error(Error_Message(name, errno));
+   const int asked = Lstat_Of(target, old);
+   const bool existed = asked == 0;
+   if (!existed && asked != ENOENT) throw Use_Error(Error_Message(name, asked));
    if (existed && !S_ISREG(old.st_mode)) throw Use_Error(Not_Regular(name, old));
 
    std::string temporary;
@@ -350,17 +423,14 @@ std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) 
    if (error != 0) fail(error);
    try {
       make([&](std::string_view piece) {
-         int failed = Injected_Failure(File_Call::Write, temporary);
-         if (failed == 0) failed = Write_Fully(file.Get(), piece);
-         if (failed != 0) fail(failed);
+         if (int failed = Write_Fully(file.Get(), temporary, piece); failed != 0) fail(failed);
       });
    } catch (...) {
       ::unlink(temporary.c_str());  // a failure of the maker's own leaves nothing either
       throw;
    }
    error = Hook(Rewrite_Step::Sync, temporary);
-   if (error == 0) error = Injected_Failure(File_Call::Sync, temporary);
-   if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+   if (error == 0) error = Sync_Data(file.Get(), temporary, true);
    if (error != 0) fail(error);
    error = file.Close();
    if (error != 0) fail(error);
@@ -379,42 +449,6 @@ std::string Replace_Whole(const std::string& name, std::string_view content) {
 void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    // So that the rename itself survives a crash.
    Sync_Directory_Of(Replace_In_Pieces(name, make));
-}
-
-namespace {
-// Appends to a regular file, made first when Create allows; a missing one
-// is otherwise a Name_Error.
-void Append_To(const std::string& name, std::string_view content, bool create) {
-   struct stat info;
-   if (Stat(name, info) && !S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   int fd = -1;
-   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
-      errno = injected;
-   } else {
-      fd = ::open(name.c_str(),
-                  O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
-                  0666);
-   }
-   if (fd < 0) {
-      if (!create && errno == ENOENT) throw Name_Error(Error_Message(name, errno));
-      throw Use_Error(Error_Message(name, errno));
-   }
-   Descriptor file(fd);
-   if (::fstat(fd, &info) != 0) throw Use_Error(Error_Message(name, errno));
-   if (!S_ISREG(info.st_mode)) throw Use_Error(Not_Regular(name, info));
-   int error = Injected_Failure(Testing::File_Call::Write, name);
-   if (error == 0) error = Write_Fully(fd, content);
-   if (error == 0) error = file.Close();
-   if (error != 0) throw Use_Error(Error_Message(name, error));
-}
-}  // namespace
-
-void Append(const std::string& name, std::string_view content) {
-   Append_To(name, content, true);
-}
-
-void Append_Existing(const std::string& name, std::string_view content) {
-   Append_To(name, content, false);
 }
 
 }  // namespace Runtime::Files

@@ -4,17 +4,59 @@
 // Every error raised here names the file and the system's reason, as
 // "Projects.lst: Is a directory".
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Runtime::Files {
 
-bool Is_Regular_File(const std::string& name);
-bool Is_Directory(const std::string& name);
-bool Exists(const std::string& name);
+// A question asked of the file system has three answers: yes; no, where
+// the system said the name does not exist (ENOENT, or ENOTDIR for a part
+// of the path that is no directory); and could not tell, for any other
+// error (EIO, EACCES on the way, ELOOP, ...). Could not tell is never
+// taken for no.
+enum class Answer_Enum : std::uint8_t { YES, NO, COULD_NOT_TELL };
+
+struct Answer_Record {
+   Answer_Enum Answer = Answer_Enum::NO;
+   std::string Name;  // the name asked about
+   int Error = 0;     // COULD_NOT_TELL: the system's error number
+
+   // Yes or no; a failed check, Use_Error "name: reason", when the system
+   // could not tell.
+   bool Yes_Or_No() const;
+};
+
+// Each follows a symbolic link to the file it leads to.
+Answer_Record Exists(const std::string& name);
+Answer_Record Is_Regular_File(const std::string& name);
+Answer_Record Is_Directory(const std::string& name);
+
+// The size of a regular file (a link followed), or none when the name
+// does not exist. Use_Error naming the file for anything else there, and
+// when the system cannot tell.
+std::optional<std::uint64_t> Size_If_There(const std::string& name);
+
+// Whether the process, as its effective user, may use the named file (a
+// link followed) as Mode (R_OK, W_OK, X_OK) asks: Use_Error "name:
+// reason" when not, whatever the reason, a name that does not exist
+// included.
+void Check_Access(const std::string& name, int mode);
+
+// The file a chain of symbolic links ends at (the name itself when it is
+// no link); that file may not exist yet. Use_Error naming the file for a
+// loop, or when a link on the way cannot be read or its kind told.
+std::string Final_Target(const std::string& name);
+
+// The text up to and including the last "/" of a path, or "" for a bare
+// name (the current directory).
+std::string Directory_Part(const std::string& path);
 
 // "name: reason" for an error number, the form of every file error's message.
 std::string Error_Message(const std::string& name, int error_number);
@@ -107,14 +149,6 @@ void Sync_File(const std::string& name);
 // error. Use_Error when it cannot be removed or the directory synced.
 void Remove_File(const std::string& name);
 
-// Appends to the file, creating it when missing. Only a regular file is
-// appended to; Use_Error otherwise or when the write fails.
-void Append(const std::string& name, std::string_view content);
-
-// The same for a file that must be there already: Name_Error when it is
-// missing, and nothing is made.
-void Append_Existing(const std::string& name, std::string_view content);
-
 namespace Testing {
 // The steps of a whole-file rewrite, in order.
 enum class Rewrite_Step { Create, Write, Sync, Rename };
@@ -125,20 +159,43 @@ enum class Rewrite_Step { Create, Write, Sync, Rename };
 // process there. Zero lets the step run. Not for use by the program.
 extern std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
 
-// The system calls of these services that can fail on a failing disk.
-enum class File_Call { Open, Write, Sync, Rename, Remove, Truncate };
+// The system calls of these services that can fail on a failing disk:
+// Stat stands for stat, lstat, fstat and fstatat alike, Access for access.
+enum class File_Call { Open, Write, Sync, Rename, Remove, Truncate, Stat, Read, Access };
 
-// Called before each such call that a write, a sync, a removal or a read
-// of a data file makes (every open included, a directory's for its sync
-// too), with the name of the file or directory. A test stands in for a
+// Called before each such call that a question, a write, a sync, a removal
+// or a read of a data file makes (every open included, a directory's for
+// its sync or its listing too), with the name of the file or directory. A test stands in for a
 // failing disk (returns an error number: the call then fails with it) or
 // kills the process there. Zero lets the call run. Not for use by the
 // program.
 extern std::function<int(File_Call, const std::string& name)> Call_Hook;
 }  // namespace Testing
 
-// The error number the test seam gives the call, or 0 (files.cpp and the
-// append share it).
+// What the file services share (files.cpp, the append, the sweep of
+// leftovers); each asks the test seam first.
+
+// The error number the test seam gives the call, or 0.
 int Injected_Failure(Testing::File_Call call, const std::string& name);
+
+// The step hook of a test seam, or 0 when there is none.
+template <typename Step>
+int Step_Failure(const std::function<int(Step, const std::string&)>& hook, Step step,
+                 const std::string& name) {
+   return hook ? hook(step, name) : 0;
+}
+
+// stat, lstat and fstat: the error number, or 0 with Info filled.
+int Stat_Of(const std::string& name, struct stat& info);
+int Lstat_Of(const std::string& name, struct stat& info);
+int Fstat_Of(int fd, const std::string& name, struct stat& info);
+
+// Writes all of Content to the descriptor: the error number of the
+// failure, or 0. A write that takes nothing is EIO, never a loop.
+int Write_Fully(int fd, const std::string& name, std::string_view content);
+
+// Syncs the data of the file open on the descriptor (fdatasync; Whole:
+// fsync, its metadata too): the error number, or 0.
+int Sync_Data(int fd, const std::string& name, bool whole = false);
 
 }  // namespace Runtime::Files

@@ -2,9 +2,9 @@
 // A persistent variable: a value stored alone in a file of the current
 // directory as its little-endian binary image. Users read before each use and
 // write after each assignment; a missing file leaves the value in memory as it
-// was, a short file is End_Error, and an image out of the variable's range is
-// Constraint_Error with the value left as it was; both name the file.
-// The value in memory is guarded, so tasks may share one variable.
+// was, a file that cannot be told there or not is Use_Error, a short file is End_Error, and an
+// image out of the variable's range is Constraint_Error with the value left as it was; both name
+// the file. The value in memory is guarded, so tasks may share one variable.
 
 #include <array>
 #include <cstdint>
@@ -102,9 +102,10 @@ class Persistent {
    }
 
    // Reads the file into memory when it exists. An image that does not
-   // read names the file in its error.
+   // read names the file in its error; so does a file the system cannot
+   // tell is there (Use_Error), which is never taken for a missing one.
    void Read() {
-      if (!Files::Exists(file_name_)) return;
+      if (!Files::Exists(file_name_).Yes_Or_No()) return;
       std::string content = Files::Read_All(file_name_);
       T stored = In_Data_File(file_name_, [&] {
          if (content.size() < Codec::Size) throw End_Error();

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
+#include <memory>
 #include <string_view>
 
+#include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 
 namespace Runtime::Files {
@@ -31,21 +34,39 @@ bool Is_Temporary_Of(std::string_view entry, std::string_view base) {
 }
 
 void Remove_In(const std::string& directory, const std::vector<std::string>& bases) {
-   DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-   if (listing == nullptr) return;
+   const std::string listed = directory.empty() ? "." : directory;
+   int error = Injected_Failure(Testing::File_Call::Open, listed);
+   DIR* listing = error == 0 ? ::opendir(listed.c_str()) : nullptr;
+   if (listing == nullptr && error == 0) error = errno;
+   // A directory that is not there holds no leftover.
+   if (error == ENOENT || error == ENOTDIR) return;
+   if (error != 0) throw Use_Error(Error_Message(listed, error));
+   const std::unique_ptr<DIR, int (*)(DIR*)> held(listing, ::closedir);
    const int fd = ::dirfd(listing);
-   while (const dirent* entry = ::readdir(listing)) {
+   for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (entry == nullptr) {
+         if (errno != 0) throw Use_Error(Error_Message(listed, errno));
+         return;
+      }
       std::string_view name = entry->d_name;
       bool leftover = std::any_of(bases.begin(), bases.end(), [name](const std::string& base) {
          return Is_Temporary_Of(name, base);
       });
+      if (!leftover) continue;
+      const std::string path = directory + entry->d_name;
       struct stat info {};
-      if (leftover && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISREG(info.st_mode)) {
-         ::unlinkat(fd, entry->d_name, 0);
-      }
+      error = Injected_Failure(Testing::File_Call::Stat, path);
+      if (error == 0 && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+         error = errno;
+      if (error == ENOENT) continue;  // gone meanwhile
+      // Only a regular file is removed: one whose kind cannot be told
+      // fails the sweep, named.
+      if (error != 0) throw Use_Error(Error_Message(path, error));
+      // A leftover that cannot be removed harms nothing: nothing reads it.
+      if (S_ISREG(info.st_mode)) ::unlinkat(fd, entry->d_name, 0);
    }
-   ::closedir(listing);
 }
 }  // namespace
 

@@ -19,30 +19,69 @@ std::function<int(Append_Step, const std::string& name)> Append_Hook;
 
 namespace {
 int Hook(Testing::Append_Step step, const std::string& name) {
-   return Testing::Append_Hook ? Testing::Append_Hook(step, name) : 0;
+   return Step_Failure(Testing::Append_Hook, step, name);
+}
+
+int Open_For_Append(const std::string& name, int flags) {
+   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
+      errno = injected;
+      return -1;
+   }
+   // Non-blocking, so that a pipe at the name fails at once instead of
+   // waiting for a reader.
+   return ::open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags,
+                 0644);
+}
+
+// The message of an open that failed: a name that is there but no regular
+// file (a FIFO without a reader says ENXIO) is called what it is.
+std::string Refusal(const std::string& name, int error) {
+   struct stat info {};
+   if (Stat_Of(name, info) == 0 && !S_ISREG(info.st_mode)) {
+      return Not_Regular_Message(name, S_ISDIR(info.st_mode));
+   }
+   return Error_Message(name, error);
+}
+
+// Opens the file for the append, made when missing and Create allows
+// (Name_Error otherwise). Made gets the name of the file this open made
+// (through a link that leads nowhere, the link's target), whose directory
+// entry is then synced as well; it stays empty when the file was there. No
+// question is asked before: the opens themselves tell whether it was.
+int Open_Or_Make(const std::string& name, bool create, std::string& made) {
+   for (int attempt = 0; attempt < 100; ++attempt) {
+      int fd = Open_For_Append(name, 0);
+      if (fd >= 0 || errno != ENOENT) {
+         if (fd < 0) throw Use_Error(Refusal(name, errno));
+         return fd;
+      }
+      if (!create) throw Name_Error(Error_Message(name, ENOENT));
+      const std::string target = Final_Target(name);
+      fd = Open_For_Append(target, O_CREAT | O_EXCL);
+      if (fd >= 0) {
+         made = target;
+         return fd;
+      }
+      // Made by another meanwhile: opened as it is on the next round.
+      if (errno != EEXIST) throw Use_Error(Error_Message(name, errno));
+   }
+   throw Use_Error(Error_Message(name, EEXIST));
 }
 
 // Appends at the file's end, or at byte At when given (what follows it cut
 // off first).
-void Append_To(const std::string& name, std::string_view content, std::optional<off_t> at) {
+void Append_To(const std::string& name, std::string_view content, std::optional<off_t> at,
+               bool create = true) {
    using Testing::File_Call;
-   // Whether the file is there before the open decides whether its
-   // directory entry is new and must be synced as well.
-   struct stat before {};
-   const bool existed = ::stat(name.c_str(), &before) == 0;
-   // A missing file is made only for an append at its start.
-   if (at && !existed && *at > 0) throw Use_Error(Error_Message(name, EINVAL));
-   // Non-blocking, so that a pipe at the name fails at once instead of
-   // waiting for a reader.
-   int fd = -1;
-   if (int injected = Injected_Failure(File_Call::Open, name); injected != 0) {
-      errno = injected;
-   } else {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
-   }
-   if (fd < 0) throw Use_Error(Error_Message(name, errno));
+   std::string made;
+   const int fd = Open_Or_Make(name, create, made);
    struct stat info {};
-   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+   if (int error = Fstat_Of(fd, name, info); error != 0) {
+      ::close(fd);
+      if (!made.empty()) ::unlink(made.c_str());
+      throw Use_Error(Error_Message(name, error));
+   }
+   if (!S_ISREG(info.st_mode)) {
       ::close(fd);
       throw Use_Error(Not_Regular_Message(name, S_ISDIR(info.st_mode)));
    }
@@ -51,6 +90,7 @@ void Append_To(const std::string& name, std::string_view content, std::optional<
    if (at) {
       if (old_length < *at) {
          ::close(fd);
+         if (!made.empty()) ::unlink(made.c_str());
          throw Use_Error(Error_Message(name, EINVAL));
       }
       if (old_length > *at) {
@@ -59,21 +99,11 @@ void Append_To(const std::string& name, std::string_view content, std::optional<
          if (error == 0) old_length = *at;
       }
    }
-   if (error == 0) error = Injected_Failure(File_Call::Write, name);
-   while (error == 0 && !content.empty()) {
-      ssize_t n = ::write(fd, content.data(), content.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-         error = n < 0 ? errno : EIO;
-         break;
-      }
-      content.remove_prefix(static_cast<std::size_t>(n));
-   }
+   if (error == 0) error = Write_Fully(fd, name, content);
    // On disk before anything can record the append as done.
    if (error == 0) {
       error = Hook(Testing::Append_Step::Sync, name);
-      if (error == 0) error = Injected_Failure(File_Call::Sync, name);
-      if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+      if (error == 0) error = Sync_Data(fd, name);
    }
    if (error != 0) {
       // Whatever part of the record reached the file goes again.
@@ -82,10 +112,10 @@ void Append_To(const std::string& name, std::string_view content, std::optional<
    }
    if (::close(fd) != 0 && error == 0) error = errno;
    if (error != 0) throw Use_Error(Error_Message(name, error));
-   if (!existed) {
+   if (!made.empty()) {
       error = Hook(Testing::Append_Step::Sync_Directory, name);
       if (error != 0) throw Use_Error(Error_Message(name, error));
-      Sync_Directory_Of(name);
+      Sync_Directory_Of(made);
    }
 }
 }  // namespace
@@ -99,6 +129,10 @@ void Append_Whole_At(const std::string& name, std::uint64_t at, std::string_view
       throw Use_Error(Error_Message(name, EINVAL));
    }
    Append_To(name, content, static_cast<off_t>(at));
+}
+
+void Append_Existing(const std::string& name, std::string_view content) {
+   Append_To(name, content, std::nullopt, false);
 }
 
 }  // namespace Runtime::Files

@@ -24,6 +24,10 @@ void Append_Whole(const std::string& name, std::string_view content);
 // cut off first. A shorter file is Use_Error, nothing changed.
 void Append_Whole_At(const std::string& name, std::uint64_t at, std::string_view content);
 
+// The same for a file that must be there already: Name_Error when it is
+// missing, and nothing is made.
+void Append_Existing(const std::string& name, std::string_view content);
+
 namespace Testing {
 // The steps of an append after its write, in order; Sync_Directory only
 // when the append made the file.

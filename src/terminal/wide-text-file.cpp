@@ -63,13 +63,9 @@ void Wide_Text_File::Close() {
 
 void Wide_Text_File::Write(std::string_view bytes) {
    if (fd_ < 0) throw Runtime::Use_Error();
-   while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-         if (errno == EINTR) continue;
-         throw Runtime::Use_Error(Runtime::Files::Error_Message(name_, errno));
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+   // The file layer's one write loop: a write that takes nothing is EIO.
+   if (const int error = Runtime::Files::Write_Fully(fd_, name_, bytes); error != 0) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(name_, error));
    }
 }
 

@@ -179,9 +179,11 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    app.Columns = settings.Columns;
    app.Term = Terminal_Kind();
    workbench.Make_Modes();
-   Check_Archives("brackmoor:192");
+   // A journal is checked before anything is written, "Archives" included.
    Brackmoor::Finish_Cut_Short_Writes();
-   if (const std::string name(Zem::Organizer_File_Name); Runtime::Files::Is_Regular_File(name)) {
+   Check_Archives("brackmoor:192");
+   if (const std::string name(Zem::Organizer_File_Name);
+       Runtime::Files::Is_Regular_File(name).Yes_Or_No()) {
       auto file = Runtime::Open_Wide_Lines(name);
       Runtime::In_Data_File(name, [&] {
          if (!file.End_Of_File())
@@ -193,11 +195,11 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    if (Zem::Balance::Balance.Value().Capital > 0 || Zem::Balance::Initialized.Value()) {
       app.Balance_Known = true;
    }
-   if (Runtime::Files::Is_Regular_File("billed.txt")) {
+   if (Runtime::Files::Is_Regular_File("billed.txt").Yes_Or_No()) {
       Zem::Accountant::Accounts.Invoices_Count =
           Zem::Accountant::Load_Invoices(Zem::Accountant::Accounts.Invoices, "billed.txt");
    }
-   if (Runtime::Files::Is_Regular_File("charged.txt")) {
+   if (Runtime::Files::Is_Regular_File("charged.txt").Yes_Or_No()) {
       Zem::Accountant::Accounts.Outvoices_Count =
           Zem::Accountant::Load_Outvoices(Zem::Accountant::Accounts.Outvoices, "charged.txt");
    }
@@ -205,13 +207,13 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    Runtime::Put(std::string_view("Loading stocks..."));
    Zem::Stocks_Manager::Load_Stocks();
    Runtime::Put(std::string_view("Done."));
-   if (Runtime::Files::Is_Regular_File("Projects.lst")) {
+   if (Runtime::Files::Is_Regular_File("Projects.lst").Yes_Or_No()) {
       Zem::Projects_Manager::Load_Projects_List(app.Projects, "Projects.lst");
    }
-   if (Runtime::Files::Is_Regular_File("Archives/Projects.lst")) {
+   if (Runtime::Files::Is_Regular_File("Archives/Projects.lst").Yes_Or_No()) {
       Zem::Projects_Manager::Load_Archives_List(app.Archives, "Archives/Projects.lst");
    }
-   if (Runtime::Files::Is_Regular_File("zem-logs.txt")) {
+   if (Runtime::Files::Is_Regular_File("zem-logs.txt").Yes_Or_No()) {
       std::lock_guard lock(app.Logs_Lock);
       Zem::Logs::Load_Statistics(app.Logs, "zem-logs.txt");
    }

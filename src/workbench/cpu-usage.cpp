@@ -71,10 +71,14 @@ void Cpu_Process::Update_Usage() {
                                            .Report_Failure = false,
                                            .Ending = Runtime::Processes::At_Ending::KILLED});
       }
-      if (measured && Runtime::Files::Is_Regular_File(usage_file)) {
+      if (measured) {
          try {
-            auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));
-            usage_ = Usage_Text(lines.empty() ? "" : lines.front());
+            // A file that is not there, or whose state the system cannot
+            // tell, keeps the last usage shown: it is only a display.
+            if (Runtime::Files::Is_Regular_File(usage_file).Yes_Or_No()) {
+               auto lines = Runtime::Files::Split_Lines(Runtime::Files::Read_All(usage_file));
+               usage_ = Usage_Text(lines.empty() ? "" : lines.front());
+            }
          } catch (const Runtime::Error&) {
             // An unreadable file keeps the last usage shown.
          }

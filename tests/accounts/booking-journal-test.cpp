@@ -3,20 +3,26 @@
 
 #include "accounts/booking-journal.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "moneybox-test-support.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
 
@@ -193,14 +199,19 @@ TEST(Booking_Journal, A_Start_Writes_Nothing_From_A_Journal_That_Does_Not_Read) 
    EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"), Balance_Bytes(10000, 0, 0, 0));
 }
 
-// Every entry of the directory, a directory marked as one, with the
+// Every entry of the directory, a directory or a link marked as one, with the
 // content and the modification time of each file: a refused start must
 // leave them all untouched, not only equal.
 std::map<std::string, std::string> Entries_Of(const std::filesystem::path& directory) {
    std::map<std::string, std::string> entries;
    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       const std::string name = entry.path().filename().string();
-      entries[name] = entry.is_regular_file()
+      const auto status = entry.symlink_status();
+      if (std::filesystem::is_symlink(status)) {
+         entries[name] = "(link to " + std::filesystem::read_symlink(entry.path()).string() + ")";
+         continue;
+      }
+      entries[name] = std::filesystem::is_regular_file(status)
                           ? Test_Support::Read_File(entry.path()) + "@" +
                                 std::to_string(entry.last_write_time().time_since_epoch().count())
                           : "(directory)";
@@ -236,6 +247,8 @@ TEST(Booking_Journal, A_Refused_Journal_Leaves_Every_File_As_It_Was) {
        {"billed.txt changed after the voice", Journal_Image(journal), "",
         earlier + Voice_Header.substr(0, 10) + "x",
         "billed.txt: not as the booking's journal left it"},
+       {"billed.txt holding more than the voice", Journal_Image(journal), "",
+        earlier + Voice_Header + "x", "billed.txt: not as the booking's journal left it"},
        {"a bit flipped", flipped, "", earlier, "zem-booking.txt:7: "},
    };
    for (const Case& c : cases) {
@@ -315,6 +328,13 @@ TEST(Booking_Journal, A_Start_Refuses_Content_No_Booking_Writes_And_Leaves_Every
        {"a counter of 5 bytes", {Whole, "zem.balance.invoice_num", Int32_Bytes(5) + '\0'}},
        {"129 hardware stocks", {Whole, "hardstock.txt", Stock_Table(129)}},
        {"257 software stocks", {Whole, "softstock.txt", Stock_Table(257)}},
+       // One write per file: a second append would find the first one's
+       // voice where its own goes, made again after a kill.
+       {"a second voice in billed.txt, no size",
+        {Append, "billed.txt", header(" 6", " 607", " 1.00", Peer, date)}},
+       {"a second voice in billed.txt at a size",
+        {Append, "billed.txt", header(" 6", " 607", " 1.00", Peer, date), 200}},
+       {"a second balance", {Whole, "zem.balance.balance", Balance_Bytes(1, 0, 0, 0)}},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.What);
@@ -422,6 +442,139 @@ TEST(Booking_Journal, A_Stock_Table_Reads_Exactly_When_Its_Loader_Takes_It) {
       EXPECT_EQ(Test_Support::Read_File(c.File_Name), c.Content);
       EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
    }
+}
+
+// Each write is checked along the path it takes, through links to the file
+// they lead to and that file's directory: a start refuses, before any
+// write, a journal one of whose writes would fail there.
+TEST(Booking_Journal, A_Write_Through_A_Link_Is_Checked_Where_It_Lands) {
+   struct Case {
+      const char* What;
+      std::function<void()> Prepare;
+      std::string Message;
+   } cases[] = {
+       {"hardstock.txt a link into a missing directory",
+        [] { std::filesystem::create_symlink("missing/hardstock.txt", "hardstock.txt"); },
+        "hardstock.txt: missing/: No such file or directory"},
+       {"billed.txt a link to a directory",
+        [] {
+           std::filesystem::create_directory("voices");
+           std::filesystem::create_symlink("voices", "billed.txt");
+        },
+        "billed.txt: Is a directory"},
+       {"the balance a link in a loop",
+        [] { std::filesystem::create_symlink("zem.balance.balance", "zem.balance.balance"); },
+        "zem.balance.balance: Too many levels of symbolic links"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Test_Support::Temp_Dir dir(true);
+      Test_Support::Write_File("zem-booking.txt", Journal_Image(Booking()));
+      Test_Support::Write_File("zem.balance.invoice_num", Int32_Bytes(4));
+      c.Prepare();
+      const auto before = Entries_Of(dir.Path());
+      try {
+         Zem::Booking::Finish_Journal();
+         ADD_FAILURE() << "the journal was made";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), c.Message);
+      }
+      EXPECT_EQ(Entries_Of(dir.Path()), before);
+   }
+}
+
+// Run as a user who may not write where a link leads, a start refuses the
+// journal before it writes anything: the check asks the system as the
+// process's own user, not as the owner of the files.
+TEST(Booking_Journal, A_Target_The_User_Cannot_Write_Refuses_The_Journal_Whole) {
+   if (::geteuid() != 0) GTEST_SKIP() << "switching to another user needs a privileged process";
+   constexpr uid_t Nobody = 65534;
+   Test_Support::Temp_Dir dir(true);
+   // The user may use the work directory and its files, only not "locked".
+   std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+   std::filesystem::create_directory("locked");
+   std::filesystem::permissions(
+       "locked", std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec);
+   Test_Support::Write_File("locked/hardstock.txt", Stock_Table(1));
+   std::filesystem::create_symlink("locked/hardstock.txt", "hardstock.txt");
+   Test_Support::Write_File("zem-booking.txt", Journal_Image(Booking()));
+   Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+   Test_Support::Write_File("zem.balance.invoice_num", Int32_Bytes(4));
+   for (const char* name : {"zem-booking.txt", "zem.balance.balance", "zem.balance.invoice_num",
+                            "locked/hardstock.txt"}) {
+      std::filesystem::permissions(
+          name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_write);
+   }
+   const auto before = Entries_Of(dir.Path());
+   const auto locked = Entries_Of(dir / "locked");
+   int pipe_ends[2];
+   ASSERT_EQ(::pipe(pipe_ends), 0);
+   const pid_t child = ::fork();
+   ASSERT_GE(child, 0);
+   if (child == 0) {
+      // The child tells what it met through the pipe and ends at once.
+      std::string said = "no switch";
+      if (::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0) {
+         try {
+            Zem::Booking::Finish_Journal();
+            said = "made";
+         } catch (const Runtime::Use_Error& error) {
+            said = error.Message();
+         } catch (const std::exception& error) {
+            said = std::string("other error: ") + error.what();
+         }
+      }
+      const ssize_t written = ::write(pipe_ends[1], said.data(), said.size());
+      ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+   }
+   ::close(pipe_ends[1]);
+   std::string said;
+   char buffer[256];
+   for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+   ::close(pipe_ends[0]);
+   int status = 0;
+   ASSERT_EQ(::waitpid(child, &status, 0), child);
+   EXPECT_EQ(said, "hardstock.txt: locked/: Permission denied");
+   EXPECT_EQ(Entries_Of(dir.Path()), before);
+   EXPECT_EQ(Entries_Of(dir / "locked"), locked);
+}
+
+// A journal that is a symbolic link lives in the file the link leads to:
+// it is written there, its directory is the one synced, and it is removed
+// from there, so that no link put back can bring it again. The link stays,
+// leading nowhere, and reads as no journal.
+TEST(Booking_Journal, A_Journal_That_Is_A_Link_Is_Made_And_Removed_Where_It_Lives) {
+   namespace Files_Testing = Runtime::Files::Testing;
+   Test_Support::Temp_Dir dir(true);
+   std::filesystem::create_directory("kept");
+   std::filesystem::create_symlink("kept/journal", "zem-booking.txt");
+   std::vector<std::string> synced;
+   Files_Testing::Call_Hook = [&](Files_Testing::File_Call call, const std::string& name) {
+      if (call == Files_Testing::File_Call::Sync) synced.push_back(name);
+      return 0;
+   };
+   Zem::Booking::Keep_In_Journal(Booking());
+   EXPECT_TRUE(std::filesystem::is_symlink("zem-booking.txt"));
+   EXPECT_EQ(Test_Support::Read_File("kept/journal"), Journal_Image(Booking()));
+   EXPECT_EQ(synced.back(), "kept/") << "the directory where the journal lives";
+   EXPECT_EQ(Zem::Booking::Read_Journal(), Booking());
+
+   synced.clear();
+   Zem::Booking::Finish_Journal();
+   Files_Testing::Call_Hook = nullptr;
+   EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(2));
+   EXPECT_FALSE(std::filesystem::exists("kept/journal"));
+   EXPECT_TRUE(std::filesystem::is_symlink("zem-booking.txt"));
+   EXPECT_EQ(synced.back(), "kept/") << "the removal's directory";
+   EXPECT_EQ(Zem::Booking::Read_Journal(), Journal_Record{});
+   // What the start made stays: no journal comes back to make it again.
+   Test_Support::Write_File("hardstock.txt", Stock_Table(3));
+   Zem::Booking::Finish_Journal();
+   EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(3));
 }
 
 }  // namespace

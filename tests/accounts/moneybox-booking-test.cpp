@@ -230,8 +230,14 @@ TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
       if (step == Files_Testing::Rewrite_Step::Rename) note("rename", file);
       return 0;
    };
+   // The voice file's sync is seen where the system is asked for it, so
+   // that no sync can go without the test seeing it go.
+   Files_Testing::Call_Hook = [&](Files_Testing::File_Call call, const std::string& file) {
+      if (call == Files_Testing::File_Call::Sync && file == "billed.txt") note("sync", file);
+      return 0;
+   };
    Files_Testing::Append_Hook = [&](Files_Testing::Append_Step step, const std::string& file) {
-      note(step == Files_Testing::Append_Step::Sync ? "sync" : "sync directory of", file);
+      if (step == Files_Testing::Append_Step::Sync_Directory) note("sync directory of", file);
       return 0;
    };
    struct Step {
@@ -257,6 +263,7 @@ TEST(Moneybox_Booking, Every_Write_Is_On_Disk_Before_The_Journal_Goes) {
    }
    Files_Testing::Rewrite_Hook = nullptr;
    Files_Testing::Append_Hook = nullptr;
+   Files_Testing::Call_Hook = nullptr;
    EXPECT_EQ(Accountant::Accounts.Invoices_Count, 2);
 }
 
@@ -527,7 +534,7 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
       const int hardware_last = Stocks::Hardware_Stocks.Last;
       const auto hardware = Stocks::Hardware_Stocks.Items;
       std::string paused;
-      box.Keys().On_Read([&] { paused = box.Grid().Row(1).substr(0, 14); });
+      box.Keys().On_Read([&] { paused = box.Grid().Row(1); });
       box.Keys().Type(u"k");
 
       int rewrites = 0;
@@ -540,7 +547,14 @@ TEST(Moneybox_Booking, A_Booking_That_Cannot_Be_Made_Whole_Pauses_And_Changes_No
       Runtime::Files::Testing::Rewrite_Hook = nullptr;
 
       EXPECT_EQ(box.Keys().Reads(), 1U) << "the error pause read a key";
-      EXPECT_EQ(paused, c.Deal_Out ? "Outvoice error" : "Invoice error ");
+      EXPECT_TRUE(paused.starts_with(c.Deal_Out ? "Outvoice error" : "Invoice error")) << paused;
+      // A voice file the booking cannot use is named, with the reason.
+      for (const char* file : {"billed.txt", "charged.txt"}) {
+         if (std::string_view(c.What).starts_with(file)) {
+            EXPECT_NE(paused.find(std::string(file) + ": Is a directory"), std::string::npos)
+                << paused;
+         }
+      }
       EXPECT_EQ(Files_Of(box.Directory()), files);
       EXPECT_EQ(box.Vars().Voice().Last(), 1) << "the voice stays";
       EXPECT_EQ(box.Grid().Text(22, 11, 3), "abc");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "accounts/booking-journal.hpp"
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
 #include "support/temp-dir.hpp"
@@ -56,7 +57,7 @@ TEST(Zem_Stocks_Manager, Save_Writes_Records_Up_To_Last_And_Load_Reads_Them_Back
    saved.Items[1] = Article(2, u"Bolts", 0.25F, 1999, 550);
    saved.Items[2] = Article(3, u"Not in use", 1.0F, 1, 1);
    saved.Last = 2;
-   Zem::Stocks_Manager::Save_Stock_Table(saved, "hardstock.txt");
+   Write_File("hardstock.txt", Zem::Stocks_Manager::Stock_File_Image(saved));
    EXPECT_EQ(Read_File("hardstock.txt").size(), 2 * Record_Size);
 
    Stock_Table_Record loaded(4);
@@ -107,11 +108,12 @@ TEST(Zem_Stocks_Manager, Files_That_Are_Not_Regular_And_Empty_Tables_Are_Left_Al
    EXPECT_EQ(table.Last, 1);
 
    Write_File("softstock.txt", "old records");
-   Stock_Table_Record empty(256);
-   Zem::Stocks_Manager::Save_Stock_Table(empty, "softstock.txt");
-   Zem::Stocks_Manager::Save_Stock_Table(empty, "other.txt");
+   std::filesystem::remove("hardstock.txt");
+   Zem::Stocks_Manager::Hardware_Stocks.Last = 0;
+   Zem::Stocks_Manager::Software_Stocks.Last = 0;
+   Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Write_Through_Journal);
    EXPECT_EQ(Read_File("softstock.txt"), "old records");
-   EXPECT_FALSE(std::filesystem::exists("other.txt"));
+   EXPECT_FALSE(std::filesystem::exists("hardstock.txt"));
 }
 
 TEST(Zem_Stocks_Manager, Save_And_Load_Stocks_Use_Both_Files) {
@@ -124,14 +126,14 @@ TEST(Zem_Stocks_Manager, Save_And_Load_Stocks_Use_Both_Files) {
    Hardware_Stocks.Last = 1;
    Software_Stocks.Last = 0;
    Write_File("softstock.txt", "");
-   Zem::Stocks_Manager::Save_Stocks();
+   Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Write_Through_Journal);
    EXPECT_EQ(Read_File("hardstock.txt").size(), Record_Size);
    EXPECT_EQ(Read_File("softstock.txt"), "");
 
    for (int i = 0; i < 3; ++i)
       Software_Stocks.Items[static_cast<std::size_t>(i)] = Article(i + 1, u"Tool", 1.0F, 1, 1);
    Software_Stocks.Last = 3;
-   Zem::Stocks_Manager::Save_Stocks();
+   Zem::Stocks_Manager::Save_Stocks(Zem::Booking::Write_Through_Journal);
    Hardware_Stocks.Last = 0;
    Software_Stocks.Last = 0;
    Zem::Stocks_Manager::Load_Stocks();

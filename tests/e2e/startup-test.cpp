@@ -229,6 +229,30 @@ TEST(Startup, A_Malformed_Data_File_Is_Named_In_The_Report) {
    }
 }
 
+// A journal whose write cannot be made where a link leads (into a
+// directory that is not there) is refused before the start writes
+// anything, "Archives" included: the report names the file and the
+// system's reason, and the directory is as it was.
+TEST(Startup, A_Refused_Journal_Makes_Not_Even_Archives) {
+   namespace fs = std::filesystem;
+   Workbench_Fixture fixture;
+   const auto dir = fixture.Directory();
+   // The form of the build before, without a checksum: an empty hardware
+   // table to write.
+   const std::string journal = "BOOKING\nWHOLE hardstock.txt \nEND\n";
+   Write_File(dir / "zem-booking.txt", journal);
+   fs::create_symlink("missing/hardstock.txt", dir / "hardstock.txt");
+   const auto before = Entries(dir);
+   auto result = fixture.Run({});
+   EXPECT_EQ(result.Status, 1);
+   EXPECT_TRUE(std::regex_match(
+       result.Err,
+       std::regex("raised USE_ERROR : hardstock\\.txt: missing/: No such file or directory\n")))
+       << result.Err;
+   EXPECT_EQ(Entries(dir), before);
+   EXPECT_EQ(Read_File(dir / "zem-booking.txt"), journal);
+}
+
 // What killed writes of an earlier run left is made good before the loads:
 // the journal of a booking cut short is finished, and the temporary files
 // of rewrites cut short are removed. A file of another name, or a link at

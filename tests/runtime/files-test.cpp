@@ -265,8 +265,6 @@ TEST(Files_Read, A_Data_File_That_Is_No_Regular_File_Is_An_Error_Not_A_Wait) {
       EXPECT_EQ(Message_Of<Runtime::Name_Error>([&] { Runtime::Files::Read_All(c.Name); }),
                 c.Message);
    }
-   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Runtime::Files::Append("fifo", "x"); }),
-             "fifo: Not a regular file");
 }
 
 TEST(Files_Read, A_Stream_The_User_Names_Is_Read_To_Its_End) {
@@ -309,22 +307,84 @@ TEST(Files_Read, A_Stream_Or_A_File_Longer_Than_Its_First_Buffer_Is_Read_Whole) 
 
 namespace {
 
-TEST(Files_Append, Appending_To_An_Existing_File_Only_Never_Makes_One) {
-   Temp_Dir dir(true);
-   Write_File("there", "a\n");
-   Runtime::Files::Append_Existing("there", "b\n");
-   EXPECT_EQ(Read_File("there"), "a\nb\n");
+using Runtime::Files::Answer_Enum;
 
-   EXPECT_EQ(Message_Of<Runtime::Name_Error>([] { Runtime::Files::Append_Existing("gone", "x"); }),
-             "gone: No such file or directory");
-   EXPECT_FALSE(fs::exists("gone"));
+// Every question has three answers, and an error of the system other than
+// "no such name" is never read as no: it is a failed check naming the file
+// and the system's reason.
+TEST(Files_Questions, An_Error_Is_Could_Not_Tell_Never_No) {
+   Temp_Dir dir(true);
+   Write_File("file", "12345");
    fs::create_directory("directory");
-   EXPECT_EQ(
-       Message_Of<Runtime::Use_Error>([] { Runtime::Files::Append_Existing("directory", "x"); }),
-       "directory: Is a directory");
-   // The creating form still makes the file.
-   Runtime::Files::Append("made", "c\n");
-   EXPECT_EQ(Read_File("made"), "c\n");
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   fs::create_symlink("file", "link");
+   fs::create_symlink("nowhere", "dangling");
+   struct Case {
+      const char* Name;
+      bool Failing;  // the stat fails with EIO
+      Answer_Enum Exists, Regular, Directory;
+      long Size;  // -1: none (not there); -2: Use_Error
+   } cases[] = {
+       {"file", false, Answer_Enum::YES, Answer_Enum::YES, Answer_Enum::NO, 5},
+       {"link", false, Answer_Enum::YES, Answer_Enum::YES, Answer_Enum::NO, 5},
+       {"directory", false, Answer_Enum::YES, Answer_Enum::NO, Answer_Enum::YES, -2},
+       {"fifo", false, Answer_Enum::YES, Answer_Enum::NO, Answer_Enum::NO, -2},
+       {"missing", false, Answer_Enum::NO, Answer_Enum::NO, Answer_Enum::NO, -1},
+       {"dangling", false, Answer_Enum::NO, Answer_Enum::NO, Answer_Enum::NO, -1},
+       {"file/under", false, Answer_Enum::NO, Answer_Enum::NO, Answer_Enum::NO, -1},
+       {"file", true, Answer_Enum::COULD_NOT_TELL, Answer_Enum::COULD_NOT_TELL,
+        Answer_Enum::COULD_NOT_TELL, -2},
+       {"missing", true, Answer_Enum::COULD_NOT_TELL, Answer_Enum::COULD_NOT_TELL,
+        Answer_Enum::COULD_NOT_TELL, -2},
+   };
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (c.Failing ? ", failing" : ""));
+      Testing::Call_Hook = [&](Testing::File_Call call, const std::string&) {
+         return c.Failing && call == Testing::File_Call::Stat ? EIO : 0;
+      };
+      EXPECT_EQ(Runtime::Files::Exists(c.Name).Answer, c.Exists);
+      EXPECT_EQ(Runtime::Files::Is_Regular_File(c.Name).Answer, c.Regular);
+      EXPECT_EQ(Runtime::Files::Is_Directory(c.Name).Answer, c.Directory);
+      if (c.Size == -2) {
+         EXPECT_THROW(Runtime::Files::Size_If_There(c.Name), Runtime::Use_Error);
+      } else {
+         EXPECT_EQ(Runtime::Files::Size_If_There(c.Name).value_or(-1), c.Size);
+      }
+      // Yes and no are told as they are; could not tell is a failed check.
+      const Runtime::Files::Answer_Record exists = Runtime::Files::Exists(c.Name);
+      if (c.Failing) {
+         EXPECT_EQ(Message_Of<Runtime::Use_Error>([&] { exists.Yes_Or_No(); }),
+                   std::string(c.Name) + ": Input/output error");
+      } else {
+         EXPECT_EQ(exists.Yes_Or_No(), c.Exists == Answer_Enum::YES);
+      }
+   }
+}
+
+// A link whose kind cannot be told is not taken for a plain file: the
+// rewrite would replace the link instead of the file it leads to.
+TEST(Files_Questions, A_Rewrite_Through_A_Link_It_Cannot_Tell_Fails_And_Changes_Nothing) {
+   Temp_Dir dir(true);
+   Write_File("target", "old");
+   fs::create_symlink("target", "link");
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   Testing::Call_Hook = [](Testing::File_Call call, const std::string& name) {
+      return call == Testing::File_Call::Stat && name == "link" ? EIO : 0;
+   };
+   EXPECT_EQ(Message_Of<Runtime::Use_Error>([] { Write_Whole("link", "new"); }),
+             "link: Input/output error");
+   EXPECT_THROW(Runtime::Files::Final_Target("link"), Runtime::Use_Error);
+   Testing::Call_Hook = nullptr;
+   EXPECT_TRUE(fs::is_symlink("link"));
+   EXPECT_EQ(Read_File("target"), "old");
+   EXPECT_EQ(Entries(dir.Path()).size(), 2U);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -39,6 +41,34 @@ TEST(Persistent, Missing_File_Leaves_Value_Short_File_Is_End_Error) {
    Write_File("sum", std::string("\x01\x02\x03", 3));
    EXPECT_THROW(sum.Read(), Runtime::End_Error);
    EXPECT_EQ(sum.Value(), 7);
+}
+
+// A file the system cannot tell is there is no missing file: a counter
+// read as missing would keep its value and number two voices alike.
+TEST(Persistent, A_File_That_Cannot_Be_Told_There_Is_An_Error_Naming_It) {
+   Temp_Dir dir(true);
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   for (const bool there : {false, true}) {
+      SCOPED_TRACE(there ? "there" : "not there");
+      if (there) Write_File("sum", std::string("\x05\x00\x00\x00", 4));
+      Runtime::Persistent<std::int32_t> sum("sum", 7);
+      Testing::Call_Hook = [](Testing::File_Call call, const std::string& name) {
+         return call == Testing::File_Call::Stat && name == "sum" ? EIO : 0;
+      };
+      try {
+         sum.Read();
+         ADD_FAILURE() << "read as missing";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), "sum: Input/output error");
+      }
+      Testing::Call_Hook = nullptr;
+      EXPECT_EQ(sum.Value(), 7);
+      sum.Read();
+      EXPECT_EQ(sum.Value(), there ? 5 : 7);
+   }
 }
 
 TEST(Persistent, Stored_Value_Out_Of_Range_Is_Refused_And_Leaves_Value) {

@@ -68,4 +68,41 @@ TEST(Rewrite_Leftovers, Only_Temporary_Files_Of_The_Named_Files_Are_Removed) {
    EXPECT_TRUE(fs::is_directory(directory));
 }
 
+// The sweep removes only what it knows to be a leftover regular file: a
+// directory it cannot list, or a leftover whose kind it cannot tell, fails
+// it by name, and nothing is removed on a guess. A directory that is not
+// there holds none.
+TEST(Rewrite_Leftovers, What_The_Sweep_Cannot_Tell_Fails_It_By_Name) {
+   namespace Testing = Runtime::Files::Testing;
+   struct Case {
+      const char* What;
+      Testing::File_Call Call;
+      std::string Name;
+      std::string Message;
+   } cases[] = {
+       {"the directory cannot be listed", Testing::File_Call::Open, ".", ".: Input/output error"},
+       {"the leftover's kind cannot be told", Testing::File_Call::Stat,
+        "zem-logs.txt.new-a8Fq2ZkR0pWm", "zem-logs.txt.new-a8Fq2ZkR0pWm: Input/output error"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      Write_File("zem-logs.txt.new-a8Fq2ZkR0pWm", "half");
+      Testing::Call_Hook = [&](Testing::File_Call call, const std::string& name) {
+         return call == c.Call && name == c.Name ? EIO : 0;
+      };
+      try {
+         Runtime::Files::Remove_Rewrite_Leftovers({"zem-logs.txt", "Archives/Projects.lst"});
+         ADD_FAILURE() << "no error";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), c.Message);
+      }
+      Testing::Call_Hook = nullptr;
+      EXPECT_TRUE(fs::exists("zem-logs.txt.new-a8Fq2ZkR0pWm"));
+      // Mended, the sweep removes it; "Archives" is not there at all.
+      Runtime::Files::Remove_Rewrite_Leftovers({"zem-logs.txt", "Archives/Projects.lst"});
+      EXPECT_FALSE(fs::exists("zem-logs.txt.new-a8Fq2ZkR0pWm"));
+   }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "runtime/whole-append.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -161,6 +162,37 @@ TEST(Files_Append_Whole, A_Directory_That_Cannot_Be_Synced_Fails_The_Write_But_F
       }
       EXPECT_FALSE(std::filesystem::exists(name)) << "written, then removed, all the same";
    }
+}
+
+TEST(Files_Append_Existing, Appends_To_A_Regular_File_And_Never_Makes_One) {
+   Temp_Dir dir(true);
+   Write_File("there", "a\n");
+   Runtime::Files::Append_Existing("there", "b\n");
+   EXPECT_EQ(Read_File("there"), "a\nb\n");
+   std::filesystem::create_directory("directory");
+   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+   struct Case {
+      const char* Name;
+      const char* Message;  // of a Name_Error for "gone", else of a Use_Error
+   } cases[] = {
+       {"gone", "gone: No such file or directory"},
+       {"directory", "directory: Is a directory"},
+       {"fifo", "fifo: Not a regular file"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      try {
+         Runtime::Files::Append_Existing(c.Name, "x");
+         ADD_FAILURE() << "no error";
+      } catch (const Runtime::Name_Error& error) {
+         EXPECT_EQ(std::string(c.Name), "gone");
+         EXPECT_EQ(error.Message(), c.Message);
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_NE(std::string(c.Name), "gone");
+         EXPECT_EQ(error.Message(), c.Message);
+      }
+   }
+   EXPECT_FALSE(std::filesystem::exists("gone"));
 }
 
 }  // namespace
