@@ -272,20 +272,15 @@ void Activity_Process::Close_The_Balance() const {
    }
 }
 
-void Activity_Process::On_Handle_Key(char16_t key) {
+void Activity_Process::On_Handle_Key(char32_t key) {
    if (!fits_) return;
    if (!Runtime::Is_Control(key)) {
-      if (Terminal::Take_Typed_Key(date_text_, key, Date_Capacity())) {
-         date_text_ += key;
-         // A high half is drawn with its low half, the very next key.
-         if (!Runtime::Is_High_Surrogate(key)) Draw_Date_Line();
-      }
+      if (Terminal::Type_Key(date_text_, key, Date_Capacity())) Draw_Date_Line();
       return;
    }
    switch (key) {
       case Delete:
-         date_text_.resize(date_text_.size() -
-                           Runtime::Last_Character_Length(date_text_, date_text_.size()));
+         Runtime::Erase_Character(date_text_);
          break;
       case Line_Feed:
          if (const auto typed = Runtime::Calendar::Try_Value(Runtime::Narrow(date_text_))) {

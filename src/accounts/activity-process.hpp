@@ -84,7 +84,7 @@ class Activity_Process final : public Mode_Task {
    Activity_Process(All_Mode& owner, App_Record& state, Clock_Reader clock = nullptr);
 
  private:
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
 
    void Place_Windows(int column);

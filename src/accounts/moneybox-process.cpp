@@ -9,6 +9,7 @@
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
 
@@ -79,7 +80,7 @@ void Moneybox_Process::Refresh() {
 
 // Every failure of a key ends in the error pause, and the mode goes on.
 // Only the end of input goes to the key loop, which knows what to do.
-void Moneybox_Process::On_Handle_Key(char16_t key) {
+void Moneybox_Process::On_Handle_Key(char32_t key) {
    try {
       if (vars_.Line_Entry) {
          Line_Number_Key(key);
@@ -92,11 +93,10 @@ void Moneybox_Process::On_Handle_Key(char16_t key) {
    }
 }
 
-void Moneybox_Process::Form_Key(char16_t key) {
+void Moneybox_Process::Form_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
       if (Zem::Forms::Type(vars_.Form, key, Zem::Rovane::Moneybox_Field_Limit)) {
-         // A high half is drawn with its low half, the very next key.
-         if (!Runtime::Is_High_Surrogate(key)) screen_.Echo_Fields(View());
+         screen_.Echo_Fields(View());
       } else {
          Ring_Bell();
       }
@@ -182,28 +182,20 @@ void Moneybox_Process::Book() {
    }
 }
 
-void Moneybox_Process::Line_Number_Key(char16_t key) {
+void Moneybox_Process::Line_Number_Key(char32_t key) {
    if (key >= u'0' && key <= u'9') {
-      if (vars_.Line_Num_Count < Line_Num_Digits) {
-         vars_.Line_Num_Text[static_cast<std::size_t>(vars_.Line_Num_Count)] = key;
-         ++vars_.Line_Num_Count;
+      if (Terminal::Type_Key(vars_.Line_Num_Text, vars_.Line_Num_Count, key, Line_Num_Digits)) {
          screen_.Echo_Line_Number(View());
-      } else {
-         Ring_Bell();
       }
       return;
    }
    if (!Runtime::Is_Control(key)) {
-      // One bell for a character beyond U+FFFF, at its high half.
-      if (!Runtime::Is_Low_Surrogate(key)) Ring_Bell();
+      Ring_Bell();
       return;
    }
    switch (key) {
       case Backspace:
-         if (vars_.Line_Num_Count > 0) {
-            --vars_.Line_Num_Count;
-            vars_.Line_Num_Text[static_cast<std::size_t>(vars_.Line_Num_Count)] = u' ';
-         }
+         Runtime::Erase_Character(vars_.Line_Num_Text, vars_.Line_Num_Count);
          break;
       case Line_Feed:
          Removal_Step();

@@ -74,7 +74,7 @@ class Moneybox_Process final : public Mode_Task {
    const Moneybox_Variables& Variables() const { return vars_; }
 
  private:
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Page_Down() override;
    void On_Page_Up() override;
@@ -83,10 +83,10 @@ class Moneybox_Process final : public Mode_Task {
 
    static constexpr Entry REFRESH = First_Own_Request;
 
-   void Form_Key(char16_t key);
+   void Form_Key(char32_t key);
    void Field_Step();
    void Book();
-   void Line_Number_Key(char16_t key);
+   void Line_Number_Key(char32_t key);
    void Removal_Step();
    void End_Line_Entry();
    void Empty_Voices();

@@ -173,7 +173,7 @@ void Stocks_Process::Draw_Screen(Title title, bool typed_number) {
    if (line_entry_) Draw_Line_Prompt(typed_number);
 }
 
-void Stocks_Process::On_Handle_Key(char16_t key) {
+void Stocks_Process::On_Handle_Key(char32_t key) {
    if (!fits_) return;
    if (line_entry_) {
       Line_Key(key);
@@ -182,7 +182,7 @@ void Stocks_Process::On_Handle_Key(char16_t key) {
    }
 }
 
-void Stocks_Process::Form_Key(char16_t key) {
+void Stocks_Process::Form_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
       if (!Forms::Type(stock_form_, key, Field_Limit)) Zem::ANSI::Console::Bell();
    } else {
@@ -255,12 +255,9 @@ void Stocks_Process::Leave_Line_Entry() {
    line_num_text_.clear();
 }
 
-void Stocks_Process::Line_Key(char16_t key) {
+void Stocks_Process::Line_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (!Terminal::Take_Typed_Key(line_num_text_, key, Line_Num_Limit)) return;
-      line_num_text_ += key;
-      // A high half is drawn with its low half, the very next key.
-      if (Runtime::Is_High_Surrogate(key)) return;
+      if (!Terminal::Type_Key(line_num_text_, key, Line_Num_Limit)) return;
       line_window_.Draw();
       Draw_Line_Prompt(true);
       return;
@@ -281,13 +278,7 @@ void Stocks_Process::Line_Key(char16_t key) {
          Leave_Line_Entry();
          break;
       case Delete:
-         if (line_num_text_.empty()) {
-            Zem::ANSI::Console::Bell();
-         } else {
-            line_num_text_.resize(
-                line_num_text_.size() -
-                Runtime::Last_Character_Length(line_num_text_, line_num_text_.size()));
-         }
+         if (!Runtime::Erase_Character(line_num_text_)) Terminal::Refuse_Key();
          break;
       case Tab:
          Switch_Table();

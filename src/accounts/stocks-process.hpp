@@ -52,7 +52,7 @@ class Stocks_Process final : public Mode_Task {
  private:
    enum Own_Request : Entry { REFRESH = First_Own_Request };
 
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Page_Down() override;
    void On_Page_Up() override;
@@ -69,8 +69,8 @@ class Stocks_Process final : public Mode_Task {
    void Draw_Form(Title title);
    void Draw_Line_Prompt(bool typed_number) const;
 
-   void Form_Key(char16_t key);
-   void Line_Key(char16_t key);
+   void Form_Key(char32_t key);
+   void Line_Key(char32_t key);
    void Book_Form();
    void Error_Pause();
    void Leave_Line_Entry();

@@ -17,32 +17,14 @@ void Draw_Field(const Form_Field_Record& Field, const Windows::Window_Record& Wi
    Window.Put_Text_At(Field.Line, Field.Column, ANSI::Console::Color_Enum::WHITE, Field.Typed());
 }
 
-bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit) {
-   if (Limit < 0 || Limit > Field_Capacity || Field.Last < 0 || Field.Last > Field_Capacity) {
-      throw Runtime::Constraint_Error();
-   }
-   switch (Runtime::Typing(Field.Typed(), Character, static_cast<std::size_t>(Limit))) {
-      case Runtime::Typing_Enum::FULL:
-         return false;
-      case Runtime::Typing_Enum::DROPPED:
-         return true;
-      case Runtime::Typing_Enum::TAKEN:
-         break;
-   }
-   Field.Text[static_cast<std::size_t>(Field.Last)] = Character;
-   ++Field.Last;
-   return true;
+bool Type_Field(Form_Field_Record& Field, char32_t Character, int Limit) {
+   if (Limit < 0 || Limit > Field_Capacity) throw Runtime::Constraint_Error();
+   return Runtime::Type_Character(Field.Text, Field.Last, Character,
+                                  static_cast<std::size_t>(Limit));
 }
 
 void Erase_Field(Form_Field_Record& Field) {
-   if (Field.Last <= 0) return;
-   if (Field.Last > Field_Capacity) throw Runtime::Constraint_Error();
-   for (auto n =
-            Runtime::Last_Character_Length(Field.Typed(), static_cast<std::size_t>(Field.Last));
-        n > 0; --n) {
-      --Field.Last;
-      Field.Text[static_cast<std::size_t>(Field.Last)] = u' ';
-   }
+   Runtime::Erase_Character(Field.Text, Field.Last);
 }
 
 }  // namespace Zem::Forms

@@ -85,23 +85,22 @@ void Draw_Texts(const Form_Record<N>& Form, const Windows::Window_Record& Window
    For_Each_Drawn(Form, [&Window](const Form_Field_Record& field) { Draw_Field(field, Window); });
 }
 
-// Appends the character to the selected field unless it already holds Limit
-// characters (a form's limit, at most Field_Capacity); false, with nothing
-// changed, when it is full. A character beyond U+FFFF comes as its two
-// halves, one call each, and takes two of the Limit places: the high half
-// is refused without room for both, and the low half of a refused one is
-// dropped (true, nothing changed: the refusal was told with its high half). Constraint_Error for a
-// limit outside 0 .. Field_Capacity or a selected number beyond N.
-bool Type_Field(Form_Field_Record& Field, char16_t Character, int Limit);
+// Appends the character to the selected field unless it would then hold
+// more than Limit units (a form's limit, at most Field_Capacity); false,
+// with nothing changed, when it does not fit. A character beyond U+FFFF
+// takes two of the Limit places, and goes in whole or not at all.
+// Constraint_Error for a limit outside 0 .. Field_Capacity or a selected
+// number beyond N.
+bool Type_Field(Form_Field_Record& Field, char32_t Character, int Limit);
 
 template <std::size_t N>
-bool Type(Form_Record<N>& Form, char16_t Character, int Limit) {
+bool Type(Form_Record<N>& Form, char32_t Character, int Limit) {
    if (Form.Selected > N) throw Runtime::Constraint_Error();
    return Type_Field(Form.Fields[Form.Selected], Character, Limit);
 }
 
-// Blanks the selected field's last character (both halves of a pair);
-// nothing in an empty field.
+// Blanks the selected field's last whole character; nothing in an empty
+// field.
 void Erase_Field(Form_Field_Record& Field);
 
 template <std::size_t N>

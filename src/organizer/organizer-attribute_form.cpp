@@ -66,7 +66,7 @@ void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* 
    }
 }
 
-void Organizer_Process::Attribute_Form_Key(char16_t key) {
+void Organizer_Process::Attribute_Form_Key(char32_t key) {
    auto& form = vars_.Attribute_Form;
    if (form.Selected == 0 || form.Selected > 2) return;
    auto& field = form.Fields[form.Selected];
@@ -75,8 +75,6 @@ void Organizer_Process::Attribute_Form_Key(char16_t key) {
          failed_ = true;
          return;
       }
-      // A high half is drawn with its low half, the very next key.
-      if (Runtime::Is_High_Surrogate(key)) return;
       Draw_Attribute_Fields();
    } else if (key == Enter) {
       if (field.Last == 0) {

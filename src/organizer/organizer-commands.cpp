@@ -29,39 +29,20 @@ std::optional<std::int64_t> Integer_Argument(std::u16string_view argument) {
 
 }  // namespace
 
-void Organizer_Process::Command_Line_Key(char16_t key) {
+void Organizer_Process::Command_Line_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      const std::u16string_view typed(vars_.Command_Line.data(),
-                                      static_cast<std::size_t>(vars_.Command_Last));
-      const auto room = static_cast<std::size_t>(vars_.Command_Max);
-      if (Runtime::Typing(typed, key, room) == Runtime::Typing_Enum::DROPPED) return;
-      if (Runtime::Typing(typed, key, room) == Runtime::Typing_Enum::FULL || Line_Is_Full(key)) {
-         // A pair that is too wide takes its high half back with it.
-         if (Runtime::Is_Low_Surrogate(key)) Erase_Last_Character();
+      // The bell comes with the key's other failures, once.
+      if (Line_Is_Full(key) ||
+          !Runtime::Type_Character(vars_.Command_Line, vars_.Command_Last, key,
+                                   static_cast<std::size_t>(vars_.Command_Max))) {
          failed_ = true;
-         return;
       }
-      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = key;
-      ++vars_.Command_Last;
    } else if (key == Delete) {
-      if (vars_.Command_Last == 0) {
-         failed_ = true;
-         return;
-      }
-      Erase_Last_Character();
+      if (!Runtime::Erase_Character(vars_.Command_Line, vars_.Command_Last)) failed_ = true;
    } else if (key == Enter) {
       Run_Line();
    } else if (key == Ctrl_L) {
       Redraw_Screen();
-   }
-}
-
-void Organizer_Process::Erase_Last_Character() {
-   const std::u16string_view typed(vars_.Command_Line.data(),
-                                   static_cast<std::size_t>(vars_.Command_Last));
-   for (auto n = Runtime::Last_Character_Length(typed, typed.size()); n > 0; --n) {
-      --vars_.Command_Last;
-      vars_.Command_Line[static_cast<std::size_t>(vars_.Command_Last)] = u' ';
    }
 }
 

@@ -81,7 +81,7 @@ void Organizer_Process::Draw_Entry_Form(bool texts) {
        Open_Entry_Form(), [this](const Zem::Forms::Form_Field_Record& f) { Draw_Form_Field(f); });
 }
 
-void Organizer_Process::Entry_Form_Key(char16_t key) {
+void Organizer_Process::Entry_Form_Key(char32_t key) {
    auto& form = Open_Entry_Form();
    const int count = Zem::Rovane::Layout_Of(*Zem::Rovane::Form_Of(vars_.Form_Class)).Count;
    if (form.Selected < 1 || form.Selected > count) throw Runtime::Constraint_Error();
@@ -91,8 +91,6 @@ void Organizer_Process::Entry_Form_Key(char16_t key) {
          failed_ = true;
          return;
       }
-      // A high half is drawn with its low half, the very next key.
-      if (Runtime::Is_High_Surrogate(key)) return;
       Zem::Forms::For_Each_Drawn(
           form, [this](const Zem::Forms::Form_Field_Record& f) { Draw_Form_Field(f); });
    } else if (key == Enter) {

@@ -179,15 +179,11 @@ void Organizer_Process::Draw_Prompt(bool with_line) const {
 
 // The line with the key typed after it must still be drawn whole: the
 // prefix and the typed characters count as the fitting call shows them (a
-// wide character takes two columns). The high half of a pair is measured
-// with its low half, the next key, which takes it back if the pair does not
-// fit: a character above U+FFFF can take no column at all.
-bool Organizer_Process::Line_Is_Full(char16_t key) const {
-   if (vars_.Command_Last >= vars_.Command_Max) return true;
-   if (Runtime::Is_High_Surrogate(key)) return false;
+// wide character takes two columns).
+bool Organizer_Process::Line_Is_Full(char32_t key) const {
    std::u16string text = Prompt_Prefix();
    text.append(vars_.Command_Line, 0, static_cast<std::size_t>(vars_.Command_Last));
-   text += key;
+   Runtime::Append_Character(text, key);
    return Zem::ANSI::Windows::Room_Needed(text) > Command_Inside();
 }
 
@@ -257,26 +253,23 @@ void Organizer_Process::On_Page_Up() {
    Ring_If_Failed();
 }
 
-void Organizer_Process::On_Handle_Key(char16_t key) {
-   // The high half of a character beyond U+FFFF is drawn with its low half,
-   // the very next key: never half a character on the screen.
-   const bool drawn = !Runtime::Is_High_Surrogate(key);
+void Organizer_Process::On_Handle_Key(char32_t key) {
    // A pending ATTRIBUTE command wins over an open entry form.
    if (vars_.Last_Command == Organizer_Command_Enum::ATTRIBUTE) {
       Step([&] { Attribute_Form_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      if (drawn) Step([&] { Attribute_Tail(); });
+      Step([&] { Attribute_Tail(); });
    } else if (vars_.Form_Class == Zem::Class_Enum::NONE) {
       Step([&] { Command_Line_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      if (drawn) Step([&] { Command_Tail(); });
+      Step([&] { Command_Tail(); });
    } else {
       Step([&] { Entry_Form_Key(key); });
       Ring_If_Failed();
       Release_Caller();
-      if (drawn) Step([&] { Entry_Form_Tail(); });
+      Step([&] { Entry_Form_Tail(); });
    }
    Ring_If_Failed();
 }

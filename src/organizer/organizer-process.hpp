@@ -140,7 +140,7 @@ class Organizer_Process final : public Mode_Task {
  private:
    enum Own_Request : Entry { INSPECT = First_Own_Request };
 
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Suspend(bool was_active) override;
    void On_Page_Down() override;
@@ -160,7 +160,7 @@ class Organizer_Process final : public Mode_Task {
    void Ring_If_Failed();
 
    // Keys, by state.
-   void Command_Line_Key(char16_t key);
+   void Command_Line_Key(char32_t key);
    // The command line's Enter and Ctrl-L, and its commands.
    void Run_Line();
    void Redraw_Screen();
@@ -176,11 +176,11 @@ class Organizer_Process final : public Mode_Task {
    // Rewrites "zem-organizer.txt" from the tree; on a refusal the old file
    // stays whole, the bell is due, and False comes back.
    bool Rewrite_File();
-   void Attribute_Form_Key(char16_t key);
+   void Attribute_Form_Key(char32_t key);
    // The entry forms: MAKE's opening, their keys, and the item they build.
    void Open_Form(std::u16string_view argument, bool has_argument);
    Zem::Rovane::Entry_Form_Record& Open_Entry_Form();
-   void Entry_Form_Key(char16_t key);
+   void Entry_Form_Key(char32_t key);
    void Finish_Form(Zem::Rovane::Entry_Form_Record& form);
    void Entry_Form_Tail();
    void Draw_Form_Field(const Zem::Forms::Form_Field_Record& field) const;
@@ -209,9 +209,9 @@ class Organizer_Process final : public Mode_Task {
    void Draw_Shown_Item() const;
    // Columns inside Command_Window, the room of the prompt line.
    long Command_Inside() const;
-   bool Line_Is_Full(char16_t key) const;
-   // Takes the typed line's last character off (both halves of a pair).
-   void Erase_Last_Character();
+   // Whether the prompt line, with Key typed after it, would be wider than
+   // the window.
+   bool Line_Is_Full(char32_t key) const;
 
    Organizer_Screen Organizer;
    Organizer_Variables vars_;

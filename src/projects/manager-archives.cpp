@@ -59,7 +59,7 @@ bool Manager_Process::Move_Directory(const std::string& from, const std::string&
    return false;
 }
 
-void Manager_Process::Projects_List_Key(char16_t key) {
+void Manager_Process::Projects_List_Key(char32_t key) {
    auto& selection = vars_.Selection;
    if (key == Backspace) {
       Archive_Project();
@@ -87,7 +87,7 @@ void Manager_Process::Projects_List_Key(char16_t key) {
    vars_.State = Manager_State_Enum::NEW_PROJECT_FORM;
 }
 
-void Manager_Process::Archives_Key(char16_t key) {
+void Manager_Process::Archives_Key(char32_t key) {
    if (key == Tab) {
       if (vars_.Selection.Archives_Cursor && !State.Archives.Projects.empty()) {
          const int number = Number_At(*vars_.Selection.Archives_Cursor);

@@ -83,19 +83,15 @@ void Manager_Process::Reset_New_Project_Form() {
        std::make_shared<Zem::Project::Project_Record>(Zem::Project::Project_Components);
 }
 
-void Manager_Process::New_Project_Form_Key(char16_t key) {
+void Manager_Process::New_Project_Form_Key(char32_t key) {
    auto& form = vars_.New_Project_Form;
    auto& field = form.Fields.at(form.Current_Field);
    if (!Runtime::Is_Control(key)) {
-      if (!Terminal::Take_Typed_Key(std::u16string_view(field.Field_Value)
-                                        .substr(0, static_cast<std::size_t>(field.Field_Length)),
-                                    key, static_cast<std::size_t>(Zem::Rovane::Field_Value_Last))) {
+      if (!Terminal::Type_Key(field.Field_Value, field.Field_Length, key,
+                              static_cast<std::size_t>(Zem::Rovane::Field_Value_Last)) ||
+          Too_Small()) {
          return;
       }
-      field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = key;
-      ++field.Field_Length;
-      // A high half is drawn with its low half, the very next key.
-      if (Runtime::Is_High_Surrogate(key) || Too_Small()) return;
       field.Field_Window.Draw();
       Zem::Rovane::Draw_Form_Fields(form);
       Zem::Rovane::Put_Current_Field(form);
@@ -103,15 +99,8 @@ void Manager_Process::New_Project_Form_Key(char16_t key) {
    }
    switch (key) {
       case Backspace:
-         if (field.Field_Length > 0) {
-            for (auto n = Runtime::Last_Character_Length(
-                     field.Field_Value, static_cast<std::size_t>(field.Field_Length));
-                 n > 0; --n) {
-               --field.Field_Length;
-               field.Field_Value.at(static_cast<std::size_t>(field.Field_Length)) = u' ';
-            }
-         } else {
-            Zem::ANSI::Console::Bell();
+         if (!Runtime::Erase_Character(field.Field_Value, field.Field_Length)) {
+            Terminal::Refuse_Key();
          }
          break;
       case Enter:
@@ -158,26 +147,14 @@ void Manager_Process::Add_Library(Zem::Rovane::Form_Field_Record& field) {
    field.Field_Length = 0;
 }
 
-void Manager_Process::Line_Number_Key(char16_t key) {
+void Manager_Process::Line_Number_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (!Terminal::Take_Typed_Key(std::u16string_view(vars_.Line_Digits)
-                                        .substr(0, static_cast<std::size_t>(vars_.Digit_Count)),
-                                    key, static_cast<std::size_t>(Line_Digits_Last))) {
+      if (!Terminal::Type_Key(vars_.Line_Digits, vars_.Digit_Count, key,
+                              static_cast<std::size_t>(Line_Digits_Last))) {
          return;
       }
-      vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = key;
-      ++vars_.Digit_Count;
    } else if (key == Backspace) {
-      if (vars_.Digit_Count > 0) {
-         for (auto n = Runtime::Last_Character_Length(vars_.Line_Digits,
-                                                      static_cast<std::size_t>(vars_.Digit_Count));
-              n > 0; --n) {
-            --vars_.Digit_Count;
-            vars_.Line_Digits.at(static_cast<std::size_t>(vars_.Digit_Count)) = u' ';
-         }
-      } else {
-         Zem::ANSI::Console::Bell();
-      }
+      if (!Runtime::Erase_Character(vars_.Line_Digits, vars_.Digit_Count)) Terminal::Refuse_Key();
    } else if (key == Enter) {
       const auto number = Line_Number(std::u16string_view(vars_.Line_Digits)
                                           .substr(0, static_cast<std::size_t>(vars_.Digit_Count)));

@@ -82,7 +82,7 @@ void Manager_Process::On_Wake_Up(int column, bool was_active) {
    });
 }
 
-void Manager_Process::On_Handle_Key(char16_t key) {
+void Manager_Process::On_Handle_Key(char32_t key) {
    Serve([&] {
       using enum Manager_State_Enum;
       switch (vars_.State) {

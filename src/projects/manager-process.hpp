@@ -109,7 +109,7 @@ class Manager_Process final : public Mode_Task {
       PROJECTS_KEY,  // a key of the projects view, which may have opened another
    };
 
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Page_Down() override;
    void On_Page_Up() override;
@@ -140,8 +140,8 @@ class Manager_Process final : public Mode_Task {
    bool Too_Small() const;
 
    // manager-archives.cpp
-   void Projects_List_Key(char16_t key);
-   void Archives_Key(char16_t key);
+   void Projects_List_Key(char32_t key);
+   void Archives_Key(char32_t key);
    void Unarchive(int number);
    bool Move_Directory(const std::string& from, const std::string& to);
    bool Move_Archive_Back(int number);
@@ -156,16 +156,16 @@ class Manager_Process final : public Mode_Task {
    Zem::Rovane::Project_Form_Record Default_Details_Form() const;
 
    // manager-form_keys.cpp
-   void New_Project_Form_Key(char16_t key);
-   void Line_Number_Key(char16_t key);
+   void New_Project_Form_Key(char32_t key);
+   void Line_Number_Key(char32_t key);
    void Add_Library(Zem::Rovane::Form_Field_Record& field);
    Zem::Rovane::Project_Form_Record Default_Form() const;
    void Reset_New_Project_Form();
    void Create_Project();
 
    // manager-project_keys.cpp
-   void Project_Console_Key(char16_t key);
-   void Project_Details_Key(char16_t key);
+   void Project_Console_Key(char32_t key);
+   void Project_Details_Key(char32_t key);
    void Leave_Project_View();
    void Run_Project_Command();
    bool Build(const std::string& text);

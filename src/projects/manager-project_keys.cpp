@@ -73,26 +73,13 @@ void Blank_Command_Line(Manager_Variables& vars) {
 // A printable key is typed at the end of the line, a bell past its last
 // column; Backspace takes the last one back. Whether the key was one of
 // those.
-bool Edit_Command_Line(Manager_Variables& vars, char16_t key) {
+bool Edit_Command_Line(Manager_Variables& vars, char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (Terminal::Take_Typed_Key(std::u16string_view(vars.Command_Line)
-                                       .substr(0, static_cast<std::size_t>(vars.Command_Length)),
-                                   key, static_cast<std::size_t>(Command_Line_Last))) {
-         vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = key;
-         ++vars.Command_Length;
-      }
+      Terminal::Type_Key(vars.Command_Line, vars.Command_Length, key,
+                         static_cast<std::size_t>(Command_Line_Last));
       return true;
    }
-   if (key == Backspace && vars.Command_Length > 0) {
-      for (auto n = Runtime::Last_Character_Length(vars.Command_Line,
-                                                   static_cast<std::size_t>(vars.Command_Length));
-           n > 0; --n) {
-         --vars.Command_Length;
-         vars.Command_Line.at(static_cast<std::size_t>(vars.Command_Length)) = u' ';
-      }
-      return true;
-   }
-   return false;
+   return key == Backspace && Runtime::Erase_Character(vars.Command_Line, vars.Command_Length);
 }
 
 // The mode shown beside the manager draws itself again over what the
@@ -110,7 +97,7 @@ void Wake_Side_Mode(App_Record& state) {
 
 }  // namespace
 
-void Manager_Process::Project_Console_Key(char16_t key) {
+void Manager_Process::Project_Console_Key(char32_t key) {
    if (Edit_Command_Line(vars_, key)) return;
    switch (key) {
       case Backspace:
@@ -138,7 +125,7 @@ void Manager_Process::Project_Console_Key(char16_t key) {
    }
 }
 
-void Manager_Process::Project_Details_Key(char16_t key) {
+void Manager_Process::Project_Details_Key(char32_t key) {
    if (Edit_Command_Line(vars_, key)) return;
    switch (key) {
       case Backspace:

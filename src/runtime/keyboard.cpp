@@ -56,10 +56,10 @@ int Keyboard::Read_Byte() {
    }
 }
 
-char16_t Keyboard::Get_Key() {
+char32_t Keyboard::Get_Key() {
    std::lock_guard lock(mutex_);
    if (stopped_) throw End_Error();
-   char16_t key = 0;
+   char32_t key = 0;
    if (decoder_.Has_Pending() && decoder_.Feed_Pending(key)) return key;
    for (;;) {
       int byte = Read_Byte();
@@ -78,7 +78,7 @@ char16_t Keyboard::Get_Key() {
 
 std::string Key_Source::Get_Byte_Line() {
    std::u16string line;
-   for (char16_t key = Get_Key(); key != u'\n'; key = Get_Key()) line += key;
+   for (char32_t key = Get_Key(); key != U'\n'; key = Get_Key()) Append_Character(line, key);
    return Encode_UTF8(line);
 }
 

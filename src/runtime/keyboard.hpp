@@ -1,8 +1,9 @@
 #pragma once
 // The one keyboard reader. It owns standard input: it reads one byte at a
-// time, without waiting for a line end, and decodes UTF-8 into wide
-// characters. Whoever needs a key (the key loop, a mode that reads a few keys
-// itself while the loop waits on it) asks this reader, never the descriptor.
+// time, without waiting for a line end, and decodes UTF-8 into whole
+// characters: a character beyond U+FFFF is one key, as any other. Whoever needs a key (the key
+// loop, a mode that reads a few keys itself while the loop waits on it) asks this reader, never the
+// descriptor.
 
 #include <atomic>
 #include <mutex>
@@ -17,9 +18,9 @@ namespace Runtime {
 class Key_Source {
  public:
    virtual ~Key_Source() = default;
-   // The next key, one wide character (a character beyond 16 bits comes as
-   // its two halves in a row). Raises End_Error at end of input.
-   virtual char16_t Get_Key() = 0;
+   // The next key, one whole character (never half of a pair). Raises
+   // End_Error at end of input.
+   virtual char32_t Get_Key() = 0;
    // The characters up to the next line feed (not included), as UTF-8. End
    // of input raises End_Error.
    virtual std::string Get_Byte_Line();
@@ -36,14 +37,12 @@ class Keyboard final : public Key_Source {
    Keyboard(const Keyboard&) = delete;
    Keyboard& operator=(const Keyboard&) = delete;
 
-   // Blocks until a whole character has arrived. A character beyond 16 bits
-   // comes as the two keys of its surrogate pair, the high half first, the
-   // low half on the very next call, without waiting. An invalid UTF-8
+   // Blocks until a whole character has arrived. An invalid UTF-8
    // sequence and a sequence cut short by the end of input each come back
    // as one U+FFFD, an ordinary key. At end of input, and on a read error
    // other than an interruption (a closed or hung-up terminal), raises
    // End_Error. One caller at a time reads; the others wait.
-   char16_t Get_Key() override;
+   char32_t Get_Key() override;
    // The bytes up to the next line feed, exactly as they came: a line is
    // 8-bit text, not decoded. End of input before the line feed raises
    // End_Error.

@@ -1,7 +1,5 @@
 #include "runtime/wide-text.hpp"
 
-#include <utility>
-
 #include "runtime/errors.hpp"
 
 namespace Runtime {
@@ -124,9 +122,26 @@ char* Put_Latin1_UTF8(char* out, std::string_view text) {
    return out;
 }
 
-std::string Encode_UTF8(char16_t character) {
-   char bytes[Max_UTF8_Per_Wide];
-   return std::string(bytes, Put_UTF8(bytes, character));
+std::string Encode_UTF8(char32_t character) {
+   char16_t units[2];
+   return Encode_UTF8(std::u16string_view(units, Put_Character(units, character)));
+}
+
+void Append_Character(std::u16string& text, char32_t character) {
+   char16_t units[2];
+   text.append(units, Put_Character(units, character));
+}
+
+bool Type_Character(std::u16string& text, char32_t character, std::size_t room) {
+   if (text.size() + Units_Of(character) > room) return false;
+   Append_Character(text, character);
+   return true;
+}
+
+bool Erase_Character(std::u16string& text) {
+   if (text.empty()) return false;
+   text.resize(text.size() - Last_Character_Length(text, text.size()));
+   return true;
 }
 
 std::string Encode_UTF8(std::u16string_view text) {
@@ -182,21 +197,13 @@ std::u16string Widen(std::string_view text) {
    return wide;
 }
 
-bool UTF8_Decoder::Feed(unsigned char byte, char16_t& out) {
+bool UTF8_Decoder::Feed(unsigned char byte, char32_t& out) {
    if (needed_ > 0) {
       if ((byte & 0xC0) == 0x80) {
          code_ = (code_ << 6) | (byte & 0x3F);
          if (--needed_ > 0) return false;
          char32_t minimum = length_ == 2 ? 0x80 : length_ == 3 ? 0x800 : 0x10000;
-         bool bad = code_ < minimum || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF);
-         if (bad) {
-            out = Replacement_Character;
-         } else if (code_ > 0xFFFF) {
-            out = High_Surrogate_Of(code_);
-            pending_unit_ = Low_Surrogate_Of(code_);
-         } else {
-            out = static_cast<char16_t>(code_);
-         }
+         out = code_ < minimum || !Is_Character(code_) ? Replacement_Character : code_;
          return true;
       }
       // The sequence is broken: report it, keep this byte for a fresh start.
@@ -222,11 +229,7 @@ bool UTF8_Decoder::Feed(unsigned char byte, char16_t& out) {
    return false;
 }
 
-bool UTF8_Decoder::Feed_Pending(char16_t& out) {
-   if (pending_unit_ != 0) {
-      out = std::exchange(pending_unit_, char16_t{0});
-      return true;
-   }
+bool UTF8_Decoder::Feed_Pending(char32_t& out) {
    if (pending_byte_ < 0) return false;
    unsigned char byte = static_cast<unsigned char>(pending_byte_);
    pending_byte_ = -1;

@@ -5,9 +5,15 @@
 // character (Latin-1). All UTF-8 decoding and encoding of the program
 // happens here.
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "runtime/errors.hpp"
 
 namespace Runtime {
 
@@ -53,21 +59,69 @@ constexpr std::u16string_view Whole_Prefix(std::u16string_view text, std::size_t
    return text.substr(0, count);
 }
 
-// Typing a key at the end of a text that holds at most Room units. A
-// character beyond U+FFFF comes as two keys in a row, its high half first:
-// that half is taken only with room for both, the low half only right after
-// the high half that waits for it (its room is kept), and a low half whose
-// high half was refused is dropped, the refusal told once. Erasing takes
-// Last_Character_Length units off the end: the pair whole.
-enum class Typing_Enum : unsigned char { TAKEN, FULL, DROPPED };
-constexpr Typing_Enum Typing(std::u16string_view text, char16_t key, std::size_t room) {
-   if (Is_Low_Surrogate(key)) {
-      return !text.empty() && Is_High_Surrogate(text.back()) && text.size() < room
-                 ? Typing_Enum::TAKEN
-                 : Typing_Enum::DROPPED;
+// The units typed into a buffer, checked: Constraint_Error for a count
+// outside it.
+template <std::integral Count>
+std::size_t Typed_Count(std::span<const char16_t> units, Count count) {
+   if (std::cmp_less(count, 0) || std::cmp_greater(count, units.size())) throw Constraint_Error();
+   return static_cast<std::size_t>(count);
+}
+
+// A Unicode character: a code up to U+10FFFF that is not half of a pair.
+constexpr bool Is_Character(char32_t code) {
+   return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+// How many units a character takes in wide text: 2 beyond U+FFFF, 1
+// otherwise (a code that is no character goes in as U+FFFD).
+constexpr std::size_t Units_Of(char32_t character) {
+   return character > 0xFFFF && Is_Character(character) ? 2 : 1;
+}
+// The character that starts at text[at], a pair taken whole (a lone half
+// as itself). At must lie in text.
+constexpr char32_t Character_At(std::u16string_view text, std::size_t at) {
+   return Character_Length(text, at) == 2 ? Pair_Code_Point(text[at], text[at + 1]) : text[at];
+}
+// Writes the units of Character from Out on, its pair beyond U+FFFF; a code
+// that is no character is written as U+FFFD. Returns the end.
+constexpr char16_t* Put_Character(char16_t* out, char32_t character) {
+   if (!Is_Character(character)) character = Replacement_Character;
+   if (character > 0xFFFF) {
+      *out++ = High_Surrogate_Of(character);
+      *out++ = Low_Surrogate_Of(character);
+   } else {
+      *out++ = static_cast<char16_t>(character);
    }
-   return text.size() + (Is_High_Surrogate(key) ? 2 : 1) <= room ? Typing_Enum::TAKEN
-                                                                 : Typing_Enum::FULL;
+   return out;
+}
+void Append_Character(std::u16string& text, char32_t character);
+
+// Typing at the end of a text that holds at most Room units: a character
+// goes in whole, or, when not all its units fit, not at all (false, the
+// text as it was). Erasing takes the last whole character (false when the
+// text is empty). Both exist for a text that grows and shrinks and for a
+// buffer of fixed size whose first Count units are typed and whose other
+// units are blank; a Room beyond the buffer is the buffer's size, and a
+// Count outside it is a Constraint_Error.
+bool Type_Character(std::u16string& text, char32_t character, std::size_t room);
+bool Erase_Character(std::u16string& text);
+
+template <std::integral Count>
+bool Type_Character(std::span<char16_t> units, Count& count, char32_t character, std::size_t room) {
+   const std::size_t used = Typed_Count(units, count);
+   if (used + Units_Of(character) > std::min(room, units.size())) return false;
+   count = static_cast<Count>(Put_Character(units.data() + used, character) - units.data());
+   return true;
+}
+
+template <std::integral Count>
+bool Erase_Character(std::span<char16_t> units, Count& count) {
+   const std::size_t used = Typed_Count(units, count);
+   if (used == 0) return false;
+   const std::size_t kept = used - Last_Character_Length({units.data(), used}, used);
+   std::fill(units.begin() + static_cast<std::ptrdiff_t>(kept),
+             units.begin() + static_cast<std::ptrdiff_t>(used), u' ');
+   count = static_cast<Count>(kept);
+   return true;
 }
 
 // Decodes UTF-8. A character beyond U+FFFF becomes its surrogate pair. An
@@ -80,7 +134,8 @@ std::u16string Decode_UTF8(std::string_view bytes);
 std::string Decode_UTF8_To_Latin1(std::string_view bytes);
 
 std::string Encode_UTF8(std::u16string_view text);
-std::string Encode_UTF8(char16_t character);
+// One character: a code that is no character as U+FFFD.
+std::string Encode_UTF8(char32_t character);
 // The same, appended to Bytes.
 void Append_UTF8(std::string& bytes, std::u16string_view text);
 
@@ -128,30 +183,26 @@ std::string Latin1_To_UTF8(std::string_view text);
 std::string Narrow(std::u16string_view text);
 
 // A control character: C0 (0 .. 31), DEL (127) or C1 (128 .. 159).
-constexpr bool Is_Control(char16_t character) {
+constexpr bool Is_Control(char32_t character) {
    return character <= 31 || (character >= 127 && character <= 159);
 }
 std::u16string Widen(std::string_view text);
 
 // Incremental decoder for a byte stream (the keyboard): feed one byte at a
-// time; a completed character, or U+FFFD for a broken sequence, is returned.
-// A character beyond U+FFFF comes out as its surrogate pair: the high half
-// when its last byte is fed, the low half held for the next call of
-// Feed_Pending, so the two always come one right after the other.
+// time; a completed character, or U+FFFD for a broken sequence, is returned
+// whole, a character beyond U+FFFF included.
 class UTF8_Decoder {
  public:
-   // Returns true and sets `out` when a character (or the high half of one)
-   // is complete. A byte that breaks a pending sequence yields U+FFFD for the
-   // sequence; the byte itself is then kept and decoded anew by the next
-   // call of Feed_Pending.
-   bool Feed(unsigned char byte, char16_t& out);
-   // A low half or a byte is held back: Feed_Pending comes before the next byte.
-   bool Has_Pending() const { return pending_unit_ != 0 || pending_byte_ >= 0; }
-   // The low half held back, else the byte held back decoded now.
-   bool Feed_Pending(char16_t& out);
+   // Returns true and sets `out` when a character is complete. A byte that
+   // breaks a pending sequence yields U+FFFD for the sequence; the byte
+   // itself is then kept and decoded anew by the next call of Feed_Pending.
+   bool Feed(unsigned char byte, char32_t& out);
+   // A byte is held back: Feed_Pending comes before the next byte.
+   bool Has_Pending() const { return pending_byte_ >= 0; }
+   // The byte held back decoded now.
+   bool Feed_Pending(char32_t& out);
    bool In_Sequence() const { return needed_ > 0; }
-   // The byte held back, or -1; the decoder then starts afresh (a low half
-   // held back, which no byte stands for alone, is dropped).
+   // The byte held back, or -1; the decoder then starts afresh.
    int Take_Pending_Byte() {
       int byte = pending_byte_;
       *this = UTF8_Decoder{};
@@ -163,7 +214,6 @@ class UTF8_Decoder {
    int needed_ = 0;
    int length_ = 0;
    int pending_byte_ = -1;
-   char16_t pending_unit_ = 0;  // the low half of a pair, or 0
 };
 
 }  // namespace Runtime

@@ -1,21 +1,17 @@
 #include "terminal/typed-key.hpp"
 
-#include "runtime/wide-text.hpp"
 #include "terminal/zem-ansi-console.hpp"
 
 namespace Terminal {
 
-bool Take_Typed_Key(std::u16string_view text, char16_t key, std::size_t room) {
-   switch (Runtime::Typing(text, key, room)) {
-      case Runtime::Typing_Enum::FULL:
-         Zem::ANSI::Console::Bell();
-         return false;
-      case Runtime::Typing_Enum::DROPPED:
-         return false;
-      case Runtime::Typing_Enum::TAKEN:
-         break;
-   }
-   return true;
+void Refuse_Key() {
+   Zem::ANSI::Console::Bell();
+}
+
+bool Type_Key(std::u16string& text, char32_t key, std::size_t room) {
+   if (Runtime::Type_Character(text, key, room)) return true;
+   Refuse_Key();
+   return false;
 }
 
 }  // namespace Terminal

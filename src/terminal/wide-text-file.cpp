@@ -99,9 +99,9 @@ Read_Result Read_One(int fd, const std::string& name, bool wait, unsigned char& 
 // Decodes one character. A waiting read waits for every byte of it; a
 // read that does not wait leaves an unfinished sequence in the decoder for
 // the next call. The end of the input inside a sequence gives U+FFFD once.
-std::optional<char16_t> Wide_Text_File::Read_Character(bool wait) {
+std::optional<char32_t> Wide_Text_File::Read_Character(bool wait) {
    if (fd_ < 0) throw Runtime::Use_Error();
-   char16_t character;
+   char32_t character;
    if (decoder_.Has_Pending() && decoder_.Feed_Pending(character)) return character;
    for (;;) {
       unsigned char byte;
@@ -122,11 +122,11 @@ std::optional<char16_t> Wide_Text_File::Read_Character(bool wait) {
    }
 }
 
-char16_t Wide_Text_File::Get() {
+char32_t Wide_Text_File::Get() {
    return *Read_Character(true);
 }
 
-std::optional<char16_t> Wide_Text_File::Get_Immediate() {
+std::optional<char32_t> Wide_Text_File::Get_Immediate() {
    return Read_Character(false);
 }
 

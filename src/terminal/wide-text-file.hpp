@@ -34,12 +34,13 @@ class Wide_Text_File final : public Runtime::Sink {
    // Writes the bytes with one call. Use_Error on a closed file or a failed write.
    void Write(std::string_view bytes) override;
 
-   // The next character, waiting for it: End_Error at the end of the input,
+   // The next character, whole (a character beyond U+FFFF is one), waiting
+   // for it: End_Error at the end of the input,
    // Use_Error on a closed file or a failed read.
-   char16_t Get();
+   char32_t Get();
    // The next character if one is waiting now; nothing otherwise (also at the
    // end of the input). Never waits.
-   std::optional<char16_t> Get_Immediate();
+   std::optional<char32_t> Get_Immediate();
 
    // The process's standard input, not owned: closing it does nothing.
    static Wide_Text_File& Standard_Input();
@@ -47,7 +48,7 @@ class Wide_Text_File final : public Runtime::Sink {
  private:
    Wide_Text_File(int fd, bool owned, std::string name)
        : fd_(fd), owned_(owned), name_(std::move(name)) {}
-   std::optional<char16_t> Read_Character(bool wait);
+   std::optional<char32_t> Read_Character(bool wait);
 
    int fd_ = -1;
    bool owned_ = true;

@@ -88,9 +88,9 @@ constexpr Scan_Entry Grey_Codes[] = {
 };
 
 template <std::size_t N>
-bool Look_Up(const Scan_Entry (&table)[N], char16_t code, Keystroke_Record& stroke) {
+bool Look_Up(const Scan_Entry (&table)[N], char32_t code, Keystroke_Record& stroke) {
    for (const Scan_Entry& entry : table) {
-      if (entry.Code == code) {
+      if (static_cast<char32_t>(entry.Code) == code) {
          stroke.Key = entry.Key;
          stroke.Modifier = entry.Modifier;
          return true;
@@ -115,11 +115,11 @@ constexpr char16_t Lead_Ignored = 240;
 
 Keystroke_Record Read_Keystroke(File_Type& input) {
    Keystroke_Record stroke;
-   std::optional<char16_t> first = input.Get_Immediate();
+   std::optional<char32_t> first = input.Get_Immediate();
    if (!first) return stroke;
    stroke.Char = *first;
    if (*first == Lead_Grey || *first == Lead_Extended) {
-      std::optional<char16_t> code = input.Get_Immediate();
+      std::optional<char32_t> code = input.Get_Immediate();
       if (!code) return stroke;
       stroke.Special = *first == Lead_Grey ? Decode_Grey_Scan_Code(*code, stroke)
                                            : Decode_Extended_Scan_Code(*code, stroke);
@@ -152,7 +152,7 @@ void Key_Code_Text::Append(std::u16string_view text) {
    Length += static_cast<int>(text.size());
 }
 
-bool Decode_Extended_Scan_Code(char16_t code, Keystroke_Record& stroke) {
+bool Decode_Extended_Scan_Code(char32_t code, Keystroke_Record& stroke) {
    if (code >= 59 && code <= 68) {
       Set(stroke, Offset(KEY_F1, code - 59), NO_MODIFIER_KEY);
    } else if (code >= 84 && code <= 93) {
@@ -167,11 +167,11 @@ bool Decode_Extended_Scan_Code(char16_t code, Keystroke_Record& stroke) {
    return true;
 }
 
-bool Decode_Grey_Scan_Code(char16_t code, Keystroke_Record& stroke) {
+bool Decode_Grey_Scan_Code(char32_t code, Keystroke_Record& stroke) {
    return Look_Up(Grey_Codes, code, stroke);
 }
 
-bool Decode_Plain_Character(char16_t code, Keystroke_Record& stroke) {
+bool Decode_Plain_Character(char32_t code, Keystroke_Record& stroke) {
    switch (code) {
       case 8:
          Set(stroke, KEY_BACKSPACE, NO_MODIFIER_KEY);
@@ -203,16 +203,16 @@ bool Decode_Plain_Character(char16_t code, Keystroke_Record& stroke) {
    return true;
 }
 
-char16_t Get() {
+char32_t Get() {
    return File_Type::Standard_Input().Get();
 }
-char16_t Get(File_Type& file) {
+char32_t Get(File_Type& file) {
    return file.Get();
 }
-std::optional<char16_t> Get_Immediate() {
+std::optional<char32_t> Get_Immediate() {
    return File_Type::Standard_Input().Get_Immediate();
 }
-std::optional<char16_t> Get_Immediate(File_Type& file) {
+std::optional<char32_t> Get_Immediate(File_Type& file) {
    return file.Get_Immediate();
 }
 Keystroke_Record Get_Keystroke() {

@@ -157,7 +157,7 @@ enum class Modifier_Enum : std::uint8_t { NO_MODIFIER_KEY, SHIFT_KEY, CTRL_KEY, 
 struct Keystroke_Record {
    Key_Enum Key = Key_Enum::KEY_F1;  // no meaning unless Special
    Modifier_Enum Modifier = Modifier_Enum::NO_MODIFIER_KEY;
-   char16_t Char = 0;     // the first character read (0 or 224 for a two-character code)
+   char32_t Char = 0;     // the first character read (0 or 224 for a two-character code)
    bool Special = false;  // the character or scan code was found in the decoding tables
    bool Plain = false;    // a character was read and it was none of 0, 224 and 240
    bool operator==(const Keystroke_Record&) const = default;
@@ -179,11 +179,11 @@ struct Key_Code_Text {
 BRACKMOOR_DECLARE_ERROR(Illegal_Keystroke, "ZEM.ANSI.CONSOLE.ILLEGAL_KEYSTROKE");
 
 // One wide character, waiting for it (End_Error at the end of the input).
-char16_t Get();
-char16_t Get(File_Type& file);
+char32_t Get();
+char32_t Get(File_Type& file);
 // A wide character if one is waiting; never waits.
-std::optional<char16_t> Get_Immediate();
-std::optional<char16_t> Get_Immediate(File_Type& file);
+std::optional<char32_t> Get_Immediate();
+std::optional<char32_t> Get_Immediate(File_Type& file);
 // One key code, read without waiting.
 Keystroke_Record Get_Keystroke();
 Keystroke_Record Get_Keystroke(File_Type& file);
@@ -191,9 +191,9 @@ Keystroke_Record Get_Keystroke(File_Type& file);
 // The decoding tables of Get_Keystroke: codes after a lead 0, codes after a
 // lead 224, and plain characters. Each sets Key and Modifier of the stroke
 // and tells whether the code was found.
-bool Decode_Extended_Scan_Code(char16_t code, Keystroke_Record& stroke);
-bool Decode_Grey_Scan_Code(char16_t code, Keystroke_Record& stroke);
-bool Decode_Plain_Character(char16_t code, Keystroke_Record& stroke);
+bool Decode_Extended_Scan_Code(char32_t code, Keystroke_Record& stroke);
+bool Decode_Grey_Scan_Code(char32_t code, Keystroke_Record& stroke);
+bool Decode_Plain_Character(char32_t code, Keystroke_Record& stroke);
 
 // The reassignment code of the pair, or Illegal_Keystroke. This table is
 // not derived from the decoding tables and does not always agree with them.

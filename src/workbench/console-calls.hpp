@@ -9,7 +9,7 @@ namespace Brackmoor {
 class Console_Calls {
  public:
    virtual ~Console_Calls() = default;
-   virtual void Handle_Key(char16_t key) = 0;
+   virtual void Handle_Key(char32_t key) = 0;
    virtual Zem::Mode_Enum Get_Mode() = 0;
    virtual void Escape() = 0;
    virtual void Switch_Mode(Zem::Mode_Enum mode) = 0;

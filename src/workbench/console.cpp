@@ -109,7 +109,7 @@ void Console_Process::Halt() {
    });
 }
 
-void Console_Process::Handle_Key(char16_t key) {
+void Console_Process::Handle_Key(char32_t key) {
    Call(HANDLE_KEY, [this, key] { Task_Of(state_.Current_Mode.load()).Handle_Key(key); });
 }
 

@@ -27,7 +27,7 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
    void Start();  // the shell current, the library beside it, every mode suspended
    void Halt();   // timers folded, every mode halted; the console ends
 
-   void Handle_Key(char16_t key) override;
+   void Handle_Key(char32_t key) override;
    Zem::Mode_Enum Get_Mode() override;
    void Escape() override;
    void Switch_Mode(Zem::Mode_Enum mode) override;

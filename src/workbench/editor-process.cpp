@@ -11,7 +11,7 @@ constexpr char16_t Ctrl_D = 4;
 Editor_Process::Editor_Process(All_Mode& owner, App_Record& state)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true) {}
 
-void Editor_Process::On_Handle_Key(char16_t key) {
+void Editor_Process::On_Handle_Key(char32_t key) {
    if (key != Ctrl_D) return;
    using Zem::Mode_Enum;
    State.Side_Mode = State.Current_Mode.load();

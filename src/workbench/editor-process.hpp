@@ -12,7 +12,7 @@ class Editor_Process final : public Mode_Task {
    Editor_Process(All_Mode& owner, App_Record& state);
 
  private:
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int /*column*/, bool /*was_active*/) override {}
 };
 

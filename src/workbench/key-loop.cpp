@@ -13,7 +13,7 @@ namespace {
 using Zem::Mode_Enum;
 using Zem::Terminal_Enum;
 
-constexpr char16_t ESC = 27;
+constexpr char32_t ESC = 27;
 
 class Key_Loop {
  public:
@@ -51,7 +51,7 @@ class Key_Loop {
    // One turn: one key, or one escape sequence. True when quitting is confirmed.
    bool Turn() {
       Mode_Enum mode = console_.Get_Mode();
-      char16_t first = keys_.Get_Key();
+      char32_t first = keys_.Get_Key();
       if (first != ESC) {
          if (mode == Mode_Enum::QUIT) console_.Switch_Mode(Mode_Enum::NONE);
          console_.Set_Escape_Flag(false);
@@ -60,7 +60,7 @@ class Key_Loop {
          return false;
       }
       console_.Set_Escape_Flag(true);
-      char16_t second = keys_.Get_Key();
+      char32_t second = keys_.Get_Key();
       if (second == ESC) return Double_Escape(mode);
 
       // An Escape followed by another key: while the quit question is shown
@@ -117,9 +117,9 @@ class Key_Loop {
       return false;
    }
 
-   void Decode_XTERM(char16_t second) {
+   void Decode_XTERM(char32_t second) {
       if (second == u'O') {
-         char16_t third = keys_.Get_Key();
+         char32_t third = keys_.Get_Key();
          console_.Set_Escape_Flag(false);
          switch (third) {
             case u'P':
@@ -147,9 +147,9 @@ class Key_Loop {
 
    // The Linux console has no ESC O sequences: an ESC O is dropped and what
    // follows it arrives as ordinary keys.
-   void Decode_LINUX(char16_t second) {
+   void Decode_LINUX(char32_t second) {
       if (second == u'[') {
-         char16_t third = keys_.Get_Key();
+         char32_t third = keys_.Get_Key();
          console_.Set_Escape_Flag(false);
          Sequence(third, Terminal_Enum::LINUX);
       } else {
@@ -159,11 +159,11 @@ class Key_Loop {
 
    // What ESC [ followed by `third` does. A dropped key is, as a rule, the
    // final '~' of the sequence.
-   void Sequence(char16_t third, Terminal_Enum term) {
+   void Sequence(char32_t third, Terminal_Enum term) {
       const bool linux_console = term == Terminal_Enum::LINUX;
       switch (third) {
          case u'1': {
-            char16_t fourth = keys_.Get_Key();
+            char32_t fourth = keys_.Get_Key();
             if (linux_console) {
                switch (fourth) {
                   case u'7':
@@ -205,7 +205,7 @@ class Key_Loop {
             break;
          }
          case u'2': {
-            char16_t fourth = keys_.Get_Key();
+            char32_t fourth = keys_.Get_Key();
             switch (fourth) {
                case u'0':
                   Switch_And_Drop(Mode_Enum::LOG);
@@ -283,7 +283,7 @@ class Key_Loop {
             }
             break;
          case u'[': {
-            char16_t fourth = keys_.Get_Key();
+            char32_t fourth = keys_.Get_Key();
             if (linux_console) {
                switch (fourth) {
                   case u'A':
@@ -324,7 +324,7 @@ class Key_Loop {
 
    // A sequence the tables do not know: the visible modes rotate and its
    // last key goes to the current mode.
-   void Undecoded(char16_t third) {
+   void Undecoded(char32_t third) {
       console_.Escape();
       Quit_Armed = false;
       console_.Handle_Key(third);

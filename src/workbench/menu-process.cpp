@@ -163,7 +163,7 @@ void Menu_Process::Rebuild_Project_Entries() {
    }
 }
 
-void Menu_Process::On_Handle_Key(char16_t key) {
+void Menu_Process::On_Handle_Key(char32_t key) {
    if (key == u'\n') {
       if (!showing_projects_) {
          if (selected_ == 1) {

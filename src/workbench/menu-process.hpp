@@ -62,7 +62,7 @@ class Menu_Process final : public Mode_Task {
    Menu_Process(All_Mode& owner, App_Record& state, Menu_Platform platform = {});
 
  private:
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Line_Up() override;
    void On_Line_Down() override;

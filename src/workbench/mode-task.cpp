@@ -45,7 +45,7 @@ void Mode_Task::Draw_Title(int screen_column, std::u16string_view title) {
    Zem::ANSI::Console::Put(1, screen_column, title);
 }
 
-void Mode_Task::Handle_Key(char16_t key) {
+void Mode_Task::Handle_Key(char32_t key) {
    Request_Call(HANDLE_KEY, [this, key] { On_Handle_Key(key); });
 }
 

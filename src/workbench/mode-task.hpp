@@ -57,8 +57,9 @@ class Mode_Task : public Runtime::Task {
    ~Mode_Task() override;
 
    // The requests, called from other threads; each returns when the mode
-   // has finished it (or released its caller early).
-   void Handle_Key(char16_t key);
+   // has finished it (or released its caller early). A key is one whole
+   // character, never half of a pair.
+   void Handle_Key(char32_t key);
    void Wake_Up(int column);
    void Suspend();
    void Page_Down();
@@ -77,7 +78,7 @@ class Mode_Task : public Runtime::Task {
 
    // What the mode does with each request, in its own thread. The defaults
    // accept and do nothing. `Was_Active` tells the state before the request.
-   virtual void On_Handle_Key(char16_t /*key*/) {}
+   virtual void On_Handle_Key(char32_t /*key*/) {}
    virtual void On_Wake_Up(int column, bool was_active) = 0;
    virtual void On_Suspend(bool /*was_active*/) {}
    virtual void On_Page_Down() {}

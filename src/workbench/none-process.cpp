@@ -59,7 +59,7 @@ None_Process::~None_Process() {
 
 // ------------------------------------------------------------ line editing
 
-void None_Process::On_Handle_Key(char16_t key) {
+void None_Process::On_Handle_Key(char32_t key) {
    switch (key) {
       case Delete:
          Backspace();
@@ -85,30 +85,21 @@ void None_Process::On_Handle_Key(char16_t key) {
    Add_Character(key);
 }
 
-void None_Process::Add_Character(char16_t key) {
+void None_Process::Add_Character(char32_t key) {
    {
       std::lock_guard lock(shared_.Line_Lock);
-      // A low half whose high half is not waiting has nothing to join.
-      if (Runtime::Is_Low_Surrogate(key) &&
-          (shared_.Line.empty() || !Runtime::Is_High_Surrogate(shared_.Line.back()))) {
-         key = 0;
-      } else {
-         shared_.Line += key;
-         shared_.Erase_Length = shared_.Line.size();
-      }
+      Runtime::Append_Character(shared_.Line, key);
+      shared_.Erase_Length = shared_.Line.size();
    }
    Release_Caller();
-   // The high half of a character beyond U+FFFF is drawn with its low
-   // half, the very next key.
-   if (key != 0 && !Runtime::Is_High_Surrogate(key)) Redraw();
+   Redraw();
 }
 
 void None_Process::Backspace() {
    {
       std::lock_guard lock(shared_.Line_Lock);
       shared_.Erase_Length = shared_.Line.size();
-      shared_.Line.resize(shared_.Line.size() -
-                          Runtime::Last_Character_Length(shared_.Line, shared_.Line.size()));
+      Runtime::Erase_Character(shared_.Line);
    }
    Redraw();
    Release_Caller();

@@ -42,14 +42,14 @@ class None_Process final : public Mode_Task {
    static constexpr int History_Max = 2048;
 
  private:
-   void On_Handle_Key(char16_t key) override;
+   void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Suspend(bool was_active) override;
    void On_Line_Up() override;
    void On_Line_Down() override;
    void On_Halt() override;
 
-   void Add_Character(char16_t key);
+   void Add_Character(char32_t key);
    void Backspace();
    void Clear_Screen();
    void Complete();

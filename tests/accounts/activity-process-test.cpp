@@ -9,6 +9,7 @@
 #include "support/environment-set.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/temp-dir.hpp"
 #include "support/test-workbench.hpp"
 
@@ -216,7 +217,7 @@ class Activity_Test : public Voice_Tables {
    ~Activity_Test() override { Zem::Balance::Balance.Assign({}); }
 
    void Type(const std::u16string& keys) {
-      for (char16_t key : keys) activity->Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys)) activity->Handle_Key(key);
    }
    // Row R of the list, its seven columns joined by "|".
    std::string Row(int row) const {

@@ -13,6 +13,7 @@
 #include "moneybox-test-support.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/hostile-texts.hpp"
+#include "support/scripted-keys.hpp"
 
 namespace {
 
@@ -38,7 +39,9 @@ Zem::Rovane::Moneybox_Form Form_Of(std::u16string_view name, std::u16string_view
    const std::u16string_view texts[] = {name, price, quantity, rate};
    for (std::uint8_t k = 1; k <= 4; ++k) {
       form.Selected = k;
-      for (char16_t c : texts[k - 1]) Zem::Forms::Type(form, c, Zem::Forms::Field_Capacity);
+      for (char32_t c : Test_Support::Keys_Of(texts[k - 1])) {
+         Zem::Forms::Type(form, c, Zem::Forms::Field_Capacity);
+      }
    }
    return form;
 }

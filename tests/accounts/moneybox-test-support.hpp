@@ -80,7 +80,7 @@ class Moneybox {
 
    void Wake(int column = 0) { Mode().Wake_Up(column); }
    void Press(std::u16string_view keys) {
-      for (char16_t key : keys) Mode().Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys)) Mode().Handle_Key(key);
    }
    // The four fields and Enter after each: one line added.
    void Add_Line(std::u16string_view name, std::u16string_view price, std::u16string_view quantity,

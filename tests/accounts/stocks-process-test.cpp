@@ -62,7 +62,7 @@ class Stocks_Test : public ::testing::Test {
    }
 
    void Type(const std::u16string& keys_typed) {
-      for (char16_t key : keys_typed) stocks->Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys_typed)) stocks->Handle_Key(key);
    }
    // Row R of the list from its first column on: the number, then the name
    // from screen column 11, the quantity from 39, the amounts from 55 and 71.

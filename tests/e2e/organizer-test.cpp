@@ -353,6 +353,10 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
          Enter_Line(session, text);
       }
       Enter_Line(session, "MAKE UNIVERSE");
+      // Typed, a character beyond U+FFFF is one character: Backspace takes
+      // it back whole, so three of them leave the field empty.
+      session.Type("\xf0\x9f\x98\x80x\xf0\x9f\x98\x80");
+      session.Send_Keys({"BSpace", "BSpace", "BSpace"});
       Enter_Line(session, "Zoë Ωmega");
       Enter_Line(session, "LIST");
       ASSERT_TRUE(session.Wait_For([](const std::string& s) {

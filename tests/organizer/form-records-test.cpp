@@ -124,23 +124,19 @@ TEST_F(Form_Records, Typing_Stops_At_The_Form_Limit_And_Erasing_Gives_Back_Blank
    }
 }
 
-// A character beyond U+FFFF comes as its two halves, two keys: it is taken
+// A character beyond U+FFFF takes two of a field's places: it is taken
 // whole or not at all, and erased whole.
-TEST_F(Form_Records, A_Pair_Is_Typed_And_Erased_As_One_Character) {
+TEST_F(Form_Records, A_Character_Beyond_16_Bits_Is_Typed_And_Erased_Whole) {
    Form_Record<1> form;
    Reset(form, Form_Layout<1>{std::nullopt, Field_Place{1, 1}});
-   const std::u16string_view smile = u"\U0001F600";
-   for (char16_t half : smile) ASSERT_TRUE(Type(form, half, 4));
+   ASSERT_TRUE(Type(form, U'\U0001F600', 4));
    ASSERT_TRUE(Type(form, u'a', 4));
    EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
-   // One place is left: the high half is refused, its low half dropped.
-   EXPECT_FALSE(Type(form, smile[0], 4));
-   EXPECT_TRUE(Type(form, smile[1], 4));
+   // One place is left: refused, nothing of it taken.
+   EXPECT_FALSE(Type(form, U'\U0001F600', 4));
    EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
-   // A low half alone has nothing to join.
+   EXPECT_EQ(form.Fields[1].Text[3], u' ');
    Erase(form);
-   EXPECT_TRUE(Type(form, smile[1], 4));
-   EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600");
    Erase(form);
    EXPECT_EQ(form.Fields[1].Last, 0);
    EXPECT_EQ(form.Fields[1].Text[0], u' ');

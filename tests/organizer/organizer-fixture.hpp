@@ -12,6 +12,7 @@
 #include "organizer/organizer-process.hpp"
 #include "support/fake-modes.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/test-workbench.hpp"
 
 namespace {
@@ -50,12 +51,12 @@ struct Organizer_Test : ::testing::Test {
       bench.app.Organizer.Current = root;
    }
    // A key, then a call that waits for its redraw to end.
-   void Key(char16_t key) {
+   void Key(char32_t key) {
       organizer->Handle_Key(key);
       organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
    }
    void Type(std::u16string_view keys) {
-      for (char16_t key : keys) Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys)) Key(key);
    }
    template <typename F>
    void With_Variables(F look) {

@@ -371,13 +371,13 @@ TEST_F(Organizer_Test, The_Prompt_Stops_Growing_At_The_Command_Window_Edge) {
    // Characters of no width take no column: the full line still takes them,
    // on the last character typed.
    Key(u'q');
-   for (const char16_t key : {u'\u0301', u'\xDB40', u'\xDD01'}) Key(key);  // U+E0101 a pair
+   Type(u"\u0301\U000E0101");
    EXPECT_EQ(grid.Bells(), 1);
    With_Variables([](Organizer_Variables& v) { EXPECT_EQ(v.Command_Last, 50); });
    EXPECT_EQ(grid.At(28, 59).Char, u'q');
    EXPECT_EQ(grid.At(28, 59).Marks, u"\u0301\U000E0101");
-   // A wide one rings, its high half taken back with it.
-   for (const char16_t key : {u'\xD83D', u'\xDE00'}) Key(key);  // U+1F600
+   // A wide one rings, and nothing of it is taken.
+   Key(U'\U0001F600');
    EXPECT_EQ(grid.Bells(), 2);
    With_Variables([](Organizer_Variables& v) { EXPECT_EQ(v.Command_Last, 50); });
 }

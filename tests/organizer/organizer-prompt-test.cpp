@@ -16,6 +16,7 @@
 #include "runtime/wide-text.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/test-workbench.hpp"
 #include "terminal/column-widths.hpp"
 
@@ -70,7 +71,7 @@ struct Organizer_Prompt_Test : ::testing::Test {
    }
    // Keys, then a call that waits for the last redraw to end.
    void Type(std::u16string_view keys) {
-      for (char16_t key : keys) organizer->Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys)) organizer->Handle_Key(key);
       organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
    }
 

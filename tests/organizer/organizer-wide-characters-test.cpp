@@ -72,7 +72,7 @@ TEST_F(Organizer_Wide_Characters,
    EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), Root(3) + kept);
 }
 
-// Typed, a character beyond U+FFFF comes as two keys: the command line
+// Typed, a character beyond U+FFFF is one key: the command line
 // takes it whole, as wide as it is, and Delete takes it back whole.
 TEST_F(Organizer_Wide_Characters, The_Command_Line_Takes_A_Pair_As_One_Character) {
    organizer->Wake_Up(0);

@@ -9,6 +9,7 @@
 #include "item-trees.hpp"
 #include "runtime/calendar.hpp"
 #include "runtime/wide-text.hpp"
+#include "support/scripted-keys.hpp"
 
 namespace {
 
@@ -138,7 +139,8 @@ Entry_Form_Record Filled(Class_Enum c, std::initializer_list<std::u16string_view
    Zem::Rovane::Reset_Entry_Form(form, *Zem::Rovane::Form_Of(c));
    std::size_t k = 1;
    for (std::u16string_view text : texts) {
-      for (char16_t ch : text) Zem::Forms::Type_Field(form.Fields[k], ch, 45);
+      for (char32_t ch : Test_Support::Keys_Of(text))
+         Zem::Forms::Type_Field(form.Fields[k], ch, 45);
       ++k;
    }
    return form;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "projects/manager-fixture.hpp"
+#include "support/scripted-keys.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ class Form_Keys_Test : public Manager_Test {
       return task;
    }
    static void Type(Manager_Process& task, const std::u16string& text) {
-      for (char16_t key : text) task.Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(text)) task.Handle_Key(key);
    }
    // Types each field and Enter after it: abstract, name, version, author,
    // then each library.

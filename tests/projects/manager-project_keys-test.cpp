@@ -12,6 +12,7 @@
 #include "runtime/wide-text.hpp"
 #include "support/event-log.hpp"
 #include "support/fake-modes.hpp"
+#include "support/scripted-keys.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
 
 namespace {
@@ -66,7 +67,7 @@ class Project_Keys_Test : public Manager_Test {
       return task;
    }
    static void Type(Manager_Process& task, const std::u16string& text) {
-      for (char16_t key : text) task.Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(text)) task.Handle_Key(key);
    }
    static void Command(Manager_Process& task, const std::string& line) {
       Type(task, Runtime::Widen(line) + Enter);

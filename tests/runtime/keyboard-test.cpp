@@ -51,8 +51,8 @@ class Pipe {
 };
 
 // Every key up to the end of input.
-std::u16string Read_All(Runtime::Keyboard& keyboard) {
-   std::u16string keys;
+std::u32string Read_All(Runtime::Keyboard& keyboard) {
+   std::u32string keys;
    for (;;) {
       try {
          keys += keyboard.Get_Key();
@@ -66,28 +66,28 @@ TEST(Keyboard, Decodes_UTF8_And_Turns_Broken_Bytes_Into_Replacement_Keys) {
    struct Case {
       const char* name;
       std::string bytes;
-      std::u16string keys;
+      std::u32string keys;
    } cases[] = {
-       {"ascii and escape", "a\x1b[A\n", u"a\x1b[A\n"},
-       {"two and three bytes", "\xc3\xa9\xe2\x82\xac", u"\u00e9\u20ac"},
-       // Beyond 16 bits: the two halves of its pair, one key right after the other.
-       {"beyond 16 bits", "\xf0\x9f\x98\x80z\xf3\xa0\x84\x81", u"\U0001F600z\U000E0101"},
-       {"beyond U+10FFFF", "\xf4\x90\x80\x80z", u"\uFFFDz"},
-       {"a surrogate's own bytes", "\xed\xa0\xbd\xed\xb8\x80", u"\uFFFD\uFFFD"},
-       {"four bytes cut short by the end", "x\xf0\x9f\x98", u"x\uFFFD"},
-       {"stray continuation", "\x80q", u"\uFFFDq"},
+       {"ascii and escape", "a\x1b[A\n", U"a\x1b[A\n"},
+       {"two and three bytes", "\xc3\xa9\xe2\x82\xac", U"\u00e9\u20ac"},
+       // Beyond 16 bits: one key, as any other character.
+       {"beyond 16 bits", "\xf0\x9f\x98\x80z\xf3\xa0\x84\x81", U"\U0001F600z\U000E0101"},
+       {"beyond U+10FFFF", "\xf4\x90\x80\x80z", U"\uFFFDz"},
+       {"a surrogate's own bytes", "\xed\xa0\xbd\xed\xb8\x80", U"\uFFFD\uFFFD"},
+       {"four bytes cut short by the end", "x\xf0\x9f\x98", U"x\uFFFD"},
+       {"stray continuation", "\x80q", U"\uFFFDq"},
        {"broken sequence keeps the next byte",
         "\xc3"
         "ab",
-        u"\uFFFDab"},
+        U"\uFFFDab"},
        {"broken by an escape",
         "\xe2\x82\x1b"
         "O",
-        u"\uFFFD\x1bO"},
-       {"broken by a new sequence", "\xc3\xc3\xa9", u"\uFFFD\u00e9"},
-       {"cut short by the end", "x\xe2\x82", u"x\uFFFD"},
-       {"overlong", "\xc0\xaf", u"\uFFFD"},
-       {"empty input", "", u""},
+        U"\uFFFD\x1bO"},
+       {"broken by a new sequence", "\xc3\xc3\xa9", U"\uFFFD\u00e9"},
+       {"cut short by the end", "x\xe2\x82", U"x\uFFFD"},
+       {"overlong", "\xc0\xaf", U"\uFFFD"},
+       {"empty input", "", U""},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -201,15 +201,16 @@ TEST(Keyboard, A_Stop_Ends_The_Waiting_Read_And_Every_Later_One) {
 TEST(Keyboard, Concurrent_Readers_Share_Whole_Characters) {
    constexpr int Count = 2000;
    std::string bytes;
-   std::u16string sent;
+   std::u32string sent;
    for (int i = 0; i < Count; ++i) {
-      char16_t key = static_cast<char16_t>(0x0800 + i);  // three bytes each
+      // Three bytes and four bytes in turn.
+      const auto key = static_cast<char32_t>(i % 2 == 0 ? 0x0800 + i : 0x10000 + i);
       bytes += Runtime::Encode_UTF8(key);
       sent += key;
    }
    Pipe pipe;
    Runtime::Keyboard keyboard(pipe.Reader());
-   std::u16string got[2];
+   std::u32string got[2];
    std::vector<std::thread> readers;
    for (auto& keys : got) {
       readers.emplace_back([&keyboard, &keys] { keys = Read_All(keyboard); });
@@ -218,8 +219,9 @@ TEST(Keyboard, Concurrent_Readers_Share_Whole_Characters) {
    pipe.Close_Writer();
    for (auto& reader : readers) reader.join();
 
-   std::u16string all = got[0] + got[1];
+   std::u32string all = got[0] + got[1];
    std::sort(all.begin(), all.end());
+   std::sort(sent.begin(), sent.end());
    EXPECT_EQ(all, sent);
 }
 

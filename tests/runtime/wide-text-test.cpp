@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "runtime/errors.hpp"
 
 namespace {
@@ -41,6 +43,7 @@ TEST(Wide_Text, Encode_Round_Trips_Every_Plane_And_Replaces_A_Lone_Surrogate) {
    EXPECT_EQ(Runtime::Decode_UTF8(Runtime::Encode_UTF8(text)), text);
    EXPECT_EQ(Runtime::Encode_UTF8(u"\u00e9"), "\xc3\xa9");
    EXPECT_EQ(Runtime::Encode_UTF8(u'\u20ac'), "\xe2\x82\xac");
+   EXPECT_EQ(Runtime::Encode_UTF8(U'\U0001F600'), "\xf0\x9f\x98\x80");
    EXPECT_EQ(Runtime::Encode_UTF8(u"\U0001F468\u200D\U0001F469"),
              "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9");
    // Half a pair has no UTF-8 of its own: U+FFFD, so no file ever holds it.
@@ -93,27 +96,68 @@ TEST(Wide_Text, Encoding_Holds_At_Every_Place_Of_A_Long_Text) {
    }
 }
 
-TEST(Wide_Text, Typing_Takes_A_Pair_Whole_Or_Not_At_All) {
-   using enum Runtime::Typing_Enum;
+// Typed at the end of a text, a character goes in whole or not at all, and
+// erasing takes the last one whole, in a text that grows as in a buffer of
+// fixed size whose untyped units are blank.
+TEST(Wide_Text, Typing_And_Erasing_Take_A_Character_Whole) {
    struct Case {
       std::u16string_view text;
-      char16_t key;
+      char32_t key;
       std::size_t room;
-      Runtime::Typing_Enum result;
+      std::u16string_view typed;  // the text after typing the key
    } cases[] = {
-       {u"ab", u'c', 3, TAKEN},
-       {u"abc", u'd', 3, FULL},
-       {u"a", u'\xd83d', 3, TAKEN},        // room for both halves
-       {u"ab", u'\xd83d', 3, FULL},        // room for one half only
-       {u"a\xd83d", u'\xde00', 3, TAKEN},  // the low half its high half waits for
-       {u"ab", u'\xde00', 3, DROPPED},     // its high half was refused
-       {u"", u'\xde00', 3, DROPPED},
-       {u"\U0001F600", u'\xde00', 5, DROPPED},  // the high half before is paired
+       {u"ab", U'c', 3, u"abc"},
+       {u"abc", U'd', 3, u"abc"},                 // full
+       {u"a", U'\U0001F600', 3, u"a\U0001F600"},  // room for both units
+       {u"ab", U'\U0001F600', 3, u"ab"},          // for one only
+       {u"", U'\U0010FFFF', 2, u"\U0010FFFF"},    // the last character
+       {u"a", U'\u00e9', 2, u"a\u00e9"},
+       {u"", char32_t{0xD83D}, 2, u"\uFFFD"},  // no character: U+FFFD
+       {u"", char32_t{0x110000}, 2, u"\uFFFD"},
    };
+   constexpr std::size_t Capacity = 4;
    for (const auto& c : cases) {
-      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " + " + std::to_string(c.key));
-      EXPECT_EQ(Runtime::Typing(c.text, c.key, c.room), c.result);
+      SCOPED_TRACE(Runtime::Encode_UTF8(c.text) + " + " + Runtime::Encode_UTF8(c.key));
+      const bool fits = c.typed != c.text;
+
+      std::u16string growing(c.text);
+      EXPECT_EQ(Runtime::Type_Character(growing, c.key, c.room), fits);
+      EXPECT_EQ(growing, c.typed);
+
+      std::u16string fixed(c.text);
+      fixed.resize(Capacity, u' ');
+      int count = static_cast<int>(c.text.size());
+      EXPECT_EQ(Runtime::Type_Character(fixed, count, c.key, c.room), fits);
+      EXPECT_EQ(fixed.substr(0, static_cast<std::size_t>(count)), c.typed);
+      EXPECT_EQ(fixed.substr(static_cast<std::size_t>(count)),
+                std::u16string(Capacity - static_cast<std::size_t>(count), u' '));
    }
+
+   // Erasing: the pair whole, then the character before it, a lone half
+   // alone; nothing in an empty text.
+   std::u16string growing = u"\xde00x\U0001F600";
+   std::u16string fixed = growing + u" ";
+   std::size_t count = 4;
+   for (std::u16string_view left : {u"\xde00x", u"\xde00", u""}) {
+      EXPECT_TRUE(Runtime::Erase_Character(growing));
+      EXPECT_EQ(growing, left);
+      EXPECT_TRUE(Runtime::Erase_Character(fixed, count));
+      EXPECT_EQ(fixed, std::u16string(left) + std::u16string(5 - left.size(), u' '));
+      EXPECT_EQ(count, left.size());
+   }
+   EXPECT_FALSE(Runtime::Erase_Character(growing));
+   EXPECT_FALSE(Runtime::Erase_Character(fixed, count));
+   EXPECT_EQ(fixed, u"     ");
+
+   // A room beyond the buffer is the buffer; a count outside it is refused.
+   std::array<char16_t, 2> two{};
+   int typed = 1;
+   EXPECT_FALSE(Runtime::Type_Character(two, typed, U'\U0001F600', 9));
+   EXPECT_EQ(typed, 1);
+   typed = 3;
+   EXPECT_THROW(Runtime::Type_Character(two, typed, U'a', 9), Runtime::Constraint_Error);
+   typed = -1;
+   EXPECT_THROW(Runtime::Erase_Character(two, typed), Runtime::Constraint_Error);
 }
 
 TEST(Wide_Text, A_Pair_Is_One_Character_Long) {
@@ -154,33 +198,33 @@ TEST(Wide_Text, Strict_Latin1_Decoding_Refuses_Wide_Or_Broken_Text) {
 
 TEST(Wide_Text, Stream_Decoder_Reports_A_Broken_Sequence_And_Keeps_The_Next_Byte) {
    Runtime::UTF8_Decoder decoder;
-   char16_t out = 0;
+   char32_t out = 0;
    EXPECT_FALSE(decoder.Feed(0xE2, out));
    EXPECT_FALSE(decoder.Feed(0x82, out));
    ASSERT_TRUE(decoder.Feed(0xAC, out));
-   EXPECT_EQ(out, u'\u20ac');
+   EXPECT_EQ(out, U'\u20ac');
 
    EXPECT_FALSE(decoder.Feed(0xC3, out));
    ASSERT_TRUE(decoder.Feed('x', out));
    EXPECT_EQ(out, Runtime::Replacement_Character);
    ASSERT_TRUE(decoder.Has_Pending());
    ASSERT_TRUE(decoder.Feed_Pending(out));
-   EXPECT_EQ(out, u'x');
+   EXPECT_EQ(out, U'x');
 
-   // Beyond U+FFFF: the high half, then the low one held for Feed_Pending.
+   // Beyond U+FFFF: one character, nothing held back.
    for (unsigned char byte : {0xF0, 0x9F, 0x98}) EXPECT_FALSE(decoder.Feed(byte, out));
    ASSERT_TRUE(decoder.Feed(0x80, out));
-   EXPECT_EQ(out, u'\xd83d');
-   ASSERT_TRUE(decoder.Has_Pending());
-   ASSERT_TRUE(decoder.Feed_Pending(out));
-   EXPECT_EQ(out, u'\xde00');
+   EXPECT_EQ(out, U'\U0001F600');
    EXPECT_FALSE(decoder.Has_Pending());
    ASSERT_TRUE(decoder.Feed('y', out));
-   EXPECT_EQ(out, u'y');
+   EXPECT_EQ(out, U'y');
 
    for (unsigned char byte : {0xF4, 0x90, 0x80}) EXPECT_FALSE(decoder.Feed(byte, out));
    ASSERT_TRUE(decoder.Feed(0x80, out));
    EXPECT_EQ(out, Runtime::Replacement_Character);  // beyond U+10FFFF
+   for (unsigned char byte : {0xED, 0xA0}) EXPECT_FALSE(decoder.Feed(byte, out));
+   ASSERT_TRUE(decoder.Feed(0xBD, out));
+   EXPECT_EQ(out, Runtime::Replacement_Character);  // half a pair's own bytes
    EXPECT_FALSE(decoder.Has_Pending());
 }
 

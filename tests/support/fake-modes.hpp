@@ -22,7 +22,7 @@ class Fake_Mode final : public Brackmoor::Mode_Task {
 
  private:
    void Add(const std::string& what) { log_.Add(Zem::Image(Owner.Kind) + "." + what); }
-   void On_Handle_Key(char16_t key) override {
+   void On_Handle_Key(char32_t key) override {
       if (Fail_Next_Key_With_End) {
          Fail_Next_Key_With_End = false;
          throw Runtime::End_Error();

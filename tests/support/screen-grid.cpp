@@ -71,16 +71,8 @@ void Screen_Grid::Feed(std::string_view bytes) {
       switch (state_) {
          case State::Text: {
             if (decoder_.In_Sequence() || static_cast<unsigned char>(byte) >= 0x80) {
-               char16_t c;
-               if (decoder_.Feed(static_cast<unsigned char>(byte), c)) {
-                  char16_t low;
-                  if (Runtime::Is_High_Surrogate(c) && decoder_.Has_Pending() &&
-                      decoder_.Feed_Pending(low)) {
-                     Put_Character(Runtime::Pair_Code_Point(c, low));
-                  } else {
-                     Put_Character(c);
-                  }
-               }
+               char32_t c;
+               if (decoder_.Feed(static_cast<unsigned char>(byte), c)) Put_Character(c);
                if (decoder_.Has_Pending()) {
                   // The byte broke a sequence: it starts afresh, and may be ESC.
                   decoder_ = {};

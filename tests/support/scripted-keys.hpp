@@ -8,28 +8,40 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/errors.hpp"
 #include "runtime/keyboard.hpp"
+#include "runtime/wide-text.hpp"
 
 namespace Test_Support {
 
+// The keys that typing Text gives, one a character: a character beyond
+// U+FFFF (a pair in Text) is one key.
+inline std::u32string Keys_Of(std::u16string_view text) {
+   std::u32string keys;
+   for (std::size_t at = 0; at < text.size(); at += Runtime::Character_Length(text, at)) {
+      keys += Runtime::Character_At(text, at);
+   }
+   return keys;
+}
+
 class Scripted_Keys final : public Runtime::Key_Source {
  public:
-   void Type(std::u16string keys) {
+   void Type(std::u16string_view keys) {
       std::lock_guard lock(mutex_);
-      keys_ = std::move(keys);
+      keys_ = Keys_Of(keys);
       next_ = 0;
    }
    void On_Read(std::function<void()> hook) {
       std::lock_guard lock(mutex_);
       hook_ = std::move(hook);
    }
-   char16_t Get_Key() override {
+   char32_t Get_Key() override {
       std::function<void()> hook;
       bool ended = false;
-      char16_t key = 0;
+      char32_t key = 0;
       {
          std::lock_guard lock(mutex_);
          ++reads_;
@@ -53,7 +65,7 @@ class Scripted_Keys final : public Runtime::Key_Source {
 
  private:
    mutable std::mutex mutex_;
-   std::u16string keys_;
+   std::u32string keys_;
    std::size_t next_ = 0;
    std::size_t reads_ = 0;
    std::function<void()> hook_;

@@ -84,7 +84,7 @@ TEST(Zem_ANSI_Console_Keys, Decoding_Tables_Match_The_Golden_Copy_For_Every_Code
       golden[{f[0], std::stoi(f[1])}] = {f[2], f[3]};
    }
    ASSERT_EQ(golden.size(), 73u + 27u + 67u);
-   using Decoder = bool (*)(char16_t, Keystroke_Record&);
+   using Decoder = bool (*)(char32_t, Keystroke_Record&);
    const std::pair<const char*, Decoder> tables[] = {
        {"0", Console::Decode_Extended_Scan_Code},
        {"224", Console::Decode_Grey_Scan_Code},
@@ -94,9 +94,12 @@ TEST(Zem_ANSI_Console_Keys, Decoding_Tables_Match_The_Golden_Copy_For_Every_Code
       for (int code = 0; code < 0x200; ++code) {
          SCOPED_TRACE(std::string(lead) + " " + std::to_string(code));
          Keystroke_Record stroke;
-         bool found = decode(static_cast<char16_t>(code), stroke);
+         bool found = decode(static_cast<char32_t>(code), stroke);
          auto expected = golden.find({lead, code});
          ASSERT_EQ(found, expected != golden.end());
+         // A character beyond 16 bits is none of the codes, whatever its low bits.
+         Keystroke_Record beyond;
+         EXPECT_FALSE(decode(static_cast<char32_t>(code) + 0x10000, beyond));
          if (found) {
             EXPECT_EQ(Zem::Image(stroke.Key), expected->second.first);
             EXPECT_EQ(Zem::Image(stroke.Modifier), expected->second.second);
@@ -119,7 +122,7 @@ class Keystroke_Input : public ::testing::Test {
    Console::File_Type file_;
 };
 
-Keystroke_Record Stroke(Key_Enum key, Modifier_Enum modifier, char16_t c, bool special,
+Keystroke_Record Stroke(Key_Enum key, Modifier_Enum modifier, char32_t c, bool special,
                         bool plain) {
    return {key, modifier, c, special, plain};
 }
@@ -146,6 +149,8 @@ TEST_F(Keystroke_Input, Get_Keystroke_Decodes_Leads_Plain_Characters_And_Absence
        {"a", u"a", Stroke(KEY_A, NO_MODIFIER_KEY, u'a', true, true)},
        {"!", u"!", Stroke(KEY_F1, NO_MODIFIER_KEY, u'!', false, true)},
        {"blank", u" ", Stroke(KEY_SPACE, NO_MODIFIER_KEY, u' ', true, true)},
+       // Read whole: not the semicolon its low 16 bits would be.
+       {"U+1003B", u"\U0001003B", Stroke(KEY_F1, NO_MODIFIER_KEY, U'\U0001003B', false, true)},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.label);
@@ -162,13 +167,11 @@ TEST_F(Keystroke_Input, A_240_Leaves_The_Following_Characters_Unread) {
 
 TEST_F(Keystroke_Input, Get_Waits_And_Meets_The_End_Get_Immediate_Does_Not) {
    auto& file = Input(u"\u00e9x\U0001F600\U0001F601");
-   EXPECT_EQ(Console::Get(file), u'\u00e9');
-   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'x'));
-   // A character beyond 16 bits: its two halves, one read after the other.
-   EXPECT_EQ(Console::Get(file), u'\xd83d');
-   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'\xde00'));
-   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char16_t>(u'\xd83d'));
-   EXPECT_EQ(Console::Get(file), u'\xde01');
+   EXPECT_EQ(Console::Get(file), U'\u00e9');
+   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char32_t>(U'x'));
+   // A character beyond 16 bits is one character, read whole.
+   EXPECT_EQ(Console::Get(file), U'\U0001F600');
+   EXPECT_EQ(Console::Get_Immediate(file), std::optional<char32_t>(U'\U0001F601'));
    EXPECT_EQ(Console::Get_Immediate(file), std::nullopt);
    EXPECT_THROW(Console::Get(file), Runtime::End_Error);
 }

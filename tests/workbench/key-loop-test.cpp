@@ -12,6 +12,7 @@
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/event-log.hpp"
+#include "support/scripted-keys.hpp"
 
 namespace {
 
@@ -32,10 +33,10 @@ using Log = std::vector<std::string>;
 
 class Scripted_Keys final : public Runtime::Key_Source {
  public:
-   explicit Scripted_Keys(std::u16string script) : script_(std::move(script)) {}
-   char16_t Get_Key() override {
+   explicit Scripted_Keys(std::u16string_view script) : script_(Test_Support::Keys_Of(script)) {}
+   char32_t Get_Key() override {
       if (at_ == script_.size()) throw Script_End{};
-      char16_t key = script_[at_++];
+      char32_t key = script_[at_++];
       if (key == Stop) stopped_ = true;
       if (key == End_Of_Input || stopped_) throw Runtime::End_Error();
       return key;
@@ -45,7 +46,7 @@ class Scripted_Keys final : public Runtime::Key_Source {
    std::size_t Left() const { return script_.size() - at_; }
 
  private:
-   std::u16string script_;
+   std::u32string script_;
    std::size_t at_ = 0;
    bool stopped_ = false;
 };
@@ -66,7 +67,7 @@ class Recording_Console final : public Brackmoor::Console_Calls {
    std::function<void()> Stop_Keys;
    std::set<std::string> Fails;
 
-   void Handle_Key(char16_t key) override { Record("key:" + Runtime::Encode_UTF8(key)); }
+   void Handle_Key(char32_t key) override { Record("key:" + Runtime::Encode_UTF8(key)); }
    Mode_Enum Get_Mode() override {
       Record("mode");
       return mode_;
@@ -180,8 +181,9 @@ const std::string Seq = "mode esc+ mode esc- esc-";
 
 TEST(Key_Loop, Sequences_Decoded_Alike_On_Both_Terminal_Kinds) {
    const Case cases[] = {
-       {"ordinary keys, wide and broken ones too", u"a\u00e9\uFFFD",
-        "mode esc- key:a mode esc- key:\xc3\xa9 mode esc- key:\xef\xbf\xbd"},
+       {"ordinary keys, wide and broken ones too", u"a\u00e9\uFFFD\U0001F600",
+        "mode esc- key:a mode esc- key:\xc3\xa9 mode esc- key:\xef\xbf\xbd "
+        "mode esc- key:\xf0\x9f\x98\x80"},
        {"arrows", u"\033[A\033[B\033[C\033[D",
         Seq + " line_up " + Seq + " line_down " + Seq + " right " + Seq + " left"},
        {"page up and down drop the '~'", u"\033[5~\033[6~z",
@@ -199,6 +201,8 @@ TEST(Key_Loop, Sequences_Decoded_Alike_On_Both_Terminal_Kinds) {
        {"ESC [ 2 7 does nothing and leaves the '~'", u"\033[27~", Seq + " mode esc- key:~"},
        {"undecoded third key", u"\033[xz", Seq + " escape key:x mode esc- key:z"},
        {"undecoded wide third key", u"\033[\u00e9", Seq + " escape key:\xc3\xa9"},
+       {"undecoded third key beyond U+FFFF, whole", u"\033[\U0001F600z",
+        Seq + " escape key:\xf0\x9f\x98\x80 mode esc- key:z"},
        {"other second key is dropped", u"\033xz", Seq + " mode esc- key:z"},
        {"ESC ESC [ is a double Escape, then '[' an ordinary key", u"\033\033[",
         "mode esc+ esc- switch:QUIT esc- mode switch:NONE esc- key:["},

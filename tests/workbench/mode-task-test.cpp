@@ -36,7 +36,7 @@ class Form_Mode final : public Brackmoor::Mode_Task {
 
  private:
    bool Is_Open(Entry request) const override { return request != HANDLE_KEY || armed_; }
-   void On_Handle_Key(char16_t key) override { log_.Add("Key " + std::to_string(key)); }
+   void On_Handle_Key(char32_t key) override { log_.Add("Key " + std::to_string(key)); }
    void On_Wake_Up(int column, bool) override { log_.Add("Wake_Up " + std::to_string(column)); }
    void On_Page_Down() override { log_.Add("Page_Down"); }
 

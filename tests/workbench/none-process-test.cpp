@@ -12,6 +12,7 @@
 #include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/temp-dir.hpp"
 #include "workbench/cpu-usage.hpp"
 
@@ -121,7 +122,7 @@ class None_Process_Test : public ::testing::Test {
    }
 
    void Type(std::u16string_view keys) {
-      for (char16_t key : keys) shell->Handle_Key(key);
+      for (char32_t key : Test_Support::Keys_Of(keys)) shell->Handle_Key(key);
    }
    void Run(std::u16string_view line) {
       Type(line);
@@ -202,12 +203,9 @@ TEST_F(None_Process_Test, Edits_The_Line_At_Its_End) {
        {u"ab\x08\x1b\x01x", "abx"},  // other control keys do nothing (Ctrl-H included)
        {u"\u00e9t\u00e9 \u0416", "\u00e9t\u00e9 \u0416"},  // echoed as UTF-8
        {u"x\x85y", "xy"},                                  // 127 .. 159 are control keys too
-       // Beyond U+FFFF: its two halves, two keys; Backspace takes both back.
+       // Beyond U+FFFF: one key; Backspace takes it back whole.
        {u"a\U0001F600b", "a\U0001F600b"},
        {u"a\U0001F600\U000E0101\x7f\x7f", "a"},
-       {u"a\xde00"
-        u"b",
-        "ab"},  // a low half with no high half before it
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.shown);
