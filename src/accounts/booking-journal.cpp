@@ -193,7 +193,7 @@ std::string Held_By(const std::string& name) {
 }
 
 Runtime::Use_Error Foreign_Voice_File(const std::string& name) {
-   return Runtime::Use_Error(name + ": not as the booking's journal left it");
+   return Runtime::Use_Error(Runtime::Quoting(name, "not as the booking's journal left it"));
 }
 
 // Use_Error for a name that is there but is no regular file, or that the

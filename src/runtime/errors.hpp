@@ -4,9 +4,11 @@
 // convention is the source place that raised it: file stem, colon, line
 // ("zem-options:110").
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Runtime {
 
@@ -24,12 +26,37 @@ struct Source_Place {
 // "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
 std::string Place(Source_Place where = Source_Place::Current());
 
+// Bytes First .. Last - 1 of a message that quote a text from outside the
+// program (a file's name, a program's name).
+struct Outside_Span {
+   std::size_t First;
+   std::size_t Last;
+   bool operator==(const Outside_Span&) const = default;
+};
+
+// An error's message and where it quotes texts from outside, so that the
+// report shows each of them as such a text, ending what it switched on
+// before the message goes on.
+struct Message_Text {
+   Message_Text(std::string text) : Text(std::move(text)) {}
+   Message_Text(const char* text) : Text(text) {}
+   std::string Text;
+   std::vector<Outside_Span> Outside;  // in order, apart
+};
+
+// "name: rest", the name quoted from outside.
+Message_Text Quoting(std::string_view name, std::string_view rest);
+
 class Error : public std::exception {
  public:
-   Error(std::string full_name, std::string message)
-       : full_name_(std::move(full_name)), message_(std::move(message)) {}
+   Error(std::string full_name, Message_Text message)
+       : full_name_(std::move(full_name)),
+         message_(std::move(message.Text)),
+         outside_(std::move(message.Outside)) {}
    const std::string& Full_Name() const noexcept { return full_name_; }
    const std::string& Message() const noexcept { return message_; }
+   // Where the message quotes texts from outside.
+   const std::vector<Outside_Span>& Outside() const noexcept { return outside_; }
    const char* what() const noexcept override { return message_.c_str(); }
 
    // Where in a data file the error was met. A loader that counts the lines
@@ -44,15 +71,17 @@ class Error : public std::exception {
  private:
    std::string full_name_;
    std::string message_;
+   std::vector<Outside_Span> outside_;
    long line_ = 0;
    bool named_ = false;
 };
 
 // The language-level errors, one shared set with one full name each.
-#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                                     \
-   struct Type : ::Runtime::Error {                                                             \
-      explicit Type(std::string message = ::Runtime::Place(::Runtime::Source_Place::Current())) \
-          : ::Runtime::Error(Name, std::move(message)) {}                                       \
+#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                                       \
+   struct Type : ::Runtime::Error {                                                               \
+      explicit Type(                                                                              \
+          ::Runtime::Message_Text message = ::Runtime::Place(::Runtime::Source_Place::Current())) \
+          : ::Runtime::Error(Name, std::move(message)) {}                                         \
    }
 
 BRACKMOOR_DECLARE_ERROR(Constraint_Error, "CONSTRAINT_ERROR");  // a value out of its range

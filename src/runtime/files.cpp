@@ -29,7 +29,7 @@ bool Stat(const std::string& name, struct stat& info) {
 }
 
 // What an existing file that is no regular file is called in a message.
-std::string Not_Regular(const std::string& name, const struct stat& info) {
+Message_Text Not_Regular(const std::string& name, const struct stat& info) {
    return Not_Regular_Message(name, S_ISDIR(info.st_mode));
 }
 
@@ -232,15 +232,15 @@ bool Exists(const std::string& name) {
    return Stat(name, info);
 }
 
-std::string Error_Message(const std::string& name, int error_number) {
+Message_Text Error_Message(const std::string& name, int error_number) {
    char buffer[256];
    // The GNU strerror_r: the text may or may not be in the buffer.
    const char* reason = ::strerror_r(error_number, buffer, sizeof buffer);
-   return name + ": " + reason;
+   return Quoting(name, reason);
 }
 
-std::string Not_Regular_Message(const std::string& name, bool is_directory) {
-   return is_directory ? Error_Message(name, EISDIR) : name + ": Not a regular file";
+Message_Text Not_Regular_Message(const std::string& name, bool is_directory) {
+   return is_directory ? Error_Message(name, EISDIR) : Quoting(name, "Not a regular file");
 }
 
 Reading_File::Reading_File(const std::string& name) : name_(name) {
