@@ -117,10 +117,16 @@ bool Is_Safe_Project(std::string_view base, std::string_view name) {
           base.find('/') == std::string_view::npos && name.find('/') == std::string_view::npos;
 }
 
-// A text from outside (a project's base or name, a file's name) as a line
-// of standard output shows it, ending its own colour.
+// A part of a project's file name (its base, its name, a unit or suffix),
+// 8-bit text, as a line of standard output shows it, ending its own colour.
 std::string Shown(std::string_view text) {
-   return Runtime::Output_Shown(text);
+   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, text,
+                                 Runtime::Reading_Enum::LATIN_1);
+}
+
+// A file's name found in a project's directory, read as UTF-8.
+std::string Shown_File_Name(std::string_view name) {
+   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, name);
 }
 
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,
@@ -141,7 +147,7 @@ void Change_Current(std::string_view base, std::string_view name, std::string_vi
 
 void Change_Value(const std::string& file_name, std::string_view key, std::string_view value,
                   Runtime::Clock& clock) {
-   Runtime::Put(Change_Line(key, value, Shown(file_name)));
+   Runtime::Put(Change_Line(key, value, Shown_File_Name(file_name)));
    Rewrite(file_name, key, value, &clock);
 }
 

@@ -39,8 +39,8 @@ void Error::Set_File(const std::string& name) {
 }
 
 namespace {
-std::atomic<Report_Filter> report_filter{nullptr};
-std::atomic<Report_Filter> output_filter{nullptr};
+std::atomic<Outside_Text_Filter> output_filter{nullptr};
+std::atomic<Outside_Text_Filter> error_filter{nullptr};
 
 // The message as the report shows it: each text it quotes from outside
 // shown on its own, so that a colour it switches on ends with it, and the
@@ -50,11 +50,12 @@ std::string Shown_Message(std::string_view message, const std::vector<Outside_Sp
    std::size_t at = 0;
    for (const Outside_Span& span : outside) {
       if (span.First < at || span.Last < span.First || span.Last > message.size()) continue;
-      shown += Report_Shown(message.substr(at, span.First - at));
-      shown += Report_Shown(message.substr(span.First, span.Last - span.First));
+      shown += Shown_Outside(Stream_Enum::ERROR, message.substr(at, span.First - at));
+      shown +=
+          Shown_Outside(Stream_Enum::ERROR, message.substr(span.First, span.Last - span.First));
       at = span.Last;
    }
-   return shown + Report_Shown(message.substr(at));
+   return shown + Shown_Outside(Stream_Enum::ERROR, message.substr(at));
 }
 
 void Write_Report(const std::string& full_name, const std::string& message,
@@ -64,22 +65,14 @@ void Write_Report(const std::string& full_name, const std::string& message,
 }
 }  // namespace
 
-void Set_Report_Filter(Report_Filter filter) {
-   report_filter = filter;
+void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter) {
+   (stream == Stream_Enum::OUTPUT ? output_filter : error_filter) = filter;
 }
 
-std::string Report_Shown(std::string_view text) {
-   const Report_Filter filter = report_filter.load();
-   return filter ? filter(text) : std::string(text);
-}
-
-void Set_Output_Filter(Report_Filter filter) {
-   output_filter = filter;
-}
-
-std::string Output_Shown(std::string_view text) {
-   const Report_Filter filter = output_filter.load();
-   return filter ? filter(text) : std::string(text);
+std::string Shown_Outside(Stream_Enum stream, std::string_view bytes, Reading_Enum reading) {
+   const Outside_Text_Filter filter =
+       (stream == Stream_Enum::OUTPUT ? output_filter : error_filter).load();
+   return filter ? filter(bytes, reading) : std::string(bytes);
 }
 
 bool Is_End_Error(const std::exception_ptr& error) {

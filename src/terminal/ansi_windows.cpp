@@ -435,6 +435,10 @@ std::string Shown_Latin1(std::string_view text) {
    return Runtime::Encode_UTF8(Shown_Text(Runtime::Widen(text)));
 }
 
+std::string Shown_Outside(std::string_view bytes, Runtime::Reading_Enum reading) {
+   return reading == Runtime::Reading_Enum::LATIN_1 ? Shown_Latin1(bytes) : Shown_Bytes(bytes);
+}
+
 std::u16string_view Fitting_End(std::u16string_view text, long columns) {
    if (columns <= 0) return {};
    if (Room_Needed(text) <= columns) return text;

@@ -198,11 +198,13 @@ TEST_F(Kest_Versions_Editting_Project, The_Body_File_Is_Named_After_Base_And_Suf
 TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Goes_Through_The_Filter) {
    Write_File("foo/Bar-tools/src/foo.adb", "   Date : constant String := \"old\";\n");
    Recording_Sink sink;
-   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Runtime::Set_Outside_Text_Filter(
+       Runtime::Stream_Enum::OUTPUT,
+       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
    E::Change_Body_Value("foo", "Bar", "Date", "\"new\"", "-tools");
    Noting_Clock clock;  // no pauses
    E::Change_Value("foo/Bar-tools/src/foo.adb", "Date", "\"newer\"", clock);
-   Runtime::Set_Output_Filter(nullptr);
+   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
    EXPECT_EQ(sink.Text(),
              "Change value of Date to \"new\" in <-tools> ; \n"
              "with filename : <foo>/<Bar><-tools>/src/<foo>.adb\n"
