@@ -208,7 +208,7 @@ std::string Held_By(const std::string& name) {
 }
 
 Runtime::Use_Error Foreign_Voice_File(const std::string& name) {
-   return Runtime::Use_Error(name + ": not as the booking's journal left it");
+   return Runtime::Use_Error(Runtime::Quoting(name, "not as the booking's journal left it"));
 }
 
 // Use_Error, naming File_Name, when the directory a write puts a new entry

@@ -73,7 +73,8 @@ void Draw_Deal_Line(const Deal_Columns_Array& Deal_Columns, int Row,
                     const Accountant::Line_Record& Line) {
    if (Row > Row_Last) throw Runtime::Constraint_Error();
    const std::u16string texts[8] = {Runtime::Widen(Runtime::Integer_Image(Line.N)),
-                                    std::u16string(Line.Name.data(), Shown_Name_Length),
+                                    std::u16string(Runtime::Whole_Prefix(
+                                        {Line.Name.data(), Line.Name.size()}, Shown_Name_Length)),
                                     Amount(Line.Unit_HT),
                                     Runtime::Widen(Runtime::Scientific_Image(Line.Quantity, 6)),
                                     Amount(Line.Total_HT),

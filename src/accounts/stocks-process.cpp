@@ -34,7 +34,7 @@ void Draw_Stock_Lines(const Stocks_Manager::Stock_Table_Record& Table, const Sto
       const Stock::Stock_Record& item = Table.Items[static_cast<std::size_t>(i)];
       put(0, row, Runtime::Widen(Runtime::Integer_Image(item.N)));
       Brackmoor::Put_Fitted_Text(Columns[1], row, 1, Color_Enum::WHITE,
-                                 std::u16string_view(item.Name.data(), 24));
+                                 Runtime::Whole_Prefix({item.Name.data(), item.Name.size()}, 24));
       put(2, row, Runtime::Widen(Runtime::Scientific_Image(item.Quantity, 6)));
       put(3, row, Runtime::Widen(Runtime::Image_Hundredths(item.Unit_HT)));
       put(4, row, Runtime::Widen(Runtime::Image_Hundredths(item.TVA_Rate)));

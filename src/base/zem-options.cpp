@@ -47,7 +47,8 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
       if (letter == '?') {
          std::string unknown = "-";
          unknown += static_cast<char>(::optopt);
-         Runtime::Put_Line("Invalid Switch " + Runtime::Output_Shown(unknown));
+         Runtime::Put_Line("Invalid Switch " +
+                           Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, unknown));
          throw Invalid_Switch();
       }
       if (letter == ':') {

@@ -33,7 +33,8 @@ void List(const Attribut_Set& set) {
    for (const auto& item : set.Items()) {
       // A value may hold a completed file name's own characters: on a
       // terminal they are shown as text.
-      listing += Runtime::Output_Shown(Attributes::Name(item) + "=" + Attributes::Image(item));
+      listing += Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT,
+                                        Attributes::Name(item) + "=" + Attributes::Image(item));
       listing += '\n';
    }
    if (!listing.empty()) Runtime::Put(listing);
@@ -98,11 +99,11 @@ void Unset(std::string_view line, Attribut_Set& set) {
 
 void Put(std::string_view name, const Attribut_Set& set) {
    std::string images = Images(name, set);
-   if (!images.empty()) Runtime::Put(Runtime::Output_Shown(images));
+   if (!images.empty()) Runtime::Put(Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, images));
 }
 
 void Put_Line(std::string_view name, const Attribut_Set& set) {
-   Runtime::Put_Line(Runtime::Output_Shown(Images(name, set)));
+   Runtime::Put_Line(Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, Images(name, set)));
 }
 
 Shell_Command_Enum Get_Command(std::string_view line) {

@@ -67,7 +67,9 @@ Options_Array Read_Command_Line() {
          char letter = argument[i];
          auto option = Option_Of(letter);
          if (!option) {
-            Runtime::Put_Line("Invalid Switch " + Runtime::Output_Shown(std::string(1, letter)));
+            Runtime::Put_Line(
+                "Invalid Switch " +
+                Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, std::string(1, letter)));
             throw Zem::Options::Invalid_Switch();
          }
          auto& record = *result[Zem::Pos(*option)];

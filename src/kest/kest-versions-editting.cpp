@@ -123,11 +123,23 @@ bool Is_Safe_Project(std::string_view base, std::string_view name) {
           base.find('/') == std::string_view::npos && name.find('/') == std::string_view::npos;
 }
 
+// A part of a project's file name (its base, its name, a unit or suffix),
+// 8-bit text, as a line of standard output shows it, ending its own colour.
+std::string Shown(std::string_view text) {
+   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, text,
+                                 Runtime::Reading_Enum::LATIN_1);
+}
+
+// A file's name found in a project's directory, read as UTF-8.
+std::string Shown_File_Name(std::string_view name) {
+   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, name);
+}
+
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,
                          std::string_view value, std::string_view where,
-                         const std::string& file_name) {
-   Runtime::Put_Line(Runtime::Output_Shown(Change_Line(key, value, where)));
-   Runtime::Put_Line("with filename : " + Runtime::Output_Shown(file_name));
+                         const std::string& file_name, const std::string& shown_file_name) {
+   Runtime::Put_Line(Change_Line(key, value, Shown(where)));
+   Runtime::Put_Line("with filename : " + shown_file_name);
    if (Is_Safe_Project(base, name)) Rewrite(file_name, key, value, nullptr);
 }
 
@@ -141,39 +153,63 @@ void Change_Current(std::string_view base, std::string_view name, std::string_vi
 
 void Change_Value(const std::string& file_name, std::string_view key, std::string_view value,
                   Runtime::Clock& clock) {
-   Runtime::Put(Runtime::Output_Shown(Change_Line(key, value, file_name)));
+   Runtime::Put(Change_Line(key, value, Shown_File_Name(file_name)));
    Rewrite(file_name, key, value, &clock);
 }
 
-std::string Spec_File_Name(std::string_view base, std::string_view name, std::string_view unit) {
-   std::string file_name(base);
+namespace {
+// The file names are made of a project's base and name and a unit or a
+// suffix, each put in by Part: as it is for the name itself, shown for the
+// line that prints it, so that a colour one of them switches on ends with
+// it.
+std::string As_It_Is(std::string_view text) {
+   return std::string(text);
+}
+
+template <typename Part>
+std::string Spec_File_Name_Of(std::string_view base, std::string_view name, std::string_view unit,
+                              Part part) {
+   std::string file_name = part(base);
    file_name += '/';
-   file_name += name;
+   file_name += part(name);
    file_name += '-';
-   file_name += unit;
-   file_name += "/src/lib/" + Lower(name) + "-" + Lower(unit) + ".ads";
+   file_name += part(unit);
+   file_name += "/src/lib/" + part(Lower(name)) + "-" + part(Lower(unit)) + ".ads";
    return file_name;
 }
 
-std::string Body_File_Name(std::string_view base, std::string_view name, std::string_view suffix) {
-   std::string file_name(base);
+template <typename Part>
+std::string Body_File_Name_Of(std::string_view base, std::string_view name, std::string_view suffix,
+                              Part part) {
+   std::string file_name = part(base);
    file_name += '/';
-   file_name += name;
-   file_name += suffix;
+   file_name += part(name);
+   file_name += part(suffix);
    file_name += "/src/";
-   file_name += base;
+   file_name += part(base);
    file_name += ".adb";
    return file_name;
+}
+}  // namespace
+
+std::string Spec_File_Name(std::string_view base, std::string_view name, std::string_view unit) {
+   return Spec_File_Name_Of(base, name, unit, As_It_Is);
+}
+
+std::string Body_File_Name(std::string_view base, std::string_view name, std::string_view suffix) {
+   return Body_File_Name_Of(base, name, suffix, As_It_Is);
 }
 
 void Change_Spec_Value(std::string_view base, std::string_view name, std::string_view key,
                        std::string_view value, std::string_view unit) {
-   Change_Project_File(base, name, key, value, unit, Spec_File_Name(base, name, unit));
+   Change_Project_File(base, name, key, value, unit, Spec_File_Name(base, name, unit),
+                       Spec_File_Name_Of(base, name, unit, Shown));
 }
 
 void Change_Body_Value(std::string_view base, std::string_view name, std::string_view key,
                        std::string_view value, std::string_view suffix) {
-   Change_Project_File(base, name, key, value, suffix, Body_File_Name(base, name, suffix));
+   Change_Project_File(base, name, key, value, suffix, Body_File_Name(base, name, suffix),
+                       Body_File_Name_Of(base, name, suffix, Shown));
 }
 
 void Change_Current_Major(std::string_view base, std::string_view name) {

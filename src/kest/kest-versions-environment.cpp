@@ -88,7 +88,9 @@ bool New_Files(const Projects::Projects_Context_Record& context, const std::stri
       if (Extension(path) != extension) continue;
       const Moment start = Start_Moment();
       if (!(Modification_Moment(path) > start)) continue;
-      if (print) Runtime::Put_Line("Modified filename : " + Runtime::Output_Shown(path));
+      if (print)
+         Runtime::Put_Line("Modified filename : " +
+                           Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, path));
       if (found) {
          Results::Append_Line(result, Runtime::Widen(path));
       } else {

@@ -235,7 +235,7 @@ bool Manager_Process::Build(const std::string& text) {
       const std::string directory = Zem::Project::Directory_Name(Opened(vars_));
       // A directory the system cannot tell is there fails with its reason.
       if (!Runtime::Files::Is_Directory(directory).Yes_Or_No()) {
-         throw Runtime::Use_Error(directory + ": no such directory");
+         throw Runtime::Use_Error(Runtime::Quoting(directory, "no such directory"));
       }
       vars_.Make_Arguments = Runtime::Split_Argument_String(Argument(text, Make_Column));
       if (!vars_.Make_Program) throw Runtime::Constraint_Error("make: not found on PATH");

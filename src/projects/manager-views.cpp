@@ -7,6 +7,7 @@
 #include "projects/manager-process.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
+#include "terminal/ansi_windows.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/workbench-state.hpp"
 #include "workbench/zem-rovane-draw_text_page.hpp"
@@ -164,18 +165,17 @@ void Manager_Process::Draw_Output() {
                                      vars_.Output_First);
 }
 
-// The command line shows its end when it is wider than its window.
+// The command line shows its end when it is wider than its window: the
+// whole characters from its end that fill the room's columns.
 void Manager_Process::Draw_Command_Window() {
    const auto& window = vars_.Windows.Command_Window;
    window.Draw();
    const std::u16string_view label = u"Command   : ";
    const int room = std::max(0, Zem::Rovane::Room_At(window, 1) - static_cast<int>(label.size()));
    const int length = std::clamp(vars_.Command_Length, 0, Command_Line_Last);
-   const int first = std::max(0, length - room);
    std::u16string text(label);
-   text.append(
-       std::u16string_view(vars_.Command_Line)
-           .substr(static_cast<std::size_t>(first), static_cast<std::size_t>(length - first)));
+   text.append(Zem::ANSI::Windows::Fitting_End(
+       std::u16string_view(vars_.Command_Line).substr(0, static_cast<std::size_t>(length)), room));
    Put_Clipped(window, 1, 1, text);
 }
 

@@ -1,9 +1,12 @@
 #include "projects/zem-project.hpp"
 
+#include <algorithm>
+
 #include "base/zem-versions-version_io.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/real-text.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Zem::Project {
 
@@ -72,6 +75,12 @@ std::string Formed_Directory_Name(std::string_view Name, const Versions::Version
 std::string Directory_Name(const Project_Info_Record& Project) {
    return Project.Directory.empty() ? Formed_Directory_Name(Project.Name, Project.Version)
                                     : Project.Directory;
+}
+
+std::string Shown_Directory_Name(std::string_view Directory) {
+   const std::size_t dash = std::min(Directory.rfind('-'), Directory.size());
+   return ANSI::Windows::Shown_Latin1(Directory.substr(0, dash)) +
+          ANSI::Windows::Shown_Latin1(Directory.substr(dash));
 }
 
 long double Seconds_Spent(const Project_Info_Record& Project) {

@@ -139,6 +139,12 @@ std::string Formed_Directory_Name(std::string_view Name, const Versions::Version
 // formed from Name and Version.
 std::string Directory_Name(const Project_Info_Record& Project);
 
+// A project's directory name as a line shows it: the name, 8-bit text one
+// byte a character, and from its last "-" on the version, each shown as
+// data texts are, so that a colour one of them switches on ends with it.
+// Given as UTF-8.
+std::string Shown_Directory_Name(std::string_view Directory);
+
 // Days * 86400 + Elapsed, in seconds.
 long double Seconds_Spent(const Project_Info_Record& Project);
 

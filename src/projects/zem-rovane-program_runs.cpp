@@ -53,7 +53,8 @@ int Run_Found_Program(Program_Runner& Runner, const std::vector<std::string>& Ar
                       const std::optional<std::string>& Directory) {
    if (Arguments.empty()) throw Runtime::Constraint_Error();
    auto program = Runner.Find_Program(Arguments.front());
-   if (!program) throw Runtime::Constraint_Error(Arguments.front() + ": not found on PATH");
+   if (!program)
+      throw Runtime::Constraint_Error(Runtime::Quoting(Arguments.front(), "not found on PATH"));
    return Runner.Run(*program, Arguments, Directory);
 }
 

@@ -99,8 +99,8 @@ class Editor {
 void Edit_With_Prefix(Editor& editor, Version_Update_Record& update, Variant variant, bool s,
                       bool i) {
    const bool lines = variant != Variant::CONSOLE_COMMAND;
-   Runtime::Put_Line("Project prefix : " + ANSI::Windows::Shown_Bytes(editor.Prefix()));
-   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Bytes(editor.Name()));
+   Runtime::Put_Line("Project prefix : " + ANSI::Windows::Shown_Latin1(editor.Prefix()));
+   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Latin1(editor.Name()));
    if (s) {
       editor.Step(lines);
       Runtime::Put_Line("-- Editting minor version...");
@@ -130,7 +130,7 @@ void Edit_With_Prefix(Editor& editor, Version_Update_Record& update, Variant var
 void Edit_Without_Prefix(Editor& editor, Version_Update_Record& update, Variant variant, bool s,
                          bool i) {
    const bool lines = variant != Variant::CONSOLE_COMMAND;
-   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Bytes(editor.Name()));
+   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Latin1(editor.Name()));
    if (s) {
       editor.Step(lines);
       editor.Write_Date_And_Version(update.Specifications_Result);

@@ -51,18 +51,21 @@ int Upgrade_Project(const Project::Project_Info_Record& Project,
    Runtime::Put_Line("version" + Four_Parts(Project.Version));
    Runtime::Put_Line("Upgrade" + Four_Parts(New_Version));
 
-   // The directories are named after the project, from its file: shown as
-   // data texts are.
-   using ANSI::Windows::Shown_Bytes;
-   Runtime::Put_Line("cp -r " + Shown_Bytes(old_directory) + " " + Shown_Bytes(new_directory));
+   // The directories are named after the project, from its file: each
+   // shown as data texts are, so that a colour in one ends with it.
+   using Project::Shown_Directory_Name;
+   const std::string old_shown = Shown_Directory_Name(old_directory);
+   const std::string new_shown = Shown_Directory_Name(new_directory);
+   Runtime::Put_Line("cp -r " + old_shown + " " + new_shown);
    Run_Found_Program(Runner, {"cp", "-r", "--", old_directory, new_directory});
 
    const std::string old_todo = old_directory + "/log/Todo.lst-" + old_image;
    const std::string new_todo = new_directory + "/log/Todo.lst-" + new_image;
-   Runtime::Put_Line("cp " + Shown_Bytes(old_todo) + " " + Shown_Bytes(new_todo));
+   Runtime::Put_Line("cp " + old_shown + "/log/Todo.lst-" + old_image + " " + new_shown +
+                     "/log/Todo.lst-" + new_image);
    Run_Found_Program(Runner, {"cp", "--", old_todo, new_todo});
 
-   Runtime::Put_Line("emacs " + Shown_Bytes(new_todo));
+   Runtime::Put_Line("emacs " + new_shown + "/log/Todo.lst-" + new_image);
    Edit(Runner, new_todo);
 
    Runtime::Files::Write_Whole(new_directory + "/Versions.lst", new_image + '\n');

@@ -22,38 +22,57 @@ std::string Place(Source_Place where) {
    return std::string(path) + ":" + std::to_string(where.Line);
 }
 
+Message_Text Quoting(std::string_view name, std::string_view rest) {
+   Message_Text message(std::string(name) + ": " + std::string(rest));
+   message.Outside.push_back({0, name.size()});
+   return message;
+}
+
 void Error::Set_File(const std::string& name) {
    if (named_) return;
    named_ = true;
-   message_ = name + (line_ > 0 ? ":" + std::to_string(line_) : "") + ": " + message_;
+   const std::string before = name + (line_ > 0 ? ":" + std::to_string(line_) : "") + ": ";
+   for (Outside_Span& span : outside_)
+      span = {span.First + before.size(), span.Last + before.size()};
+   outside_.insert(outside_.begin(), Outside_Span{0, name.size()});
+   message_ = before + message_;
 }
 
 namespace {
-std::atomic<Report_Filter> report_filter{nullptr};
-std::atomic<Report_Filter> output_filter{nullptr};
+std::atomic<Outside_Text_Filter> output_filter{nullptr};
+std::atomic<Outside_Text_Filter> error_filter{nullptr};
 
-void Write_Report(const std::string& full_name, const std::string& message) {
+// The message as the report shows it: each text it quotes from outside
+// shown on its own, so that a colour it switches on ends with it, and the
+// message's own text around them likewise.
+std::string Shown_Message(std::string_view message, const std::vector<Outside_Span>& outside) {
+   std::string shown;
+   std::size_t at = 0;
+   for (const Outside_Span& span : outside) {
+      if (span.First < at || span.Last < span.First || span.Last > message.size()) continue;
+      shown += Shown_Outside(Stream_Enum::ERROR, message.substr(at, span.First - at));
+      shown +=
+          Shown_Outside(Stream_Enum::ERROR, message.substr(span.First, span.Last - span.First));
+      at = span.Last;
+   }
+   return shown + Shown_Outside(Stream_Enum::ERROR, message.substr(at));
+}
+
+void Write_Report(const std::string& full_name, const std::string& message,
+                  const std::vector<Outside_Span>& outside = {}) {
    Terminal_Mode::Restore();
-   Write_All(STDERR_FILENO, "raised " + full_name + " : " + Report_Shown(message) + "\n");
+   Write_All(STDERR_FILENO, "raised " + full_name + " : " + Shown_Message(message, outside) + "\n");
 }
 }  // namespace
 
-void Set_Report_Filter(Report_Filter filter) {
-   report_filter = filter;
+void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter) {
+   (stream == Stream_Enum::OUTPUT ? output_filter : error_filter) = filter;
 }
 
-std::string Report_Shown(std::string_view text) {
-   const Report_Filter filter = report_filter.load();
-   return filter ? filter(text) : std::string(text);
-}
-
-void Set_Output_Filter(Report_Filter filter) {
-   output_filter = filter;
-}
-
-std::string Output_Shown(std::string_view text) {
-   const Report_Filter filter = output_filter.load();
-   return filter ? filter(text) : std::string(text);
+std::string Shown_Outside(Stream_Enum stream, std::string_view bytes, Reading_Enum reading) {
+   const Outside_Text_Filter filter =
+       (stream == Stream_Enum::OUTPUT ? output_filter : error_filter).load();
+   return filter ? filter(bytes, reading) : std::string(bytes);
 }
 
 bool Is_End_Error(const std::exception_ptr& error) {
@@ -67,7 +86,7 @@ bool Is_End_Error(const std::exception_ptr& error) {
 }
 
 void Report_Error(const Error& error) {
-   Write_Report(error.Full_Name(), error.Message());
+   Write_Report(error.Full_Name(), error.Message(), error.Outside());
 }
 
 void Report_Error(const std::exception& error) {

@@ -4,9 +4,12 @@
 // convention is the source place that raised it: file stem, colon, line
 // ("zem-options:110").
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Runtime {
 
@@ -24,12 +27,37 @@ struct Source_Place {
 // "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
 std::string Place(Source_Place where = Source_Place::Current());
 
+// Bytes First .. Last - 1 of a message that quote a text from outside the
+// program (a file's name, a program's name).
+struct Outside_Span {
+   std::size_t First;
+   std::size_t Last;
+   bool operator==(const Outside_Span&) const = default;
+};
+
+// An error's message and where it quotes texts from outside, so that the
+// report shows each of them as such a text, ending what it switched on
+// before the message goes on.
+struct Message_Text {
+   Message_Text(std::string text) : Text(std::move(text)) {}
+   Message_Text(const char* text) : Text(text) {}
+   std::string Text;
+   std::vector<Outside_Span> Outside;  // in order, apart
+};
+
+// "name: rest", the name quoted from outside.
+Message_Text Quoting(std::string_view name, std::string_view rest);
+
 class Error : public std::exception {
  public:
-   Error(std::string full_name, std::string message)
-       : full_name_(std::move(full_name)), message_(std::move(message)) {}
+   Error(std::string full_name, Message_Text message)
+       : full_name_(std::move(full_name)),
+         message_(std::move(message.Text)),
+         outside_(std::move(message.Outside)) {}
    const std::string& Full_Name() const noexcept { return full_name_; }
    const std::string& Message() const noexcept { return message_; }
+   // Where the message quotes texts from outside.
+   const std::vector<Outside_Span>& Outside() const noexcept { return outside_; }
    const char* what() const noexcept override { return message_.c_str(); }
 
    // Where in a data file the error was met. A loader that counts the lines
@@ -44,15 +72,17 @@ class Error : public std::exception {
  private:
    std::string full_name_;
    std::string message_;
+   std::vector<Outside_Span> outside_;
    long line_ = 0;
    bool named_ = false;
 };
 
 // The language-level errors, one shared set with one full name each.
-#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                                     \
-   struct Type : ::Runtime::Error {                                                             \
-      explicit Type(std::string message = ::Runtime::Place(::Runtime::Source_Place::Current())) \
-          : ::Runtime::Error(Name, std::move(message)) {}                                       \
+#define BRACKMOOR_DECLARE_ERROR(Type, Name)                                                       \
+   struct Type : ::Runtime::Error {                                                               \
+      explicit Type(                                                                              \
+          ::Runtime::Message_Text message = ::Runtime::Place(::Runtime::Source_Place::Current())) \
+          : ::Runtime::Error(Name, std::move(message)) {}                                         \
    }
 
 BRACKMOOR_DECLARE_ERROR(Constraint_Error, "CONSTRAINT_ERROR");  // a value out of its range
@@ -108,22 +138,29 @@ decltype(auto) In_Data_File(const std::string& name, Load&& load) {
 // Whether an error held in flight is an end of input.
 bool Is_End_Error(const std::exception_ptr& error);
 
+// A text from outside the program (a file's or a program's name, a switch
+// typed, a line of a data file, a project's name) in a line written on
+// standard output or standard error, such as a report. One rule: where the
+// stream is a terminal, the text is shown as the screen shows texts from
+// files (control characters in caret form, colour sequences let through
+// and ended by a reset), so that it cannot program the terminal; to a file
+// or a pipe it is written byte for byte. The main procedure sets the
+// screen's filter for each stream that is a terminal; unset, the text is
+// written as it is.
+enum class Stream_Enum : std::uint8_t { OUTPUT, ERROR };
+// How the text's bytes are read: as UTF-8 (names of files, the
+// environment), or one byte a character (8-bit data: a project's name).
+enum class Reading_Enum : std::uint8_t { UTF_8, LATIN_1 };
+// The filter: the bytes read so, as the screen shows them, in UTF-8.
+using Outside_Text_Filter = std::string (*)(std::string_view bytes, Reading_Enum reading);
+void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter);
+// The text as a line on the stream shows it.
+std::string Shown_Outside(Stream_Enum stream, std::string_view bytes,
+                          Reading_Enum reading = Reading_Enum::UTF_8);
+
 // The run time's error report: restores the terminal, writes
-// "raised FULL_NAME : message" on standard error. The caller exits with 1.
-// How a report shows the outside text it may quote (a file or a program
-// name, a line of a data file) on a terminal: the main procedure sets the
-// one filter of the drawn texts here when standard error is a terminal, so
-// that such a text cannot program the terminal. Unset, a report is written
-// as it is (to a file or a pipe, byte for byte).
-using Report_Filter = std::string (*)(std::string_view text);
-void Set_Report_Filter(Report_Filter filter);
-// The text as a report on standard error shows it.
-std::string Report_Shown(std::string_view text);
-// The same for a line of standard output that quotes outside text (a switch
-// typed, a file name): the main procedure sets the filter when standard
-// output is a terminal; unset, the text is written as it is.
-void Set_Output_Filter(Report_Filter filter);
-std::string Output_Shown(std::string_view text);
+// "raised FULL_NAME : message" on standard error, each text the message
+// quotes from outside shown on its own. The caller exits with 1.
 
 void Report_Error(const Error& error);
 void Report_Error(const std::exception& error);

@@ -71,7 +71,7 @@ bool Is_Missing(int error) {
 }
 
 // What an existing file that is no regular file is called in a message.
-std::string Not_Regular(const std::string& name, const struct stat& info) {
+Message_Text Not_Regular(const std::string& name, const struct stat& info) {
    return Not_Regular_Message(name, S_ISDIR(info.st_mode));
 }
 
@@ -297,15 +297,15 @@ void Check_Access(const std::string& name, int mode) {
    if (error != 0) throw Use_Error(Error_Message(name.empty() ? "." : name, error));
 }
 
-std::string Error_Message(const std::string& name, int error_number) {
+Message_Text Error_Message(const std::string& name, int error_number) {
    char buffer[256];
    // The GNU strerror_r: the text may or may not be in the buffer.
    const char* reason = ::strerror_r(error_number, buffer, sizeof buffer);
-   return name + ": " + reason;
+   return Quoting(name, reason);
 }
 
-std::string Not_Regular_Message(const std::string& name, bool is_directory) {
-   return is_directory ? Error_Message(name, EISDIR) : name + ": Not a regular file";
+Message_Text Not_Regular_Message(const std::string& name, bool is_directory) {
+   return is_directory ? Error_Message(name, EISDIR) : Quoting(name, "Not a regular file");
 }
 
 Reading_File::Reading_File(const std::string& name) : name_(name) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/errors.hpp"
+
 namespace Runtime::Files {
 
 // A question asked of the file system has three answers: yes; no, where
@@ -58,11 +60,12 @@ std::string Final_Target(const std::string& name);
 // name (the current directory).
 std::string Directory_Part(const std::string& path);
 
-// "name: reason" for an error number, the form of every file error's message.
-std::string Error_Message(const std::string& name, int error_number);
+// "name: reason" for an error number, the form of every file error's
+// message, the name quoted from outside.
+Message_Text Error_Message(const std::string& name, int error_number);
 // The message for a file that is there but no regular file: "Is a
 // directory" for a directory, "Not a regular file" for anything else.
-std::string Not_Regular_Message(const std::string& name, bool is_directory);
+Message_Text Not_Regular_Message(const std::string& name, bool is_directory);
 
 // The whole content of a data file. Only a regular file (or a link to one)
 // is read, and it is opened so that nothing else (a FIFO, a device) can

@@ -25,7 +25,8 @@ namespace Runtime::Processes {
 
 namespace {
 void Write_Error(const std::string& program, int error) {
-   Write_All(STDERR_FILENO, Report_Shown(program) + ": " + std::strerror(error) + "\n");
+   Write_All(STDERR_FILENO,
+             Shown_Outside(Stream_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
 }
 
 std::string Absolute(const std::string& path) {

@@ -35,7 +35,7 @@ int Open_For_Append(const std::string& name, int flags) {
 
 // The message of an open that failed: a name that is there but no regular
 // file (a FIFO without a reader says ENXIO) is called what it is.
-std::string Refusal(const std::string& name, int error) {
+Message_Text Refusal(const std::string& name, int error) {
    struct stat info {};
    if (Stat_Of(name, info) == 0 && !S_ISREG(info.st_mode)) {
       return Not_Regular_Message(name, S_ISDIR(info.st_mode));

@@ -431,6 +431,48 @@ std::string Shown_Bytes(std::string_view bytes) {
    return Runtime::Encode_UTF8(Shown_Text(Runtime::Decode_UTF8(bytes)));
 }
 
+std::string Shown_Latin1(std::string_view text) {
+   return Runtime::Encode_UTF8(Shown_Text(Runtime::Widen(text)));
+}
+
+std::string Shown_Outside(std::string_view bytes, Runtime::Reading_Enum reading) {
+   return reading == Runtime::Reading_Enum::LATIN_1 ? Shown_Latin1(bytes) : Shown_Bytes(bytes);
+}
+
+std::u16string_view Fitting_End(std::u16string_view text, long columns) {
+   if (columns <= 0) return {};
+   if (Room_Needed(text) <= columns) return text;
+   // Whole characters taken from the end while their columns fit, an ESC
+   // counted as its caret form: at most what fits.
+   Terminal::Lazy_Column_Widths widths;
+   std::size_t first = text.size();
+   long used = 0;
+   while (first > 0) {
+      const std::size_t units = Runtime::Last_Character_Length(text, first);
+      const char16_t c = text[first - units];
+      long width = 1;
+      if (units == 2) {
+         width = widths.Of(Terminal::Code_Point(c, text[first - 1]));
+      } else if (c == u'\t') {
+         width = 4;
+      } else if (Runtime::Is_Control(c)) {
+         width = c >= 0x80 ? 4 : 2;
+      } else if (!Terminal::Is_High_Surrogate(c) && !Terminal::Is_Low_Surrogate(c)) {
+         width = widths.Of(c);
+      }
+      if (used + width > columns) break;
+      used += width;
+      first -= units;
+   }
+   // A character of no width at the start stands on a base, and the
+   // placement's measure counts such characters too: characters leave the
+   // start until the fitting keeps the rest whole.
+   while (first < text.size() && Room_Needed(text.substr(first)) > columns) {
+      first += Runtime::Character_Length(text, first);
+   }
+   return text.substr(first);
+}
+
 std::u16string_view Fitted_Text(std::u16string_view text, long columns, std::u16string& scratch) {
    // No room shows nothing, not even a character of no width.
    if (columns <= 0) return {};

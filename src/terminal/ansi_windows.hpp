@@ -129,6 +129,18 @@ std::u16string Shown_Text(std::u16string_view text);
 // directory or from an 8-bit data file), given back as UTF-8.
 std::string Shown_Bytes(std::string_view bytes);
 
+// The same for 8-bit text, one byte a character (a project's name), given
+// back as UTF-8.
+std::string Shown_Latin1(std::string_view text);
+// The filter of texts from outside in lines on a terminal
+// (Runtime::Shown_Outside): Shown_Bytes or Shown_Latin1, by the reading.
+std::string Shown_Outside(std::string_view bytes, Runtime::Reading_Enum reading);
+
+// The end of a text that a line showing its end keeps in Columns display
+// columns: the most whole characters from its end whose Fitted_Text is all
+// of them (Room_Needed at most Columns). Empty when there is no room.
+std::u16string_view Fitting_End(std::u16string_view text, long columns);
+
 // The least room in which Fitted_Text keeps the whole text: the columns it
 // shows it in, or its length as Display_Length counts the shown
 // characters, whichever is more.

@@ -339,8 +339,13 @@ int main(int argc, char* argv[]) {
    std::optional<Runtime::Ending_Signals> signals;
    try {
       Runtime::Open_Closed_Standard_Descriptors();
-      if (::isatty(STDERR_FILENO)) Runtime::Set_Report_Filter(Zem::ANSI::Windows::Shown_Bytes);
-      if (::isatty(STDOUT_FILENO)) Runtime::Set_Output_Filter(Zem::ANSI::Windows::Shown_Bytes);
+      using Runtime::Stream_Enum;
+      if (::isatty(STDERR_FILENO)) {
+         Runtime::Set_Outside_Text_Filter(Stream_Enum::ERROR, Zem::ANSI::Windows::Shown_Outside);
+      }
+      if (::isatty(STDOUT_FILENO)) {
+         Runtime::Set_Outside_Text_Filter(Stream_Enum::OUTPUT, Zem::ANSI::Windows::Shown_Outside);
+      }
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);

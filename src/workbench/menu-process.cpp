@@ -73,15 +73,16 @@ void Draw_Main_Menu(const Windows::Window_Record& Window, int Selected) {
 
 void Draw_Projects_Menu(const Windows::Window_Record& Window, int Selected,
                         const std::vector<std::string>& Entries) {
-   // An entry is a project's name, "-" and its version: a colour the name
-   // switches on ends before the version.
+   // An entry is a project's name, "-" and its version, 8-bit text from the
+   // projects' file: a colour the name switches on ends before the version,
+   // and one of the version's ends with it.
    std::vector<std::u16string> lines;
    for (const std::string& entry : Entries) {
       const std::u16string text = Runtime::Widen(entry);
       const std::size_t dash = std::min(text.rfind(u'-'), text.size());
       std::u16string line;
       ANSI::Windows::Append_Data_Text(line, std::u16string_view(text).substr(0, dash));
-      line.append(text, dash);
+      ANSI::Windows::Append_Data_Text(line, std::u16string_view(text).substr(dash));
       lines.push_back(std::move(line));
    }
    Draw_Menu_Page(Window, u"Projects menu", lines, Selected);
@@ -203,11 +204,14 @@ void Menu_Process::On_Line_Down() {
 }
 
 void Menu_Process::Run_Project(const std::string& entry) {
-   const std::size_t dash = entry.rfind('-');
-   const std::string program = "bin/" + entry.substr(0, dash);
-   // The entry comes from the projects' file: it is shown as data texts are.
-   Runtime::Put("\nProgram name : " + Zem::ANSI::Windows::Shown_Bytes(entry + "/" + program) +
-                "\nArguments :");
+   const std::size_t dash = std::min(entry.rfind('-'), entry.size());
+   const std::string name = entry.substr(0, dash);
+   const std::string program = "bin/" + name;
+   // The entry comes from the projects' file, a name of 8-bit characters:
+   // the name and the version after it are shown as data texts are, each
+   // ending its own colour, and so is the name again in the program's path.
+   Runtime::Put("\nProgram name : " + Zem::Project::Shown_Directory_Name(entry) + "/bin/" +
+                Zem::ANSI::Windows::Shown_Latin1(name) + "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
    // the program, not to the workbench.
    Runtime::Processes::Interrupts_Ignored interrupts_ignored;

@@ -1,8 +1,10 @@
 #include "workbench/none-process.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/zem.hpp"
+#include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
@@ -99,7 +101,17 @@ void None_Process::Backspace() {
    {
       std::lock_guard lock(shared_.Line_Lock);
       shared_.Erase_Length = shared_.Line.size();
-      Runtime::Erase_Character(shared_.Line);
+      std::size_t erased = Runtime::Last_Character_Length(shared_.Line, shared_.Line.size());
+      auto& names = shared_.Names;
+      if (!names.empty() && names.back().Last == shared_.Line.size()) {
+         // A completed name loses its last character whole, all its bytes.
+         Name_Span& name = names.back();
+         erased = Last_Name_Character(
+             std::u16string_view(shared_.Line).substr(name.First, name.Last - name.First));
+         name.Last -= erased;
+         if (name.Last == name.First) names.pop_back();
+      }
+      shared_.Line.resize(shared_.Line.size() - erased);
    }
    Redraw();
    Release_Caller();
@@ -144,13 +156,43 @@ void None_Process::Complete() {
       } else {
          // The completed word may be shorter than the one typed ("./x").
          shared_.Erase_Length = shared_.Line.size();
+         const std::u16string before = std::move(shared_.Line);
          shared_.Line = Runtime::Widen(Runtime::Narrow(*completed));
+         Mark_Completed_Name(
+             before, Zem::Tools::Remove_Dot_Slash(Runtime::Narrow((*completion_->Lines)[1])));
          Release_Completion();
          completion_.reset();
       }
    }
    Release_Caller();
    Redraw();
+}
+
+// The line ends with the completed word, the found name as the system
+// shell reads it: the name itself, or the name in single quotes with each
+// quote in it as '\''. The name's bytes between the quotes are marked as
+// names; the marks of the line before it that lie in the part kept stay.
+void None_Process::Mark_Completed_Name(std::u16string_view before, const std::string& name) {
+   const std::string word = Runtime::Shell_Word(name);
+   const std::size_t first = shared_.Line.size() - std::min(word.size(), shared_.Line.size());
+   auto& names = shared_.Names;
+   std::erase_if(names, [&](const Name_Span& span) {
+      return span.Last > first ||
+             before.substr(0, span.Last) != std::u16string_view(shared_.Line).substr(0, span.Last);
+   });
+   if (word == name) {
+      if (!name.empty()) names.push_back({first, first + name.size()});
+      return;
+   }
+   std::size_t at = first + 1;
+   std::size_t from = 0;
+   for (;;) {
+      const std::size_t quote = std::min(name.find('\'', from), name.size());
+      if (quote > from) names.push_back({at, at + quote - from});
+      if (quote == name.size()) return;
+      at += quote - from + 4;
+      from = quote + 1;
+   }
 }
 
 // ----------------------------------------------------------------- history
@@ -164,6 +206,7 @@ void None_Process::On_Line_Up() {
       std::lock_guard lock(shared_.Line_Lock);
       shared_.Erase_Length = shared_.Line.size();
       shared_.Line = *history_.Item(history_count_ - history_position_);
+      Recall_Names();
    }
    ++history_position_;
    Redraw();
@@ -181,9 +224,20 @@ void None_Process::On_Line_Down() {
          shared_.Line.clear();
       else
          shared_.Line = *history_.Item(history_count_ - history_position_ + 2);
+      Recall_Names();
    }
    --history_position_;
    Redraw();
+}
+
+// A line run with completed names in it comes back from the history with
+// them.
+void None_Process::Recall_Names() {
+   const auto found = history_names_.find(shared_.Line);
+   if (found == history_names_.end())
+      shared_.Names.clear();
+   else
+      shared_.Names = found->second;
 }
 
 // --------------------------------------------------------------- execution
@@ -205,21 +259,31 @@ void None_Process::Execute() {
          // A lone sign stays in the line, unexecuted; running-sum lines never
          // enter the history.
          if (line.size() > 1) {
-            if (Add_To_Running_Sum(line))
+            if (Add_To_Running_Sum(line)) {
                shared_.Line.clear();
-            else
+               shared_.Names.clear();
+            } else
                Runtime::Put_Line("-: error");
          }
       } else {
          Command_Outcome outcome =
              Execute_Command(line, tables_, *services_.Runner, shared_.Directory_Lock);
-         if (outcome.Line != line) shared_.Line = Runtime::Widen(outcome.Line);
+         if (outcome.Line != line) {
+            shared_.Line = Runtime::Widen(outcome.Line);
+            shared_.Names.clear();
+         }
+         if (!shared_.Names.empty()) {
+            // Kept for as many lines as the history holds.
+            if (history_names_.size() >= History_Max) history_names_.clear();
+            history_names_[shared_.Line] = shared_.Names;
+         }
          if (outcome.Ran_Program && tables_.Status != 0)
             Runtime::Put_Line(Status_Report(tables_.Status));
          shared_.Erase_Length = shared_.Line.size();
          history_count_ = Zem::Strings::Add(history_, shared_.Line);
          history_position_ = 0;
          shared_.Line.clear();
+         shared_.Names.clear();
       }
       // The Deamon is dormant: it takes this at once, and its first redraw
       // waits for the lock released below.

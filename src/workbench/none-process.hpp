@@ -10,6 +10,7 @@
 // Deamon before taking Line_Lock, never while holding it, since a redraw the
 // Deamon has begun waits for that lock.
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,8 @@ class None_Process final : public Mode_Task {
    void Complete();
    void Execute();
    void Release_Completion();
+   void Mark_Completed_Name(std::u16string_view before, const std::string& name);
+   void Recall_Names();
    void Redraw() { screen_.Draw_Prompt(); }
 
    Shell_Services services_;
@@ -63,6 +66,8 @@ class None_Process final : public Mode_Task {
    Zem::Strings::Wide_String_Set history_{History_Max};
    int history_count_ = 0;     // lines held, as the last Add returned
    int history_position_ = 0;  // steps back in a recall; 0 when not recalling
+   // The completed names of lines run, by line, for the history's recalls.
+   std::map<std::u16string, std::vector<Name_Span>> history_names_;
    std::unique_ptr<Zem::Tools::Result_Record> completion_;  // the last Tab that listed names
    Screen screen_;
    Deamon deamon_;

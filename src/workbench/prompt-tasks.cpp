@@ -28,6 +28,33 @@ Runtime::Hundredths Current_Total() {
 }
 }  // namespace
 
+std::u16string Shown_Line(std::u16string_view line, const std::vector<Name_Span>& names) {
+   using Zem::ANSI::Windows::Shown_Text;
+   std::u16string shown;
+   std::size_t at = 0;
+   for (const Name_Span& name : names) {
+      if (name.First < at || name.Last < name.First || name.Last > line.size()) continue;
+      shown += Shown_Text(line.substr(at, name.First - at));
+      shown += Shown_Text(
+          Runtime::Decode_UTF8(Runtime::Narrow(line.substr(name.First, name.Last - name.First))));
+      at = name.Last;
+   }
+   shown += Shown_Text(line.substr(at));
+   return shown;
+}
+
+std::size_t Last_Name_Character(std::u16string_view name) {
+   for (std::size_t length = 2; length <= 4 && length <= name.size(); ++length) {
+      const std::u16string decoded =
+          Runtime::Decode_UTF8(Runtime::Narrow(name.substr(name.size() - length)));
+      if (decoded[0] != Runtime::Replacement_Character &&
+          Runtime::Character_Length(decoded, 0) == decoded.size()) {
+         return length;
+      }
+   }
+   return name.empty() ? 0 : 1;
+}
+
 std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
                         std::chrono::system_clock::time_point now, Runtime::Hundredths total) {
    using namespace std::chrono;
@@ -85,11 +112,10 @@ void Screen::Draw() {
       }
    }
    std::string prompt = Prompt_Text(term_, usage_, sources_.Now(), Current_Total());
-   // The line may hold a completed file name, whose characters are the
-   // name's own (so that the command names that file): it is shown as data
-   // texts are, control characters in caret form, and measured in the
-   // columns it shows.
-   const std::u16string shown = Zem::ANSI::Windows::Shown_Text(shared_.Line);
+   // The line may hold completed file names, whose units are the names'
+   // own bytes (so that the command names those files): each shows as its
+   // characters, and the line is measured in the columns it shows.
+   const std::u16string shown = Shown_Line(shared_.Line, shared_.Names);
    // Drawn twice over the cursor's line: once followed by blanks that wipe
    // what a longer earlier prompt or line left, once followed by the line.
    const std::size_t erase =

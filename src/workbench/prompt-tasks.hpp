@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/zem.hpp"
 #include "runtime/hundredths.hpp"
@@ -25,8 +26,19 @@ namespace Brackmoor {
 // The part of the shell's state that Screen reads and writes. Line and
 // Erase_Length change only under Line_Lock; Last_Total_Length belongs to
 // Screen.
+// Units First .. Last - 1 of the shell's line that hold a completed file
+// name's own bytes, one unit a byte, so that the command names that very
+// file. They are shown as the name's characters (UTF-8 decoded), as the
+// completion list shows the name.
+struct Name_Span {
+   std::size_t First;
+   std::size_t Last;
+   bool operator==(const Name_Span&) const = default;
+};
+
 struct Shell_Line {
    std::u16string Line;                // the command line being typed
+   std::vector<Name_Span> Names;       // completed names in Line, in order, apart
    std::size_t Erase_Length = 0;       // characters the next redraw blanks out
    std::size_t Line_Columns = 0;       // columns the line took when last drawn
    std::size_t Last_Total_Length = 0;  // length of the sum's text last drawn
@@ -42,6 +54,16 @@ struct Prompt_Sources {
    // The time shown.
    std::function<std::chrono::system_clock::time_point()> Now;
 };
+
+// The line as the prompt shows it: what was typed as it is, each completed
+// name as the name's characters; every part shown as data texts are
+// (control characters in caret form) and ended by a reset when it lets a
+// colour through, so that a name's colour ends with the name.
+std::u16string Shown_Line(std::u16string_view line, const std::vector<Name_Span>& names);
+
+// The units a Backspace takes off the end of a completed name: its last
+// character's UTF-8 bytes, or one unit where they are no whole character.
+std::size_t Last_Name_Character(std::u16string_view name);
 
 // The prompt: kind, ":", usage, ": ", HH:MM:SS in UTC, ":", the sum with a
 // blank or a minus sign before it, "$ ". "XTERM:  3.2%: 14:05:09: 12.50$ ".

@@ -197,6 +197,20 @@ TEST(Moneybox_Screen, A_Hostile_Line_Name_Is_Cut_To_Its_Column) {
    EXPECT_EQ(box.Grid().Text(22, 11, 4), "abc ");
 }
 
+// The column shows a name's first sixteen units cut by whole characters: a
+// pair that the sixteenth unit would halve is left out, not shown as U+FFFD.
+TEST(Moneybox_Screen, A_Line_Name_Is_Cut_By_Whole_Characters) {
+   Moneybox box;
+   box.Wake();
+   const auto& columns = box.App().Moneybox_Windows;
+   Zem::Accountant::Line_Record line;
+   line.N = 1;
+   line.Name = Zem::Accountant::To_Name(std::u16string(15, u'x') + u"\U0001F600z");
+   for (const auto& column : columns) column.Draw();
+   Zem::Rovane::Draw_Deal_Line(columns, 1, line);
+   EXPECT_EQ(box.Grid().Text(22, 11, 16), std::string(15, 'x') + " ");
+}
+
 TEST(Moneybox_Screen, Refresh_Draws_A_Dormant_Mode_And_Leaves_An_Active_One) {
    Moneybox box;
    box.Mode().Refresh();

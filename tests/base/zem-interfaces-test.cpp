@@ -132,10 +132,12 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
 TEST(Zem_Interfaces, An_Unknown_Switch_Goes_Through_The_Output_Filter) {
    Temp_Dir dir(true);
    Recording_Sink out;
-   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Runtime::Set_Outside_Text_Filter(
+       Runtime::Stream_Enum::OUTPUT,
+       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
    Zem::Interfaces::Interface_Record main;
    EXPECT_THROW(Initialize(main, {"-\x0e"}), Runtime::Error);
-   Runtime::Set_Output_Filter(nullptr);
+   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
    EXPECT_EQ(out.Text(),
              "Invalid Switch <-\x0e>\nOther error in initialization of Main_Interface.\n");
 }

@@ -49,11 +49,13 @@ TEST(Zem_Shell, Values_Shown_Go_Through_The_Output_Filter) {
    Test_Support::Recording_Sink sink;
    Attribut_Set set(2048);
    Set("set x=a\x1b]0;t\a", set);
-   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Runtime::Set_Outside_Text_Filter(
+       Runtime::Stream_Enum::OUTPUT,
+       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
    Put("x", set);
    Put_Line("x", set);
    Alias("set", set);
-   Runtime::Set_Output_Filter(nullptr);
+   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
    EXPECT_EQ(sink.Text(), "<a\x1b]0;t\a><a\x1b]0;t\a>\n<x=a\x1b]0;t\a>\n");
 }
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "support/e2e-fixture.hpp"
+#include "support/hostile-texts.hpp"
+#include "support/plain-comparison.hpp"
+#include "support/project-fixture.hpp"
 #include "support/screen-grid.hpp"
 
 namespace {
@@ -207,6 +210,111 @@ INSTANTIATE_TEST_SUITE_P(Every_Place, Outside_Texts,
                             }
                             while (!name.empty() && name.back() == '_') name.pop_back();
                             return name;
+                         });
+
+// ------------------------------------------------------------------------
+// Places where a text from outside is composed with other text into one
+// line, each with hostile texts: the screen, with its renditions, is as
+// with a plain text of the same width in every cell beyond the text's own,
+// and shows no U+FFFD the text did not hold.
+
+struct Composed_Place {
+   const char* Where;
+   const std::vector<Test_Support::Outside_Bytes>& (*Texts)();
+   Test_Support::Prepare Prepare;
+   std::vector<Test_Support::Step> Steps;
+   std::optional<int> Ends_With = std::nullopt;
+};
+
+const std::vector<Composed_Place>& Composed_Places() {
+   using Test_Support::Screen_Has;
+   static const std::vector<Composed_Place> places{
+       {"the shell's line, a completed name, its quote and the keys after it",
+        Test_Support::Hostile_UTF8_Texts,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / text, "");
+        },
+        {{"completed, then typed on", {}, "ls ./Q\t xyz", Screen_Has(" xyz")}}},
+       {"the projects menu and the program line of its entry",
+        Test_Support::Hostile_Latin1_Texts,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& name) {
+           Project_Fixture::Make_Project(fixture.Directory(), name, "1.0.0a", "Unit_A\n");
+           Write_File(fixture.Directory() / "Projects.lst",
+                      name + "-1.0.0a  3.60000000000000000E+03\n");
+        },
+        {{"the main menu", {"F10"}, "", Screen_Has("Main menu")},
+         {"the projects menu", {"Enter"}, "", Screen_Has("-1.0.0a")},
+         {"the program line", {"Down", "Enter"}, "", Screen_Has("Arguments :")},
+         {"the arguments given",
+          {"Enter"},
+          "",
+          [](const std::string& s) { return !Fixture::Has(s, "Arguments :"); }}}},
+       // A switch's value is 8-bit text: a character above 255 is refused.
+       {"a start-up report naming the switches' file",
+        []() -> const std::vector<Test_Support::Outside_Bytes>& {
+           static const std::vector<Test_Support::Outside_Bytes> texts(
+               Test_Support::Hostile_UTF8_Texts().begin(),
+               Test_Support::Hostile_UTF8_Texts().begin() + 3);
+           return texts;
+        },
+        [](const Fixture&, Tmux_Session::Options& options, const std::string& name) {
+           options.Arguments.push_back("-F");
+           options.Arguments.push_back(name);
+        },
+        {{"the report", {}, "", Screen_Has("No such file or directory")}},
+        1},
+   };
+   return places;
+}
+
+struct Composed_Case {
+   std::size_t Place;
+   std::size_t Text;
+};
+
+std::vector<Composed_Case> Composed_Cases() {
+   std::vector<Composed_Case> cases;
+   for (std::size_t place = 0; place < Composed_Places().size(); ++place) {
+      for (std::size_t text = 0; text < Composed_Places()[place].Texts().size(); ++text) {
+         cases.push_back({place, text});
+      }
+   }
+   return cases;
+}
+
+class Composed_Lines : public ::testing::TestWithParam<Composed_Case> {};
+
+TEST_P(Composed_Lines, An_Outside_Text_Changes_Nothing_But_Its_Own_Cells) {
+   const Composed_Place& place = Composed_Places()[GetParam().Place];
+   const Test_Support::Outside_Bytes& text = place.Texts()[GetParam().Text];
+   SCOPED_TRACE(std::string(place.Where) + ": " + text.Why);
+   const auto grids = Test_Support::Expect_As_With_Plain_Data(place.Prepare, text.Plain, text.Bytes,
+                                                              place.Steps, place.Ends_With);
+   for (const auto& grid : grids) {
+      for (int line = 1; line <= grid->Lines(); ++line) {
+         EXPECT_EQ(grid->Row(line).find("\uFFFD"), std::string::npos) << grid->Row(line);
+      }
+   }
+}
+
+std::string Name_Of(const char* text) {
+   std::string name;
+   for (char c : std::string(text)) {
+      if (std::isalnum(static_cast<unsigned char>(c)))
+         name += c;
+      else if (!name.empty() && name.back() != '_')
+         name += '_';
+   }
+   while (!name.empty() && name.back() == '_') name.pop_back();
+   return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every_Place_And_Text, Composed_Lines,
+                         ::testing::ValuesIn(Composed_Cases()),
+                         [](const ::testing::TestParamInfo<Composed_Case>& info) {
+                            const Composed_Place& place = Composed_Places()[info.param.Place];
+                            return Name_Of(place.Where).substr(0, 30) + "_" +
+                                   Name_Of(place.Texts()[info.param.Text].Why);
                          });
 
 }  // namespace

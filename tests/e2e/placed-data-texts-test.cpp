@@ -12,136 +12,20 @@
 
 #include "runtime/wide-text.hpp"
 #include "support/e2e-fixture.hpp"
+#include "support/plain-comparison.hpp"
 #include "support/project-fixture.hpp"
 #include "support/screen-grid.hpp"
 
 namespace {
 
-using Test_Support::Screen_Grid;
+using Test_Support::Expect_As_With_Plain_Data;
+using Test_Support::Prepare;
+using Test_Support::Row_Has;
+using Test_Support::Screen_Has;
+using Test_Support::Step;
 using Test_Support::Tmux_Session;
 using Test_Support::Write_File;
 using Fixture = Test_Support::Workbench_Fixture;
-using Screen_Check = std::function<bool(const std::string&)>;
-
-// A step of a run: keys sent (names tmux knows) and text typed, then a
-// wait for what the screen must show once the step is done, the same with
-// plain data and with the data under test.
-struct Step {
-   const char* What;
-   std::vector<std::string> Keys;
-   std::string Typed;
-   Screen_Check Shown;
-};
-
-// Puts the data text where the program reads it.
-using Prepare = std::function<void(const Fixture&, Tmux_Session::Options&, const std::string&)>;
-
-// The screen after each step, with the renditions of its cells.
-std::vector<std::unique_ptr<Screen_Grid>> Run(const Prepare& prepare, const std::string& data,
-                                              const std::vector<Step>& steps) {
-   std::vector<std::unique_ptr<Screen_Grid>> grids;
-   Fixture fixture;
-   auto options = fixture.Session();
-   prepare(fixture, options, data);
-   Tmux_Session session(options);
-   [&] { ASSERT_TRUE(session.Wait_For_Text("Greetings ")) << session.Screen(); }();
-   for (const Step& step : steps) {
-      SCOPED_TRACE(step.What);
-      if (!step.Keys.empty()) session.Send_Keys(step.Keys);
-      if (!step.Typed.empty()) session.Type(step.Typed);
-      const bool shown = session.Wait_For(step.Shown);
-      EXPECT_TRUE(shown) << session.Screen();
-      const Fixture::Geometry geometry;
-      grids.push_back(std::make_unique<Screen_Grid>(geometry.Lines + 1, geometry.Columns,
-                                                    Screen_Grid::Output::Apart));
-      grids.back()->Feed(session.Screen_With_Attributes());
-      if (!shown) break;
-   }
-   Fixture::Back_To_Shell(session);
-   Fixture::Quit(session);
-   return grids;
-}
-
-struct Span {
-   int Line;
-   int First;
-   int Last;
-};
-
-// Every place the screen shows the text (its characters in cells in a row,
-// the second cell of a wide character included).
-std::vector<Span> Places(const Screen_Grid& grid, const std::string& text) {
-   std::u32string wanted;
-   for (char16_t c : Runtime::Decode_UTF8(text)) wanted += c;
-   std::vector<Span> places;
-   for (int line = 1; line <= grid.Lines(); ++line) {
-      for (int column = 1; column <= grid.Columns(); ++column) {
-         int at = column;
-         std::size_t k = 0;
-         while (k < wanted.size() && at <= grid.Columns() && grid.At(line, at).Char == wanted[k]) {
-            ++k;
-            ++at;
-            while (at <= grid.Columns() && grid.At(line, at).Char == Screen_Grid::Wide_Tail) ++at;
-         }
-         if (k == wanted.size()) places.push_back({line, column, at - 1});
-      }
-   }
-   return places;
-}
-
-bool Is_Digit(char32_t c) {
-   return c >= U'0' && c <= U'9';
-}
-
-// Every cell outside the places of the plain text holds the same character
-// (any digit for a digit: clocks go on between two runs) in the same
-// rendition in both screens. Returns how often the plain text is shown.
-std::size_t Expect_Same_Around(const Screen_Grid& plain, const Screen_Grid& data,
-                               const std::string& plain_text) {
-   const std::vector<Span> skipped = Places(plain, plain_text);
-   for (int line = 1; line <= plain.Lines(); ++line) {
-      for (int column = 1; column <= plain.Columns(); ++column) {
-         bool skip = false;
-         for (const Span& span : skipped) {
-            skip = skip || (span.Line == line && column >= span.First && column <= span.Last);
-         }
-         if (skip) continue;
-         const auto& a = plain.At(line, column);
-         const auto& b = data.At(line, column);
-         const bool same = (a.Char == b.Char || (Is_Digit(a.Char) && Is_Digit(b.Char))) &&
-                           a.Marks == b.Marks && a.Same_Rendition(b);
-         EXPECT_TRUE(same) << "line " << line << ", column " << column << ": "
-                           << testing::PrintToString(a) << " with plain data, "
-                           << testing::PrintToString(b) << "\nplain:  " << plain.Row(line)
-                           << "\nshown:  " << data.Row(line);
-         if (!same) return skipped.size();
-      }
-   }
-   return skipped.size();
-}
-
-// The run with the data text and with plain data, screen for screen.
-void Expect_As_With_Plain_Data(const Prepare& prepare, const std::string& plain,
-                               const std::string& data, const std::vector<Step>& steps) {
-   const auto plain_grids = Run(prepare, plain, steps);
-   const auto data_grids = Run(prepare, data, steps);
-   ASSERT_EQ(plain_grids.size(), steps.size());
-   ASSERT_EQ(data_grids.size(), steps.size());
-   std::size_t shown = 0;
-   for (std::size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(steps[k].What);
-      shown += Expect_Same_Around(*plain_grids[k], *data_grids[k], plain);
-   }
-   EXPECT_GT(shown, 0u) << "the plain text was never on the screen";
-}
-
-Screen_Check Row_Has(int line, const std::string& text) {
-   return [=](const std::string& s) { return Fixture::Has(Fixture::Row(s, line, 1), text); };
-}
-
-Screen_Check Screen_Has(const std::string& text) {
-   return [=](const std::string& s) { return Fixture::Has(s, text); };
-}
 
 TEST(Placed_Data_Texts, A_Name_S_Colour_Ends_Before_The_Date_And_The_Prompt_Of_The_Organizer) {
    const Prepare child_named = [](const Fixture& fixture, Tmux_Session::Options&,

@@ -152,4 +152,29 @@ TEST(Run_Script_E2E, The_Install_Line_After_The_Workbench_Starts_At_Column_One) 
    }
 }
 
+// HOME is text from outside: on a terminal the script says it with its
+// control characters in caret form, so that a title request and a hidden
+// cursor in it leave the terminal's title and cursor as they were.
+TEST(Run_Script_E2E, A_Hostile_Home_Leaves_The_Terminal_Title_And_Cursor_As_They_Were) {
+   Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
+   const Run_Tree tree(fixture.Home() / "tree");
+   const fs::path home = fixture.Home() / "h\x1b]0;PWNED\a\x1b[?25l";
+   fs::create_directories(home);
+   auto options = Script_Session(fixture, tree);
+   options.Environment["HOME"] = home.string();
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   ASSERT_EQ(Test_Support::Confirm_Quit(session), std::optional<int>(0)) << session.Screen();
+   const std::string said = "run: installed the CPU-usage program as " +
+                            (fixture.Home() / "h^[]0;PWNED^G^[[?25l" / "bin" / "zem_cpu").string();
+   ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+      const auto first = raw.find(said);
+      return first != std::string::npos && raw.find(said, first + 1) != std::string::npos;
+   })) << session.Raw_Output();
+   EXPECT_TRUE(fs::exists(home / "bin" / "zem_cpu")) << "installed under HOME itself";
+   EXPECT_EQ(session.Raw_Output().find("PWNED\a"), std::string::npos);
+   EXPECT_EQ(session.Pane_Title(), session.Untitled());
+   EXPECT_TRUE(session.Cursor_Visible());
+}
+
 }  // namespace

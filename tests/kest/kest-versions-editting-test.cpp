@@ -193,19 +193,22 @@ TEST_F(Kest_Versions_Editting_Project, The_Body_File_Is_Named_After_Base_And_Suf
 
 // On a terminal the file names, which come from the project's directory
 // and files, go through the filter the main procedure sets for standard
-// output; the file itself is the one named.
-TEST_F(Kest_Versions_Editting_Project, File_Names_Go_Through_The_Output_Filter) {
+// output, each part from outside on its own, so that a colour one switches
+// on ends with it; the file itself is the one named.
+TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Goes_Through_The_Filter) {
    Write_File("foo/Bar-tools/src/foo.adb", "   Date : constant String := \"old\";\n");
    Recording_Sink sink;
-   Runtime::Set_Output_Filter([](std::string_view text) { return "<" + std::string(text) + ">"; });
+   Runtime::Set_Outside_Text_Filter(
+       Runtime::Stream_Enum::OUTPUT,
+       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
    E::Change_Body_Value("foo", "Bar", "Date", "\"new\"", "-tools");
    Noting_Clock clock;  // no pauses
    E::Change_Value("foo/Bar-tools/src/foo.adb", "Date", "\"newer\"", clock);
-   Runtime::Set_Output_Filter(nullptr);
+   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
    EXPECT_EQ(sink.Text(),
-             "<Change value of Date to \"new\" in -tools ; >\n"
-             "with filename : <foo/Bar-tools/src/foo.adb>\n"
-             "<Change value of Date to \"newer\" in foo/Bar-tools/src/foo.adb ; >");
+             "Change value of Date to \"new\" in <-tools> ; \n"
+             "with filename : <foo>/<Bar><-tools>/src/<foo>.adb\n"
+             "Change value of Date to \"newer\" in <foo/Bar-tools/src/foo.adb> ; ");
    EXPECT_EQ(Read_File("foo/Bar-tools/src/foo.adb"), "   Date : constant String := \"newer\" ; \n");
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <vector>
+
+#include "runtime/files.hpp"
 
 namespace {
 
@@ -59,6 +63,22 @@ TEST(Errors, An_Error_In_A_Data_File_Names_The_File_And_The_Line) {
       }
    }
    EXPECT_EQ(Runtime::In_Data_File("zem-logs.txt", [] { return 7; }), 7);
+}
+
+// A name quoted in a message is marked, so that the report shows it on its
+// own: where a file error puts it, and where naming the data file puts the
+// file's name before the message, the marks after it moving on with it.
+TEST(Errors, Quoted_Names_Are_Marked_Where_They_Lie_In_The_Message) {
+   using Runtime::Outside_Span;
+   Runtime::Use_Error error(Runtime::Files::Error_Message("a\x1b[7mb", ENOENT));
+   EXPECT_EQ(error.Message(), "a\x1b[7mb: No such file or directory");
+   EXPECT_EQ(error.Outside(), (std::vector<Outside_Span>{{0, 6}}));
+   error.Set_Line(3);
+   error.Set_File("f\x1b[1m");
+   EXPECT_EQ(error.Message(), "f\x1b[1m:3: a\x1b[7mb: No such file or directory");
+   EXPECT_EQ(error.Outside(), (std::vector<Outside_Span>{{0, 5}, {9, 15}}));
+   Runtime::Data_Error own("real-text:97");
+   EXPECT_TRUE(own.Outside().empty());
 }
 
 }  // namespace

@@ -50,6 +50,42 @@ inline const std::vector<Hostile_Text>& Hostile_Texts() {
    return texts;
 }
 
+// A text from outside as bytes, with a plain text as wide on the screen as
+// it shows there: its colour, its control characters in caret form, its
+// wide characters. Each starts with "Q", so that a completion of "Q" finds
+// the file named by it; a plain text holds a character the system shell
+// reads specially where its text does, so that a completion quotes both.
+struct Outside_Bytes {
+   const char* Why;
+   std::string Bytes;
+   std::string Plain;  // as many columns as Bytes shows in
+};
+
+// Read as UTF-8 (a file's name).
+inline const std::vector<Outside_Bytes>& Hostile_UTF8_Texts() {
+   static const std::vector<Outside_Bytes> texts{
+       {"a colour that reverses", "Q\x1b[7mrv", "Q;v"},
+       {"a title request", "Q\x1b]0;T\a", "Qabcdef;h"},  // Q^[]0;T^G
+       {"a shift-out", "Q\x0eR", "QabR"},                // Q^NR
+       {"CJK", "Q\u4e2d\u6587", "Qabcd"},
+       {"U+1F600", "Q\U0001F600R", "QabR"},
+   };
+   return texts;
+}
+
+// Read one byte a character (a project's name).
+inline const std::vector<Outside_Bytes>& Hostile_Latin1_Texts() {
+   static const std::vector<Outside_Bytes> texts{
+       {"a colour that reverses", "Q\x1b[7mrv", "Q;v"},
+       {"a title request", "Q\x1b]0;T\a", "Qabcdef;h"},
+       {"a shift-out", "Q\x0eR", "QabR"},
+       {"a byte above 127", "Q\xc3\xa9R", "QabR"},  // Q\u00c3\u00a9R
+       // The bytes of U+1F600: a letter and three C1 controls, M-^_M-^XM-^@.
+       {"the bytes of U+1F600", "Q\xf0\x9f\x98\x80R", "Q" + std::string(13, 'a') + "R"},
+   };
+   return texts;
+}
+
 // Whether every cell of the window's frame still holds a frame character,
 // with nothing joined to it. Windows that meet share frame cells, so any of
 // "+-|" (and "[X]" on the top line) counts; a text that ran past its

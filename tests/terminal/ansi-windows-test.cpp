@@ -663,6 +663,36 @@ TEST(ANSI_Windows, A_Character_Of_No_Width_First_Never_Joins_The_Frame) {
    }
 }
 
+// A line that shows its end keeps whole characters that fill the room's
+// columns, never half a pair or half a wide character.
+TEST(ANSI_Windows, Fitting_End_Keeps_Whole_Characters_By_Columns) {
+   using Zem::ANSI::Windows::Fitting_End;
+   const std::u16string cjk = std::u16string(110, u'\u4e2d') + u"END";
+   std::u16string emoji = u"x";
+   for (int k = 0; k < 60; ++k) emoji += u"\U0001F600";
+   emoji += u"y";
+   struct Case {
+      const char* What;
+      std::u16string Text;
+      long Room;
+      std::u16string End;
+   } cases[] = {
+       {"ASCII", u"abcdefgh", 3, u"fgh"},
+       {"fits whole", u"abc", 3, u"abc"},
+       {"CJK then END", cjk, 53, std::u16string(25, u'\u4e2d') + u"END"},
+       {"an odd room leaves the wide character out", cjk, 54,
+        std::u16string(25, u'\u4e2d') + u"END"},
+       {"pairs", emoji, 7, u"\U0001F600\U0001F600\U0001F600y"},
+       {"no room", u"abc", 0, u""},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      const std::u16string_view end = Fitting_End(c.Text, c.Room);
+      EXPECT_EQ(std::u16string(end), c.End);
+      EXPECT_LE(Zem::ANSI::Windows::Room_Needed(end), c.Room);
+   }
+}
+
 TEST(ANSI_Windows, Room_At_Ends_At_The_Right_Frame_Or_At_The_Terminal_Last_Column) {
    const Instance ansi_windows(10, 12);
    const struct {

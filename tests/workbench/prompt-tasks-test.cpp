@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/zem-shared.hpp"
+#include "runtime/wide-text.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
@@ -20,6 +21,46 @@ using Zem::Terminal_Enum;
 
 system_clock::time_point At(int h, int m, int s) {
    return sys_days{2024y / May / 1} + hours(h) + minutes(m) + seconds(s);
+}
+
+// A completed name in the line is its bytes, one unit each: it shows as
+// its UTF-8 characters, and a colour it switches on ends with it, before
+// the closing quote and the keys typed after it.
+TEST(Shown_Line, A_Completed_Name_Shows_Its_Characters_And_Ends_Its_Colour) {
+   using Brackmoor::Name_Span;
+   using Brackmoor::Shown_Line;
+   const std::u16string name_bytes = Runtime::Widen("Z\xe4\xb8\xad\xc3\xa9");  // "Z中é"
+   struct Case {
+      const char* What;
+      std::u16string Line;
+      std::vector<Name_Span> Names;
+      std::u16string Shown;
+   } cases[] = {
+       {"UTF-8 decoded", u"ls " + name_bytes, {{3, 9}}, u"ls Z\u4e2d\u00e9"},
+       {"typed text as it is", u"ls " + name_bytes, {}, u"ls " + name_bytes},
+       {"a colour ends before the quote",
+        u"ls 'Zc\x1b[7mab c' xyz",
+        {{4, 14}},
+        u"ls 'Zc\x1b[7mab c\x1b[0m' xyz"},
+       {"two names, a title request in caret form",
+        u"cp a\x1b]0;t\a b",
+        {{3, 10}, {11, 12}},
+        u"cp a^[]0;t^G b"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      EXPECT_EQ(Shown_Line(c.Line, c.Names), c.Shown);
+   }
+}
+
+TEST(Shown_Line, Backspace_Takes_A_Name_S_Last_Character_Whole) {
+   using Brackmoor::Last_Name_Character;
+   EXPECT_EQ(Last_Name_Character(Runtime::Widen("Z\xe4\xb8\xad")), 3u);
+   EXPECT_EQ(Last_Name_Character(Runtime::Widen("Z\xf0\x9f\x98\x80")), 4u);
+   EXPECT_EQ(Last_Name_Character(Runtime::Widen("Z\xc3\xa9")), 2u);
+   EXPECT_EQ(Last_Name_Character(u"ab"), 1u);
+   EXPECT_EQ(Last_Name_Character(Runtime::Widen("Z\xb8\xad")), 1u);  // no whole character
+   EXPECT_EQ(Last_Name_Character(u""), 0u);
 }
 
 TEST(Prompt_Text, Lays_Out_Kind_Usage_Utc_Time_And_Sum) {
