@@ -27,6 +27,11 @@ void Write_All(int fd, std::string_view bytes);
 // part of them), under the same rules.
 void Write_All(int fd, std::span<const std::string_view> parts);
 
+// Writes what standard output or standard error takes at once, or
+// nothing: never waits for room, nor for another write under way. A
+// regular file, or another descriptor, is written as Write_All writes it.
+void Write_If_Room(int fd, std::string_view bytes);
+
 // Opens /dev/null on each of standard input, output and error that is
 // closed, so that no descriptor the program opens later takes the number
 // of one and gets what was meant for it. Called first by the main

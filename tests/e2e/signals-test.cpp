@@ -437,6 +437,21 @@ class Pty_Workbench {
 
    pid_t Pid() const { return pid_; }
    bool Started() const { return pid_ > 0; }
+   int Terminal() const { return terminal_; }
+
+   // Waits for the end, at most `bound`: the exit status, or nothing when
+   // the workbench was still running then.
+   std::optional<int> Wait_For_End(std::chrono::milliseconds bound) {
+      const auto deadline = std::chrono::steady_clock::now() + bound;
+      int status = 0;
+      while (::waitpid(pid_, &status, WNOHANG) == 0) {
+         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+         std::this_thread::sleep_for(10ms);
+      }
+      ended_ = true;
+      if (!WIFEXITED(status)) return -1;
+      return WEXITSTATUS(status);
+   }
 
    // Waits until the shell's prompt has been read.
    bool Wait_For_Shell() {
@@ -768,6 +783,59 @@ TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    Expect_Quit_Saves(dir);
    session.Type("exit");
    session.Send_Keys({"Enter"});
+}
+
+}  // namespace
+
+namespace {
+
+// Started as the leader of its own session (as forkpty and a new terminal
+// window start it), the workbench's process group is orphaned and the
+// system would not stop it: Ctrl-Z leaves it running in its own mode, and
+// the keys typed next are taken at once, without a line's end.
+TEST(Signals_E2E, Ctrl_Z_In_An_Orphaned_Group_Keeps_The_Workbench_In_Its_Mode) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Pty_Workbench::Options options;
+   options.Reader = Reader_Enum::ALL;
+   Pty_Workbench workbench(fixture, options);
+   ASSERT_TRUE(workbench.Started());
+   ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
+   ASSERT_EQ(::getsid(workbench.Pid()), workbench.Pid()) << "not its session's leader";
+
+   workbench.Send("\x1a");
+   // The Escapes reach it without a line's end: the first pair asks, the
+   // second quits. In the shell's mode they would wait for an Enter.
+   workbench.Send("\x1b\x1b");
+   workbench.Send("\x1b\x1b");
+   EXPECT_EQ(workbench.Wait_For_End(20s), std::optional<int>(0));
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+}
+
+// Every way out of the screen hands the shell a line of its own in its own
+// colours: a confirmed quit that fails with standard error in a file.
+TEST(Signals_E2E, A_Failed_Quit_With_Errors_In_A_File_Leaves_The_Colours_Reset) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   fs::create_directory(dir / "Projects.lst");
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"/bin/sh", "-c", "\"$0\" \"$@\" 2>errors.txt; echo after; sleep 30"});
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(session.Wait_For_Raw_Text("after")) << session.Screen();
+   const std::string raw = session.Raw_Output();
+   const auto question = raw.rfind("Realy quit ?");
+   const auto after = raw.rfind("after");
+   ASSERT_LT(question, after);
+   EXPECT_NE(raw.substr(question, after - question).find("\x1b[0m"), std::string::npos)
+       << "the colours were not reset";
+   const auto lines = Fixture::Lines(session.Screen());
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "after"), lines.end()) << session.Screen();
+   EXPECT_EQ(Read_File(dir / "errors.txt"), "raised USE_ERROR : Projects.lst: Is a directory\n");
 }
 
 }  // namespace
