@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -836,6 +837,68 @@ TEST(Signals_E2E, A_Failed_Quit_With_Errors_In_A_File_Leaves_The_Colours_Reset) 
    const auto lines = Fixture::Lines(session.Screen());
    EXPECT_NE(std::find(lines.begin(), lines.end(), "after"), lines.end()) << session.Screen();
    EXPECT_EQ(Read_File(dir / "errors.txt"), "raised USE_ERROR : Projects.lst: Is a directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A project moved to "Archives" on another file system: the interrupt sent
+// to the terminal's foreground group (what Ctrl-C does) while `mv` copies
+// never reaches the move, which the workbench waits for to its end before
+// its saves; the project is then wholly moved and the lists agree.
+TEST(Signals_E2E, A_Move_To_Another_File_System_Is_Not_Cut_Short_By_Ctrl_C) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   struct stat here {
+   }, shm{};
+   if (::stat(dir.c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+       here.st_dev == shm.st_dev) {
+      GTEST_SKIP() << "no file system apart from the test's directory (/dev/shm)";
+   }
+   char place[] = "/dev/shm/brackmoor-archives-XXXXXX";
+   ASSERT_NE(::mkdtemp(place), nullptr);
+   struct Removed {
+      fs::path Path;
+      ~Removed() {
+         std::error_code error;
+         fs::remove_all(Path, error);
+      }
+   } archives{place};
+   fs::create_symlink(archives.Path, dir / "Archives");
+   Make_Projects(dir);
+   {
+      // Large enough that the copy is still running when it is seen.
+      std::ofstream big(dir / "tools-1.4.12b" / "big.bin", std::ios::binary);
+      const std::string block(1 << 20, 'b');
+      for (int n = 0; n < 256; ++n) big << block;
+   }
+   // Started by a shell with job control, the workbench's group is the
+   // terminal's foreground, as from a terminal.
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?"});
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   const auto workbench = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(workbench) << "no workbench process";
+   Fixture::Switch(session, "F4", "Project name  : tools");
+   session.Send_Keys({"BSpace"});
+   const auto mv = session.Wait_For_Process("mv", workbench);
+   ASSERT_TRUE(mv) << session.Screen();
+   // Held still while the interrupt is sent, so that it comes mid-copy.
+   ASSERT_EQ(::kill(*mv, SIGSTOP), 0);
+   const pid_t group = ::getpgid(*workbench);
+   ASSERT_GT(group, 1);
+   ASSERT_NE(group, ::getpgrp());
+   ASSERT_EQ(::kill(-group, SIGINT), 0);
+   ASSERT_EQ(::kill(*mv, SIGCONT), 0);
+   EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGINT)) << session.Screen();
+   EXPECT_FALSE(fs::exists(dir / "tools-1.4.12b"));
+   std::error_code error;
+   EXPECT_EQ(fs::file_size(archives.Path / "tools-1.4.12b" / "big.bin", error), 256U << 20);
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), Gear_Line);
+   EXPECT_EQ(Read_File(archives.Path / "Projects.lst"), Tools_Line);
 }
 
 }  // namespace
