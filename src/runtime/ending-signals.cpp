@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "runtime/errors.hpp"
+#include "runtime/output.hpp"
 #include "runtime/signal-table.hpp"
 #include "runtime/terminal-mode.hpp"
 
@@ -177,8 +178,15 @@ void Ending_Signals::Run() {
 void Ending_Signals::Take(int signal_number, int code) {
    switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
       case Outcome_Enum::STOP: {
-         const bool stopped = request_.Unless_Ending(
-             [&] { Terminal_Mode::Stop_For_Job_Control(signal_number, actions_.On_Stop); });
+         // The screen's output is held from the hand-back until the job is
+         // continued, so that no drawing falls after the hand-back; where a
+         // write holds it (a terminal that takes nothing), the stop goes on
+         // without the hand-back rather than wait.
+         const bool stopped = request_.Unless_Ending([&] {
+            std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+            Terminal_Mode::Stop_For_Job_Control(signal_number,
+                                                hold ? actions_.On_Stop : std::function<void()>{});
+         });
          // The terminal's stop went to the whole job; the workbench ends
          // instead, and its job runs on with it.
          if (!stopped && code == SI_KERNEL) ::kill(0, SIGCONT);

@@ -610,3 +610,35 @@ TEST(Job_Control_E2E, The_Readme_Holds_The_Codes_Signal_Table) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl-Z hands the terminal back as the quit does: the colours reset and
+// the cursor at the start of a line below the screen, where the shell
+// writes in its own colours.
+TEST(Job_Control_E2E, Ctrl_Z_Hands_The_Shell_A_Line_Of_Its_Own_In_Its_Colours) {
+   Workbench_Fixture fixture;
+   Job_Shell shell(fixture);
+   shell.Run(shell.Workbench());
+   Fixture::Wait_For_Shell(shell.Session());
+   const auto pid = shell.Session().Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+   Fixture::Switch(shell.Session(), "F1", "#");
+   shell.Session().Send_Keys({"C-z"});
+   ASSERT_TRUE(shell.Session().Wait_For_Raw_Text("Stopped")) << shell.Session().Screen();
+   const std::string raw = shell.Session().Raw_Output();
+   const auto stopped = raw.rfind("Stopped");
+   const auto handed = raw.rfind("\x1b[0m\x1b[67;1H\r\n", stopped);
+   ASSERT_NE(handed, std::string::npos) << "no hand-back before the shell's output";
+   EXPECT_EQ(raw.substr(handed).find("\x1b[3"), std::string::npos)
+       << "the workbench set a colour after its hand-back";
+   shell.Run("fg");
+   shell.Session().Send_Keys({"F10"});
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Main menu")) << shell.Session().Screen();
+   shell.Session().Send_Keys({"Escape", "Escape", "Escape", "Escape"});
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Realy quit ?")) << shell.Session().Screen();
+   shell.Session().Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid));
+}
+
+}  // namespace
