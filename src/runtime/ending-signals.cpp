@@ -1,54 +1,72 @@
 #include "runtime/ending-signals.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/errors.hpp"
+#include "runtime/output.hpp"
+#include "runtime/signal-table.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
 
 namespace {
+using Signal_Table::Outcome;
+using Signal_Table::Outcome_Enum;
+using Signal_Table::Phase_Enum;
+
 std::mutex watcher_lock;            // guards `watcher`
 Ending_Signals* watcher = nullptr;  // the one that lives, if any
 
-sigset_t Signal_Set(std::initializer_list<int> numbers) {
+sigset_t Taken_Set() {
    sigset_t set;
    sigemptyset(&set);
-   for (int signal_number : numbers) sigaddset(&set, signal_number);
+   for (int signal_number : Signal_Table::Taken_Signals()) sigaddset(&set, signal_number);
    return set;
 }
 
-// The waiting thread's own mail. A real-time signal: it is queued, never
-// merged with another one pending, as a second SIGTERM would be.
-int Marker_Signal() {
-   return SIGRTMIN + 1;
-}
-
-sigset_t Ending_Set() {
-   sigset_t set = Signal_Set({SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGTSTP});
-   sigaddset(&set, Marker_Signal());
-   return set;
-}
-
-bool Is_Marker(int signal_number, const siginfo_t& info) {
-   return signal_number == Marker_Signal() && info.si_code == SI_QUEUE && info.si_pid == ::getpid();
-}
-
-// Takes, without acting on it, every interrupt still pending for the process.
-void Drop_Pending_Interrupts() {
-   const sigset_t interrupt = Signal_Set({SIGINT});
-   const timespec no_wait{};
-   while (::sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
+// The signals that are a foreground program's own.
+sigset_t Programs_Set() {
+   sigset_t set;
+   sigemptyset(&set);
+   for (int signal_number : Signal_Table::Taken_Signals()) {
+      if (Outcome(signal_number, Phase_Enum::FOREGROUND_PROGRAM) == Outcome_Enum::PROGRAMS) {
+         sigaddset(&set, signal_number);
+      }
    }
+   return set;
+}
+
+// Takes, without acting on them, every interrupt and quit still pending
+// for the process.
+void Drop_Pending_Programs_Signals() {
+   const sigset_t programs = Programs_Set();
+   const timespec no_wait{};
+   while (::sigtimedwait(&programs, nullptr, &no_wait) > 0) {
+   }
+}
+
+// A descriptor of the thread's own never takes a standard one's number.
+int Above_Standard(int fd) {
+   if (fd < 0 || fd > STDERR_FILENO) return fd;
+   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+   ::close(fd);
+   return moved;
 }
 }  // namespace
 
 void Block_Ending_Signals() {
-   const sigset_t set = Ending_Set();
+   const sigset_t set = Taken_Set();
    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -70,78 +88,129 @@ int Quit_Request::Begin_Quit() {
    return signal_;
 }
 
-// A thread takes its signal mask from the thread that makes it: the signals
-// are blocked here before the waiting thread starts.
+bool Quit_Request::Unless_Ending(const std::function<void()>& stop) {
+   std::lock_guard lock(mutex_);
+   if (quitting_ || signal_ != 0) return false;
+   stop();
+   return true;
+}
+
 Ending_Signals::Ending_Signals(std::function<void(int)> on_ending, std::function<void(int)> on_late)
-    : on_ending_(std::move(on_ending)), on_late_(std::move(on_late)) {
+    : Ending_Signals(Signal_Actions{std::move(on_ending), std::move(on_late), {}}) {}
+
+// A thread takes its signal mask from the thread that makes it: the signals
+// are blocked here before the waiting thread starts. Its waits need no
+// resource that can run out once it has started: the signals come through
+// the signalfd, a wait through the eventfd's counter.
+Ending_Signals::Ending_Signals(Signal_Actions actions) : actions_(std::move(actions)) {
    Block_Ending_Signals();
+   const sigset_t set = Taken_Set();
+   signals_ = Above_Standard(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+   wake_ = Above_Standard(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+   if (signals_ < 0 || wake_ < 0) {
+      for (int fd : {signals_, wake_}) {
+         if (fd >= 0) ::close(fd);
+      }
+      throw Use_Error();
+   }
    thread_ = std::thread([this] { Run(); });
    ::pthread_setname_np(thread_.native_handle(), "signals");
    std::lock_guard lock(watcher_lock);
    watcher = this;
 }
 
-// The thread leaves its wait only for a signal: told to stop, it is sent a
-// marker, answers it and ends.
+// The thread leaves its wait only for a signal or a wake: told to stop, it
+// is woken, answers and ends.
 Ending_Signals::~Ending_Signals() {
    {
       std::lock_guard lock(watcher_lock);
       if (watcher == this) watcher = nullptr;
    }
-   std::unique_lock lock(mutex_);
-   stopping_ = true;
-   Round_Trip(lock);
-   lock.unlock();
-   thread_.join();
-}
-
-// Sends the thread a marker and waits for its answer: every signal sent to
-// the process before it has been dealt with then. One marker at a time.
-void Ending_Signals::Round_Trip(std::unique_lock<std::mutex>& lock) {
-   answered_.wait(lock, [this] { return markers_answered_ == markers_sent_; });
-   if (::pthread_sigqueue(thread_.native_handle(), Marker_Signal(), sigval{}) != 0) return;
-   const unsigned marker = ++markers_sent_;
-   answered_.wait(lock, [&] { return markers_answered_ >= marker; });
-}
-
-// A marker, sent to this thread alone, is taken before what is pending for
-// the whole process: that is taken first, without waiting, and only then
-// the marker answered.
-void Ending_Signals::Run() {
-   const sigset_t set = Ending_Set();
-   sigset_t others = set;
-   sigdelset(&others, Marker_Signal());
-   for (;;) {
-      siginfo_t info{};
-      const int signal_number = ::sigwaitinfo(&set, &info);
-      if (signal_number < 0) continue;
-      if (!Is_Marker(signal_number, info)) {
-         Take(signal_number);
-         continue;
-      }
-      const timespec no_wait{};
-      for (int pending; (pending = ::sigtimedwait(&others, &info, &no_wait)) > 0;) Take(pending);
-      std::lock_guard lock(mutex_);
-      ++markers_answered_;
-      answered_.notify_all();
-      if (stopping_) return;
-   }
-}
-
-void Ending_Signals::Take(int signal_number) {
-   if (signal_number == Marker_Signal()) return;  // queued by another process
    {
-      std::lock_guard lock(mutex_);
-      if (signal_number == SIGINT && foreground_ > 0) return;
+      std::unique_lock lock(mutex_);
+      stopping_ = true;
+      Round_Trip(lock);
    }
-   if (signal_number == SIGCONT) {
-      Terminal_Mode::Continued();
-   } else if (signal_number == SIGTSTP) {
-      Terminal_Mode::Stop_For_Job_Control();
-   } else if (request_.Ask(signal_number)) {
-      on_ending_(signal_number);
-   } else if (on_late_) {
-      on_late_(signal_number);
+   thread_.join();
+   ::close(signals_);
+   ::close(wake_);
+}
+
+// Wakes the thread and waits for its answer: every signal sent to the
+// process before it has been dealt with then. An eventfd's counter takes
+// one more: the write cannot fail nor wait.
+void Ending_Signals::Round_Trip(std::unique_lock<std::mutex>& lock) {
+   const unsigned ticket = ++wakes_sent_;
+   const std::uint64_t one = 1;
+   (void)!::write(wake_, &one, sizeof one);
+   answered_.wait(lock, [&] { return wakes_answered_ >= ticket; });
+}
+
+// A wake is answered only after every signal pending when it was seen has
+// been taken.
+void Ending_Signals::Run() {
+   for (;;) {
+      pollfd waits[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      unsigned asked = 0;
+      bool stop = false;
+      const bool woken = waits[1].revents != 0;
+      if (woken) {
+         std::uint64_t count = 0;
+         (void)!::read(wake_, &count, sizeof count);
+         std::lock_guard lock(mutex_);
+         asked = wakes_sent_;
+         stop = stopping_;
+      }
+      for (;;) {
+         signalfd_siginfo info{};
+         if (::read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) break;
+         Take(static_cast<int>(info.ssi_signo), info.ssi_code);
+      }
+      if (!woken) continue;
+      std::lock_guard lock(mutex_);
+      if (asked > wakes_answered_) wakes_answered_ = asked;
+      answered_.notify_all();
+      if (stop) return;
+   }
+}
+
+void Ending_Signals::Take(int signal_number, int code) {
+   switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
+      case Outcome_Enum::STOP: {
+         // The screen's output is held from the hand-back until the job is
+         // continued, so that no drawing falls after the hand-back; where a
+         // write holds it (a terminal that takes nothing), the stop goes on
+         // without the hand-back rather than wait.
+         const bool stopped = request_.Unless_Ending([&] {
+            std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+            Terminal_Mode::Stop_For_Job_Control(signal_number,
+                                                hold ? actions_.On_Stop : std::function<void()>{});
+         });
+         // The terminal's stop went to the whole job; the workbench ends
+         // instead, and its job runs on with it.
+         if (!stopped && code == SI_KERNEL) ::kill(0, SIGCONT);
+         return;
+      }
+      case Outcome_Enum::QUIT: {
+         {
+            std::lock_guard lock(mutex_);
+            if (foreground_ > 0 &&
+                Outcome(signal_number, Phase_Enum::FOREGROUND_PROGRAM) == Outcome_Enum::PROGRAMS) {
+               return;
+            }
+         }
+         if (request_.Ask(signal_number)) {
+            if (actions_.On_Ending) actions_.On_Ending(signal_number);
+         } else if (actions_.On_Late) {
+            actions_.On_Late(signal_number);
+         }
+         return;
+      }
+      default:
+         // Continued while the quit runs, the workbench takes no mode.
+         if (signal_number == SIGCONT) request_.Unless_Ending([] { Terminal_Mode::Continued(); });
+         return;
    }
 }
 
@@ -158,13 +227,13 @@ void Ending_Signals::Enter_Foreground() {
 }
 
 // The program has ended. An interrupt still pending was sent while it ran;
-// one the thread took already is dealt with before the marker comes back,
+// one the thread took already is dealt with before the wake is answered,
 // while the program still counts.
 void Ending_Signals::Leave_Foreground() {
    std::lock_guard registry(watcher_lock);
    if (!watcher) return;
    std::unique_lock lock(watcher->mutex_);
-   Drop_Pending_Interrupts();
+   Drop_Pending_Programs_Signals();
    watcher->Round_Trip(lock);
    if (watcher->foreground_ > 0) --watcher->foreground_;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The signals that end the workbench through its quit: the interrupt
-// (Ctrl-C), the hang-up (a closed terminal) and the termination (kill).
-// They are blocked in every thread and taken by one thread of their own,
-// which waits for them with sigwaitinfo; no signal handler runs for them, so
-// the quit's saves run as ordinary code and no later signal cuts them short.
+// The signals that end or stop the workbench, as the signal table says
+// (runtime/signal-table.hpp): the interrupt (Ctrl-C), the quit (Ctrl-\),
+// the hang-up (a closed terminal), the termination (kill) and the others
+// that end it through its quit; the stops (Ctrl-Z, SIGTTIN, SIGTTOU) and
+// the continue. They are blocked in every thread and taken by one thread
+// of their own, which reads them from a signalfd; no signal handler runs
+// for them, so the quit's saves run as ordinary code and no later signal
+// cuts them short.
 
 #include <condition_variable>
 #include <functional>
@@ -12,13 +15,11 @@
 
 namespace Runtime {
 
-// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, with SIGCONT
-// (which still continues the process, and is then taken as a signal),
-// SIGTSTP (Ctrl-Z, which stops the process once taken) and the waiting
-// thread's own marker. Called by the main procedure before it
-// starts any other thread: every thread inherits the mask, so only the
-// waiting thread below ever takes these signals. A program started
-// meanwhile gets them unblocked (see Processes::Start).
+// Blocks the signals the table has the signals' thread take in the calling
+// thread. Called by the main procedure before it starts any other thread:
+// every thread inherits the mask, so only the waiting thread below ever
+// takes these signals. A program started meanwhile gets every signal
+// unblocked and at its default action (see Processes::Start).
 void Block_Ending_Signals();
 
 // The exit status of the workbench: 128 + the signal number when a signal
@@ -36,6 +37,10 @@ class Quit_Request {
    // The quit begins: every signal from now on is ignored. Returns the
    // signal that asked for it, or 0 when none did (the user quit).
    int Begin_Quit();
+   // Runs `stop` unless the ending has begun (a signal asked for the quit,
+   // or the quit began); the quit cannot begin while it runs. True when it
+   // ran.
+   bool Unless_Ending(const std::function<void()>& stop);
 
  private:
    std::mutex mutex_;
@@ -43,17 +48,26 @@ class Quit_Request {
    bool quitting_ = false;
 };
 
-// The thread that waits for the ending signals (blocked beforehand with
-// Block_Ending_Signals). For the signal that asks for the quit it calls
-// `on_ending` with its number, on its own thread; for a signal after it, or
-// after the user's quit began, `on_late` (the quit may be waiting on its
-// output). The interrupt while a program runs in the foreground it takes
-// and drops. A SIGTSTP it hands to Terminal_Mode::Stop_For_Job_Control, a
-// SIGCONT to Terminal_Mode::Continued, after every ending signal sent
-// before it. It is joined when the object goes. One
-// lives at a time.
+// What the main procedure does at the signals' thread's call.
+struct Signal_Actions {
+   std::function<void(int)> On_Ending;  // the signal that asks for the quit
+   std::function<void(int)> On_Late;    // one after it, or after the user's quit began
+   std::function<void()> On_Stop;  // before the job stops, where the workbench has the terminal
+};
+
+// The thread that takes the signals (blocked beforehand with
+// Block_Ending_Signals), each as the table says. An ending signal: the one
+// that asks for the quit goes to On_Ending, on this thread, and one after
+// it to On_Late (the quit may be waiting on its output); the interrupt and
+// the quit while a program runs in the foreground are the program's, and
+// dropped. A stop goes to Terminal_Mode::Stop_For_Job_Control unless the
+// ending has begun; a SIGCONT to Terminal_Mode::Continued. Signals are
+// taken in the order the system gives them, every one sent before a wait
+// (Wait_Until_Taken) before that wait is answered. It is joined when the
+// object goes. One lives at a time.
 class Ending_Signals {
  public:
+   explicit Ending_Signals(Signal_Actions actions);
    explicit Ending_Signals(std::function<void(int)> on_ending,
                            std::function<void(int)> on_late = {});
    ~Ending_Signals();
@@ -67,25 +81,27 @@ class Ending_Signals {
    void Wait_Until_Taken();
 
    // A program runs in the foreground from Enter to Leave: the interrupt
-   // (its Ctrl-C) is the program's. One sent meanwhile is dropped, whether
-   // the thread took it before Leave or it was still pending then. They
-   // nest, and do nothing while no Ending_Signals lives; the runtime's
-   // Processes::Interrupts_Ignored calls them.
+   // and the quit (its Ctrl-C and Ctrl-\) are the program's. One sent
+   // meanwhile is dropped, whether the thread took it before Leave or it
+   // was still pending then. They nest, and do nothing while no
+   // Ending_Signals lives; the runtime's Processes::Interrupts_Ignored
+   // calls them.
    static void Enter_Foreground();
    static void Leave_Foreground();
 
  private:
    void Run();
-   void Take(int signal_number);
+   void Take(int signal_number, int code);
    void Round_Trip(std::unique_lock<std::mutex>& lock);
 
    Quit_Request request_;
-   std::function<void(int)> on_ending_;
-   std::function<void(int)> on_late_;
+   Signal_Actions actions_;
+   int signals_ = -1;  // the signalfd of the signals taken
+   int wake_ = -1;     // an eventfd: a wait for the signals taken so far
    std::mutex mutex_;
    std::condition_variable answered_;
-   unsigned markers_sent_ = 0;
-   unsigned markers_answered_ = 0;
+   unsigned wakes_sent_ = 0;
+   unsigned wakes_answered_ = 0;
    int foreground_ = 0;
    bool stopping_ = false;
    std::thread thread_;

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "runtime/errors.hpp"
+#include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
 
@@ -51,6 +53,13 @@ int Keyboard::Read_Byte() {
       // A descriptor someone left non-blocking waits in the poll above
       // instead of spinning.
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      // A read from the background, refused because the job's stop for it
+      // is taken by the signals' thread: the job stops as the system would
+      // stop it, and the read is made again once it is continued.
+      if (errno == EIO && !Terminal_Mode::In_Foreground() &&
+          Terminal_Mode::Stop_In_Background(SIGTTIN)) {
+         continue;
+      }
       // Input that can no longer be read is input that has ended.
       return -1;
    }

@@ -410,6 +410,17 @@ void Close_Standard_Outputs() {
    phase = Phase::RUNNING;
 }
 
+void Write_If_Room(int fd, std::string_view bytes) {
+   Standard_Output_Way* output = Way_Of(fd);
+   if (!output) {
+      Write_All(fd, bytes);
+      return;
+   }
+   std::unique_lock lock(*output->lock.load(), std::try_to_lock);
+   if (!lock || output->gone || output->way.load() != Way::OWN_DESCRIPTION) return;
+   (void)!::write(output->own.load(), bytes.data(), bytes.size());
+}
+
 void Write_All(int fd, std::string_view bytes) {
    iovec part = Part_Of(bytes);
    Write_Vector(fd, &part, 1);

@@ -1,7 +1,8 @@
 #pragma once
 // The program's one unbuffered writer. Every control sequence or text is
-// assembled first and handed over whole; a sink writes it with one call, so
-// tasks sharing the terminal never interleave inside a sequence.
+// assembled first and handed over whole; a sink writes it under one lock
+// of its output, so tasks sharing the terminal never interleave inside a
+// sequence.
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +27,11 @@ void Write_All(int fd, std::string_view bytes);
 // The parts, in order, with one writev(2) (more only when the system takes
 // part of them), under the same rules.
 void Write_All(int fd, std::span<const std::string_view> parts);
+
+// Writes what standard output or standard error takes at once, or
+// nothing: never waits for room, nor for another write under way. A
+// regular file, or another descriptor, is written as Write_All writes it.
+void Write_If_Room(int fd, std::string_view bytes);
 
 // Opens /dev/null on each of standard input, output and error that is
 // closed, so that no descriptor the program opens later takes the number
@@ -69,8 +75,8 @@ class Sink {
    virtual void Write_Parts(std::initializer_list<std::string_view> parts);
 };
 
-// Writes to a file descriptor with one write(2) per call (continuing only
-// when the kernel takes part of it), through Write_All.
+// Writes to a file descriptor through Write_All: each call's bytes, or its
+// parts, in one writev(2), more only when the system takes part of them.
 class Fd_Sink final : public Sink {
  public:
    explicit Fd_Sink(int fd) : fd_(fd) {}

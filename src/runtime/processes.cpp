@@ -125,17 +125,24 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    }
    posix_spawnattr_t attributes;
    posix_spawnattr_init(&attributes);
-   // The signals the workbench ignores, handles or blocks while it runs
-   // start with their default action and unblocked in the child.
+   // Every signal starts with its default action and unblocked in the
+   // child: the workbench ignores, takes or blocks many of them.
    sigset_t defaults;
-   sigemptyset(&defaults);
-   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE})
-      sigaddset(&defaults, signal_number);
+   sigfillset(&defaults);
    posix_spawnattr_setsigdefault(&attributes, &defaults);
    sigset_t none;
    sigemptyset(&none);
    posix_spawnattr_setsigmask(&attributes, &none);
-   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+   if (options.Ending == At_Ending::WAITED) {
+      // A move waited for to its end runs in a process group of its own,
+      // which the terminal's signals (Ctrl-C, Ctrl-\, Ctrl-Z, the hang-up
+      // of a closed terminal) never reach, and reads nothing from it.
+      posix_spawnattr_setpgroup(&attributes, 0);
+      flags |= POSIX_SPAWN_SETPGROUP;
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+   }
+   posix_spawnattr_setflags(&attributes, flags);
 
    pid_t pid = 0;
    int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -238,7 +245,7 @@ int Run_Shell_Command(const std::string& command_line, const Spawn_Options& opti
    return Run_And_Wait("/usr/bin/sh", {"sh", "-c", command_line}, options);
 }
 
-// Ignoring is enough where the interrupt is not blocked; where it is (the
+// Ignoring is enough where the interrupt and the quit are not blocked; where it is (the
 // workbench's ending signals), it waits for the signals' thread, which is
 // told that a program has the terminal.
 Interrupts_Ignored::Interrupts_Ignored() {
@@ -246,12 +253,14 @@ Interrupts_Ignored::Interrupts_Ignored() {
    struct sigaction ignore {};
    ignore.sa_handler = SIG_IGN;
    sigemptyset(&ignore.sa_mask);
-   ::sigaction(SIGINT, &ignore, &saved_);
+   ::sigaction(SIGINT, &ignore, &saved_interrupt_);
+   ::sigaction(SIGQUIT, &ignore, &saved_quit_);
 }
 
 Interrupts_Ignored::~Interrupts_Ignored() {
    Ending_Signals::Leave_Foreground();
-   ::sigaction(SIGINT, &saved_, nullptr);
+   ::sigaction(SIGINT, &saved_interrupt_, nullptr);
+   ::sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
 }  // namespace Runtime::Processes

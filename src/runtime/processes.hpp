@@ -20,7 +20,9 @@ enum class At_Ending : std::uint8_t {
              // program and what it started get the hang-up (Hang_Up_Programs_Left)
    KILLED,   // killed with what it started, at once, and reaped: a program of
              // the workbench's own that may wait on a terminal that takes nothing
-   WAITED,   // waited for to its end: a move of the workbench's own files
+   WAITED,   // waited for to its end: a move of the workbench's own files, run
+             // in a process group of its own with no input, so that no signal
+             // of the terminal cuts it short
 };
 
 struct Spawn_Options {
@@ -33,12 +35,9 @@ struct Spawn_Options {
 };
 
 // Runs `program` with `arguments` (argv[0] included) and waits for it. The
-// child starts with the default action for the interrupt, termination,
-// hang-up, quit, terminal-stop and broken-pipe signals, and no signal
-// blocked. The wait ends at the ending as `options.Ending` says; a program
-// left then counts as ended by the hang-up. Returns
-// the exit status, 128 + signal for a killed child, or 127 when the program
-// could not be started.
+// child starts with every signal at its default action and none blocked. The wait ends at the
+// ending as `options.Ending` says; a program left then counts as ended by the hang-up. Returns the
+// exit status, 128 + signal for a killed child, or 127 when the program could not be started.
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,
                  const Spawn_Options& options = {});
 
@@ -61,8 +60,9 @@ std::optional<int> Wait_For(pid_t pid, At_Ending ending = At_Ending::HUNG_UP);
 
 // After the quit's saves: every program whose wait the ending cut short,
 // and every process it started, gets the hang-up and is continued, so
-// that it ends as when its terminal closes. Never waits for them; never
-// signals a process group.
+// that it ends as when its terminal closes. Waits only for each to stop
+// while its tree is looked up, never for their end; never signals a
+// process group.
 void Hang_Up_Programs_Left();
 
 // The program a command word names: a word with a "/" is taken as a path,
@@ -77,8 +77,9 @@ bool Is_Executable_File(const std::string& path);
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
 int Run_Shell_Command(const std::string& command_line, const Spawn_Options& options = {});
 
-// While it lives, the workbench ignores the interrupt signal (Ctrl-C), which
-// then reaches only a program running in the foreground.
+// While it lives, the workbench ignores the interrupt and the quit
+// (Ctrl-C, Ctrl-\), which then reach only a program running in the
+// foreground.
 class Interrupts_Ignored {
  public:
    Interrupts_Ignored();
@@ -87,7 +88,8 @@ class Interrupts_Ignored {
    Interrupts_Ignored& operator=(const Interrupts_Ignored&) = delete;
 
  private:
-   struct sigaction saved_ {};
+   struct sigaction saved_interrupt_ {};
+   struct sigaction saved_quit_ {};
 };
 
 }  // namespace Runtime::Processes

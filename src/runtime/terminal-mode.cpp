@@ -1,5 +1,6 @@
 #include "runtime/terminal-mode.hpp"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -7,6 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/signal-table.hpp"
 
 namespace Runtime::Terminal_Mode {
 
@@ -25,16 +33,69 @@ void Apply_Raw() {
    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-// Stops the process as the system stops a background process that changes
-// the terminal's settings ("Stopped (tty output)"), from any thread.
-void Stop_In_Background() {
-   sigset_t output_stop;
-   sigemptyset(&output_stop);
-   sigaddset(&output_stop, SIGTTOU);
-   sigset_t before;
-   ::pthread_sigmask(SIG_UNBLOCK, &output_stop, &before);
-   ::raise(SIGTTOU);
+// Whether the system would discard a stop of the workbench's process
+// group: no member of it has a parent in another group of the same
+// session (the group is orphaned), as when the workbench leads its own
+// session. The members are found in /proc; without it, the workbench's
+// own parent decides.
+bool Group_Orphaned() {
+   const pid_t group = ::getpgrp();
+   const pid_t session = ::getsid(0);
+   const auto parent_outside = [&](pid_t parent) {
+      return parent > 0 && ::getpgid(parent) != group && ::getsid(parent) == session;
+   };
+   DIR* processes = ::opendir("/proc");
+   if (!processes) return !parent_outside(::getppid());
+   bool orphaned = true;
+   while (const dirent* entry = ::readdir(processes)) {
+      char* end = nullptr;
+      const long pid = std::strtol(entry->d_name, &end, 10);
+      if (pid <= 0 || *end != '\0') continue;
+      std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(line.substr(close + 1));
+      char state = 0;
+      long parent = 0, member_group = 0;
+      if (!(fields >> state >> parent >> member_group) || member_group != group) continue;
+      if (parent_outside(static_cast<pid_t>(parent))) {
+         orphaned = false;
+         break;
+      }
+   }
+   ::closedir(processes);
+   return orphaned;
+}
+
+// Whether a SIGCONT is pending for this thread or the process: the
+// continue that ends a stop, which the signals' thread takes later.
+bool Continue_Pending() {
+   sigset_t pending;
+   sigemptyset(&pending);
+   return ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+// Stops the whole process group with the stop signal at its default
+// action, as the system's own stop does: every process of the job stops,
+// so that the shell sees the job stopped and continues it whole. The
+// signal is unblocked in the calling thread alone, so it is taken here,
+// before the kill returns. True when the process stopped (and has been
+// continued since); false when the system discarded the stop.
+bool Stop_Job(int stop_signal) {
+   if (Group_Orphaned()) return false;
+   struct sigaction default_action {};
+   default_action.sa_handler = SIG_DFL;
+   sigemptyset(&default_action.sa_mask);
+   ::sigaction(stop_signal, &default_action, nullptr);
+   sigset_t stop, before;
+   sigemptyset(&stop);
+   sigaddset(&stop, stop_signal);
+   ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
+   ::kill(0, stop_signal);  // stopped here until continued
    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+   return Continue_Pending();
 }
 
 // Takes the workbench's mode where it has the terminal; true when it did
@@ -94,6 +155,11 @@ void Continued() {
    if (Take_Mode()) Stop_In_Background();
 }
 
+bool Stop_In_Background(int stop_signal) {
+   if (ending.load()) return false;
+   return Stop_Job(stop_signal);
+}
+
 void Restore() {
    raw_wanted = false;
    if (!mode_saved.load()) return;
@@ -126,7 +192,11 @@ void Drop_Unread_Input() {
 }
 
 void Install_Signal_Restore() {
-   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+   std::vector<int> numbers = Signal_Table::Signals_With(Signal_Table::Outcome_Enum::FAULT);
+   for (int signal_number : Signal_Table::Signals_With(Signal_Table::Outcome_Enum::QUIT)) {
+      numbers.push_back(signal_number);
+   }
+   for (int signal_number : numbers) {
       struct sigaction action {};
       action.sa_handler = Restore_And_Reraise;
       sigemptyset(&action.sa_mask);
@@ -136,23 +206,20 @@ void Install_Signal_Restore() {
 }
 
 // The shell that started the workbench gets its terminal mode back while
-// the workbench is stopped; the SIGCONT that continues it is taken by the
-// same thread, which takes the mode again (Continued).
-void Stop_For_Job_Control() {
-   if (mode_saved.load() && raw_wanted.load()) {
+// the job is stopped; the SIGCONT that continues it is taken by the same
+// thread, which takes the mode again (Continued). Where the system would
+// discard the stop, the workbench keeps its mode and goes on.
+void Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_stop) {
+   if (ending.load() || Group_Orphaned()) return;
+   const bool handing_back = mode_saved.load() && raw_wanted.load() && In_Foreground();
+   if (handing_back) {
+      if (before_stop) before_stop();
       Job_Control_Held held;
-      if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
    }
-   struct sigaction default_action {};
-   default_action.sa_handler = SIG_DFL;
-   sigemptyset(&default_action.sa_mask);
-   ::sigaction(SIGTSTP, &default_action, nullptr);
-   sigset_t stop, before;
-   sigemptyset(&stop);
-   sigaddset(&stop, SIGTSTP);
-   ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
-   ::raise(SIGTSTP);  // stopped here until continued
-   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+   // Discarded after all (the group was orphaned meanwhile): the mode is
+   // taken again at once.
+   if (!Stop_Job(stop_signal) && handing_back) Take_Mode();
 }
 
 }  // namespace Runtime::Terminal_Mode

@@ -7,7 +7,14 @@
 // its process group has the terminal (the foreground). Where it finds
 // itself in the background it stops, as the system would stop it at the
 // change, and takes its mode again once continued in the foreground
-// (Continued, from the thread that takes the ending signals).
+// (Continued, from the thread that takes the ending signals). A stop
+// stops the whole job (the workbench's process group), as the system's own
+// stop does, so that the shell sees the job stopped and continues it
+// whole; where the system would discard it (an orphaned process group),
+// the workbench goes on in its own mode.
+
+#include <csignal>
+#include <functional>
 
 namespace Runtime::Terminal_Mode {
 
@@ -42,18 +49,27 @@ void Begin_Ending();
 // the terminal back to.
 void Drop_Unread_Input();
 
-// Restores the mode and re-raises on SIGINT/SIGTERM/SIGHUP/SIGQUIT and the
-// fatal signals, so a killed workbench leaves a usable terminal. SIGINT,
-// SIGTERM and SIGHUP reach these handlers only where they are not blocked:
-// while the workbench runs they are, and it ends through its quit on them
-// (Ending_Signals).
+// Restores the mode and re-raises on the signals of the program's own
+// faults and on the ending signals, so a killed workbench leaves a usable
+// terminal. The ending signals reach these handlers only where they are
+// not blocked: while the workbench runs they are, and it ends through its
+// quit on them (Ending_Signals).
 void Install_Signal_Restore();
 
-// Ctrl-Z (SIGTSTP), taken by the thread that takes the ending signals: the
-// saved mode is put back where the workbench has the terminal, and the
-// process stops until it is continued (its mode comes back through
-// Continued).
-void Stop_For_Job_Control();
+// A stop signal (Ctrl-Z's SIGTSTP, or a SIGTTIN or SIGTTOU sent to it),
+// taken by the thread that takes the ending signals: where the workbench
+// has the terminal, `before_stop` runs (it hands the screen back) and the
+// saved mode is put back; then the whole job stops until it is continued
+// (its mode comes back through Continued). Nothing happens once the ending
+// has begun, nor where the system would discard the stop: the workbench
+// then keeps its mode.
+void Stop_For_Job_Control(int stop_signal = SIGTSTP, const std::function<void()>& before_stop = {});
+
+// Stops the whole job as the system stops a background job that reads
+// from or changes its terminal ("Stopped (tty output)"), from any thread.
+// False, without a stop, once the ending has begun or where the system
+// would discard it.
+bool Stop_In_Background(int stop_signal = SIGTTOU);
 
 // While it lives, the calling thread cannot be stopped by a change of the
 // terminal's settings or a write to it from the background (SIGTTOU is

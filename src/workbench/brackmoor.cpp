@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -36,6 +37,7 @@
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/signal-table.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
@@ -292,14 +294,30 @@ void On_Late_Signal(int) {
    Runtime::Allow_Last_Writes(Hand_Back_Time);
 }
 
+// The screen's lines once it is drawn: a stop hands the terminal back
+// below them.
+std::atomic<int> stop_lines{0};
+
+// Ctrl-Z where the workbench has the terminal: the shell goes on below the
+// screen, at the start of a line of its own, in its own colours. Never
+// waits for a terminal that takes nothing.
+void On_Stop() {
+   const int lines = stop_lines.load();
+   if (lines <= 0 || !::isatty(STDOUT_FILENO)) return;
+   Runtime::Write_If_Room(STDOUT_FILENO, "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
+}
+
 // A failure of the quit is reported below the workbench's screen, on a line
 // of its own: the cursor is left wherever the last drawing put it, often
-// inside a window. The terminal's own mode comes back first.
+// inside a window. The terminal's own mode comes back first. The screen is
+// left there, with its colours reset, whether or not the report goes to
+// it.
 void Leave_Screen(int lines) {
    Runtime::Terminal_Mode::Restore();
-   if (!::isatty(STDERR_FILENO)) return;
+   const int screen = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
+   if (!::isatty(screen)) return;
    std::string below = "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
-   Runtime::Write_All(STDERR_FILENO, below);
+   Runtime::Write_All(screen, below);
 }
 
 // A confirmed quit leaves the shell a clean line: the colours reset and the
@@ -354,13 +372,16 @@ int main(int argc, char* argv[]) {
       // terminal or any file is touched.
       work_directory.emplace(".");
       // Before the workbench starts its first thread, so every thread has
-      // them blocked. A write to a pipe nobody reads fails instead of
-      // ending the program.
+      // them blocked. A write to a pipe nobody reads, or beyond the
+      // file-size limit, fails instead of ending the program.
       Runtime::Block_Ending_Signals();
-      ::signal(SIGPIPE, SIG_IGN);
+      for (int signal_number : Runtime::Signal_Table::Signals_With(
+               Runtime::Signal_Table::Outcome_Enum::REFUSED_WRITE)) {
+         ::signal(signal_number, SIG_IGN);
+      }
       Runtime::Open_Standard_Outputs();
       Runtime::Terminal_Mode::Install_Signal_Restore();
-      signals.emplace(On_Ending, On_Late_Signal);
+      signals.emplace(Runtime::Signal_Actions{On_Ending, On_Late_Signal, On_Stop});
       // Started in the background, the workbench stops here until it has
       // the terminal; an ending signal that came meanwhile ends it before
       // it has read or drawn anything.
@@ -371,6 +392,7 @@ int main(int argc, char* argv[]) {
          return Runtime::Exit_Status(signals->Begin_Quit(), false);
       }
       screen_lines = settings->Lines;
+      stop_lines = settings->Lines;
       int status = Run_Workbench(*settings, *signals, ending_signal, quit_lines);
       Runtime::Processes::Hang_Up_Programs_Left();
       Runtime::Terminal_Mode::Job_Control_Held held;

@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -437,6 +438,21 @@ class Pty_Workbench {
 
    pid_t Pid() const { return pid_; }
    bool Started() const { return pid_ > 0; }
+   int Terminal() const { return terminal_; }
+
+   // Waits for the end, at most `bound`: the exit status, or nothing when
+   // the workbench was still running then.
+   std::optional<int> Wait_For_End(std::chrono::milliseconds bound) {
+      const auto deadline = std::chrono::steady_clock::now() + bound;
+      int status = 0;
+      while (::waitpid(pid_, &status, WNOHANG) == 0) {
+         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+         std::this_thread::sleep_for(10ms);
+      }
+      ended_ = true;
+      if (!WIFEXITED(status)) return -1;
+      return WEXITSTATUS(status);
+   }
 
    // Waits until the shell's prompt has been read.
    bool Wait_For_Shell() {
@@ -768,6 +784,121 @@ TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    Expect_Quit_Saves(dir);
    session.Type("exit");
    session.Send_Keys({"Enter"});
+}
+
+}  // namespace
+
+namespace {
+
+// Started as the leader of its own session (as forkpty and a new terminal
+// window start it), the workbench's process group is orphaned and the
+// system would not stop it: Ctrl-Z leaves it running in its own mode, and
+// the keys typed next are taken at once, without a line's end.
+TEST(Signals_E2E, Ctrl_Z_In_An_Orphaned_Group_Keeps_The_Workbench_In_Its_Mode) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Pty_Workbench::Options options;
+   options.Reader = Reader_Enum::ALL;
+   Pty_Workbench workbench(fixture, options);
+   ASSERT_TRUE(workbench.Started());
+   ASSERT_TRUE(workbench.Wait_For_Shell()) << "no prompt";
+   ASSERT_EQ(::getsid(workbench.Pid()), workbench.Pid()) << "not its session's leader";
+
+   workbench.Send("\x1a");
+   // The Escapes reach it without a line's end: the first pair asks, the
+   // second quits. In the shell's mode they would wait for an Enter.
+   workbench.Send("\x1b\x1b");
+   workbench.Send("\x1b\x1b");
+   EXPECT_EQ(workbench.Wait_For_End(20s), std::optional<int>(0));
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
+}
+
+// Every way out of the screen hands the shell a line of its own in its own
+// colours: a confirmed quit that fails with standard error in a file.
+TEST(Signals_E2E, A_Failed_Quit_With_Errors_In_A_File_Leaves_The_Colours_Reset) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   fs::create_directory(dir / "Projects.lst");
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"/bin/sh", "-c", "\"$0\" \"$@\" 2>errors.txt; echo after; sleep 30"});
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(session.Wait_For_Raw_Text("after")) << session.Screen();
+   const std::string raw = session.Raw_Output();
+   const auto question = raw.rfind("Realy quit ?");
+   const auto after = raw.rfind("after");
+   ASSERT_LT(question, after);
+   EXPECT_NE(raw.substr(question, after - question).find("\x1b[0m"), std::string::npos)
+       << "the colours were not reset";
+   const auto lines = Fixture::Lines(session.Screen());
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "after"), lines.end()) << session.Screen();
+   EXPECT_EQ(Read_File(dir / "errors.txt"), "raised USE_ERROR : Projects.lst: Is a directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A project moved to "Archives" on another file system: the interrupt sent
+// to the terminal's foreground group (what Ctrl-C does) while `mv` copies
+// never reaches the move, which the workbench waits for to its end before
+// its saves; the project is then wholly moved and the lists agree.
+TEST(Signals_E2E, A_Move_To_Another_File_System_Is_Not_Cut_Short_By_Ctrl_C) {
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   struct stat here {
+   }, shm{};
+   if (::stat(dir.c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+       here.st_dev == shm.st_dev) {
+      GTEST_SKIP() << "no file system apart from the test's directory (/dev/shm)";
+   }
+   char place[] = "/dev/shm/brackmoor-archives-XXXXXX";
+   ASSERT_NE(::mkdtemp(place), nullptr);
+   struct Removed {
+      fs::path Path;
+      ~Removed() {
+         std::error_code error;
+         fs::remove_all(Path, error);
+      }
+   } archives{place};
+   fs::create_symlink(archives.Path, dir / "Archives");
+   Make_Projects(dir);
+   {
+      // Large enough that the copy is still running when it is seen.
+      std::ofstream big(dir / "tools-1.4.12b" / "big.bin", std::ios::binary);
+      const std::string block(1 << 20, 'b');
+      for (int n = 0; n < 256; ++n) big << block;
+   }
+   // Started by a shell with job control, the workbench's group is the
+   // terminal's foreground, as from a terminal.
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?"});
+   Tmux_Session session(options);
+   Fixture::Wait_For_Shell(session);
+   const auto workbench = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(workbench) << "no workbench process";
+   Fixture::Switch(session, "F4", "Project name  : tools");
+   session.Send_Keys({"BSpace"});
+   const auto mv = session.Wait_For_Process("mv", workbench);
+   ASSERT_TRUE(mv) << session.Screen();
+   // Held still while the interrupt is sent, so that it comes mid-copy.
+   ASSERT_EQ(::kill(*mv, SIGSTOP), 0);
+   const pid_t group = ::getpgid(*workbench);
+   ASSERT_GT(group, 1);
+   ASSERT_NE(group, ::getpgrp());
+   ASSERT_EQ(::kill(-group, SIGINT), 0);
+   ASSERT_EQ(::kill(*mv, SIGCONT), 0);
+   EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGINT)) << session.Screen();
+   EXPECT_FALSE(fs::exists(dir / "tools-1.4.12b"));
+   std::error_code error;
+   EXPECT_EQ(fs::file_size(archives.Path / "tools-1.4.12b" / "big.bin", error), 256U << 20);
+   EXPECT_EQ(Read_File(dir / "Projects.lst"), Gear_Line);
+   EXPECT_EQ(Read_File(archives.Path / "Projects.lst"), Tools_Line);
 }
 
 }  // namespace

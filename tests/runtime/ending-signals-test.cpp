@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -66,7 +67,7 @@ class Ending_Signals_Thread : public ::testing::Test {
       // Nothing sent here may stay pending once the mask is put back.
       sigset_t ending;
       sigemptyset(&ending);
-      for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
+      for (int n : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
       const timespec now{};
       while (::sigtimedwait(&ending, nullptr, &now) > 0) {
       }
@@ -78,9 +79,13 @@ class Ending_Signals_Thread : public ::testing::Test {
       noted_.push_back(signal_number);
       changed_.notify_all();
    }
+   // A bound of their own: a signal never handed on fails with a message.
    void Wait_For_Notes(std::size_t count) {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return noted_.size() >= count; });
+      if (!changed_.wait_for(lock, std::chrono::seconds(10),
+                             [&] { return noted_.size() >= count; })) {
+         ADD_FAILURE() << "only " << noted_.size() << " of " << count << " signals handed on";
+      }
    }
    std::vector<int> Notes() {
       std::lock_guard lock(mutex_);
@@ -88,10 +93,15 @@ class Ending_Signals_Thread : public ::testing::Test {
    }
    // Until the waiting thread has taken the signal from the process.
    static void Wait_Taken(int signal_number) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       for (;;) {
          sigset_t pending;
          ::sigpending(&pending);
          if (!sigismember(&pending, signal_number)) return;
+         if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "signal " << signal_number << " never taken";
+            return;
+         }
          std::this_thread::yield();
       }
    }
@@ -128,12 +138,16 @@ TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones
 TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Foreground) {
    struct Case {
       const char* Name;
+      int Sent;  // while the program runs
       bool Taken_Before_The_End;
       int Then;  // sent once the program has ended
    } cases[] = {
-       {"taken while the program runs", true, SIGHUP},
-       {"taken or not when the program ends", false, SIGHUP},
-       {"an interrupt after the program", true, SIGINT},
+       {"taken while the program runs", SIGINT, true, SIGHUP},
+       {"taken or not when the program ends", SIGINT, false, SIGHUP},
+       {"an interrupt after the program", SIGINT, true, SIGINT},
+       {"Ctrl-\\ taken while the program runs", SIGQUIT, true, SIGHUP},
+       {"Ctrl-\\ taken or not when the program ends", SIGQUIT, false, SIGTERM},
+       {"Ctrl-\\ after the program", SIGQUIT, true, SIGQUIT},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.Name);
@@ -142,8 +156,8 @@ TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Fo
       {
          Runtime::Ending_Signals signals([this](int n) { Note(n); });
          Runtime::Ending_Signals::Enter_Foreground();
-         ::kill(::getpid(), SIGINT);
-         if (c.Taken_Before_The_End) Wait_Taken(SIGINT);
+         ::kill(::getpid(), c.Sent);
+         if (c.Taken_Before_The_End) Wait_Taken(c.Sent);
          Runtime::Ending_Signals::Leave_Foreground();
          ::kill(::getpid(), c.Then);
          Wait_For_Notes(1);

@@ -144,27 +144,45 @@ TEST(Processes, Interrupt_Reaches_The_Child_While_The_Workbench_Ignores_It) {
 }
 
 // The workbench blocks the ending signals in every thread; a program it
-// starts gets them unblocked, and their default action even where the
-// workbench ignores one.
+// starts gets them unblocked, and its default action for every signal the
+// workbench ignores (a broken pipe and the file-size limit among them).
 TEST(Processes, A_Child_Starts_With_No_Signal_Blocked_And_The_Default_Actions) {
+   for (int signal_number : {SIGTERM, SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1}) {
+      SCOPED_TRACE(sigabbrev_np(signal_number));
+      Temp_Dir dir;
+      sigset_t ending, saved_mask;
+      sigemptyset(&ending);
+      for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
+      ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask);
+      struct sigaction ignore {
+      }, saved_action{};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(signal_number, &ignore, &saved_action);
+      Runtime::Processes::Spawn_Options options;
+      options.Output_File = (dir / "out.txt").string();
+      const std::string name = sigabbrev_np(signal_number);
+      const std::string kill = "kill -" + name + " $$; echo alive";
+      int status =
+          Run_And_Wait("/bin/sh", {"sh", "-c", "grep SigBlk /proc/self/status; " + kill}, options);
+      ::sigaction(signal_number, &saved_action, nullptr);
+      ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+      EXPECT_EQ(status, 128 + signal_number);
+      EXPECT_EQ(Read_File(dir / "out.txt"), "SigBlk:\t0000000000000000\n");
+   }
+}
+
+// A move waited for to its end runs where the terminal's signals do not
+// reach it, in a process group of its own, and reads nothing.
+TEST(Processes, A_Waited_Move_Runs_In_A_Group_Of_Its_Own_With_No_Input) {
    Temp_Dir dir;
-   sigset_t ending, saved_mask;
-   sigemptyset(&ending);
-   for (int n : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, n);
-   ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask);
-   struct sigaction ignore {
-   }, saved_action{};
-   ignore.sa_handler = SIG_IGN;
-   ::sigaction(SIGTERM, &ignore, &saved_action);
    Runtime::Processes::Spawn_Options options;
    options.Output_File = (dir / "out.txt").string();
-   int status = Run_And_Wait(
-       "/bin/sh", {"sh", "-c", "grep SigBlk /proc/self/status; kill -TERM $$; echo alive"},
-       options);
-   ::sigaction(SIGTERM, &saved_action, nullptr);
-   ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
-   EXPECT_EQ(status, 128 + SIGTERM);
-   EXPECT_EQ(Read_File(dir / "out.txt"), "SigBlk:\t0000000000000000\n");
+   options.Ending = Runtime::Processes::At_Ending::WAITED;
+   const std::string script =
+       "[ \"$(ps -o pgid= -p $$ | tr -d ' ')\" = \"$$\" ] && echo own; "
+       "readlink /proc/self/fd/0";
+   EXPECT_EQ(Run_And_Wait("/bin/sh", {"sh", "-c", script}, options), 0);
+   EXPECT_EQ(Read_File(dir / "out.txt"), "own\n/dev/null\n");
 }
 
 }  // namespace
