@@ -130,6 +130,17 @@ Outcome_Record Outcome_Of(Outcome_Enum outcome, std::int32_t voice_num = 0) {
    return record;
 }
 
+// A booking that failed on an error. A file it cannot read or
+// tell the state of is named in the pause, with the system's reason.
+Outcome_Record Failed_Outcome(const std::exception& error) {
+   Outcome_Record failed = Outcome_Of(Outcome_Enum::FAILED);
+   if (dynamic_cast<const Runtime::Use_Error*>(&error) != nullptr ||
+       dynamic_cast<const Runtime::Name_Error*>(&error) != nullptr) {
+      failed.Reason = error.what();
+   }
+   return failed;
+}
+
 // "hardstock.txt could not be written: Is a directory": the file, what
 // could not be done to it, and the error's reason, which names the file
 // itself when it is a file error.
@@ -228,14 +239,7 @@ Outcome_Record Book(Deal_Enum deal, Voice& voice, const Voice& null_voice, bool&
    try {
       pending = Make_Writes_But_Tables();
    } catch (const std::exception& error) {
-      // A file the booking cannot read or tell the state of: the pause
-      // names it and the system's reason.
-      Outcome_Record failed = Outcome_Of(Outcome_Enum::FAILED);
-      if (dynamic_cast<const Runtime::Use_Error*>(&error) != nullptr ||
-          dynamic_cast<const Runtime::Name_Error*>(&error) != nullptr) {
-         failed.Reason = error.what();
-      }
-      return failed;
+      return Failed_Outcome(error);
    }
 
    // The check step's arithmetic, and every check, before anything is written.
@@ -302,14 +306,7 @@ Outcome_Record Book_Voice(Deal_Enum Deal, Accountant::Invoice_Record& Invoice,
       if (!Balance_Known && Outvoice.Last() == 0) return Outcome_Of(Outcome_Enum::NOTHING);
       return Book(Deal, Outvoice, Accountant::Null_Outvoice, Balance_Known, Now);
    } catch (const std::exception& error) {
-      // A file the booking cannot read or tell the state of: the pause
-      // names it and the system's reason.
-      Outcome_Record failed = Outcome_Of(Outcome_Enum::FAILED);
-      if (dynamic_cast<const Runtime::Use_Error*>(&error) != nullptr ||
-          dynamic_cast<const Runtime::Name_Error*>(&error) != nullptr) {
-         failed.Reason = error.what();
-      }
-      return failed;
+      return Failed_Outcome(error);
    }
 }
 
