@@ -1,6 +1,6 @@
 #include "projects/zem-rovane-update_project_version.hpp"
 
-#include <filesystem>
+#include <exception>
 #include <iterator>
 #include <list>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "projects/zem-rovane-project_lookups.hpp"
 #include "runtime/calendar.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/output.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
@@ -168,12 +169,12 @@ std::shared_ptr<Project::Project_Record> New_Project_Entry() {
 }
 
 // Whether the directory of New_Project is there and reads as its version:
-// the upgrade may have stopped before or after making it.
+// the upgrade may have stopped before or after making it. Use_Error naming
+// the directory when the system cannot tell whether it is there.
 bool Directory_Holds(const Project::Project_Record& new_project, Runtime::Clock& clock) {
    const std::string directory =
        Project::Formed_Directory_Name(new_project.Name, new_project.Version);
-   std::error_code error;
-   if (!std::filesystem::is_directory(directory, error)) return false;
+   if (!Runtime::Files::Is_Directory(directory).Yes_Or_No()) return false;
    try {
       return Project::Load_Project(directory, clock)->Version == new_project.Version;
    } catch (const Runtime::Error&) {
@@ -193,15 +194,26 @@ void Put_Back(Version_Update_Record& update,
    list.Count = count_before;
    // Every project but the last element, the trailing new-project entry.
    if (!before.empty()) list.Projects.assign(before.begin(), std::prev(before.end()));
+   // A directory the system cannot tell about is not listed, and the update
+   // fails with that error once the list is saved.
+   std::exception_ptr could_not_tell;
+   bool holds = false;
    if (count_before < Projects_Manager::Count_Last &&
-       !Lists_Directory(list, Project::Directory_Name(*new_project)) &&
-       Directory_Holds(*new_project, update.Clock)) {
+       !Lists_Directory(list, Project::Directory_Name(*new_project))) {
+      try {
+         holds = Directory_Holds(*new_project, update.Clock);
+      } catch (const Runtime::Use_Error&) {
+         could_not_tell = std::current_exception();
+      }
+   }
+   if (holds) {
       ++list.Count;
       new_project->Number = list.Count;
       list.Projects.push_back(new_project);
    }
    list.Projects.push_back(New_Project_Entry());
    Projects_Manager::Save_Projects_List(list, update.List_File);
+   if (could_not_tell) std::rethrow_exception(could_not_tell);
 }
 
 }  // namespace

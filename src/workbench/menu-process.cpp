@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 
 #include "base/zem.hpp"
 #include "projects/zem-project.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
@@ -104,11 +106,16 @@ constexpr int Menu_Line = static_cast<int>(Zem::Pos(Mode_Enum::MENU)) + 1;
 void Run_Project_Program(const std::string& directory, const std::string& program,
                          const Runtime::Argument_List& arguments) {
    // Checked here, so that nothing is started and nothing said for a project
-   // whose directory or program is missing.
-   std::error_code error;
-   if (!std::filesystem::is_directory(directory, error)) return;
+   // whose directory or program is missing. Where the system cannot tell,
+   // the run fails with Use_Error naming the path and the system's reason.
+   if (!Runtime::Files::Is_Directory(directory).Yes_Or_No()) return;
    const std::string path = directory + "/" + program;
-   if (!std::filesystem::is_regular_file(path, error) || ::access(path.c_str(), X_OK) != 0) return;
+   if (!Runtime::Files::Is_Regular_File(path).Yes_Or_No()) return;
+   if (::access(path.c_str(), X_OK) != 0) {
+      const int error = errno;
+      if (error == EACCES || error == ENOENT || error == ENOTDIR) return;
+      throw Runtime::Use_Error(path + ": " + std::strerror(error));
+   }
    Runtime::Processes::Spawn_Options options;
    options.Directory = directory;
    options.Report_Failure = false;  // a program that cannot start leaves nothing on the screen

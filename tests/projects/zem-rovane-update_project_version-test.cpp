@@ -14,6 +14,7 @@
 #include "projects/zem-rovane-next_version.hpp"
 #include "recording-runner.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "support/event-log.hpp"
 #include "support/project-fixture.hpp"
 #include "support/recording-sink.hpp"
@@ -380,6 +381,32 @@ TEST(Zem_Rovane_Update_Project_Version, A_Failure_After_The_Save_Lists_Only_What
       EXPECT_EQ(f.current, opened);
       EXPECT_EQ(opened->Elapsed, std::chrono::nanoseconds(0));
    }
+}
+
+// When the system cannot tell whether the new version's directory is
+// there, the list put back does not name it, and the update fails with
+// the directory's name and the system's reason in place of deciding.
+TEST(Zem_Rovane_Update_Project_Version, A_Directory_That_Cannot_Be_Told_About_Fails_The_Update) {
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   Update_Fixture f(true);
+   f.runner.Missing = {"gunzip"};
+   Testing::Call_Hook = [](Testing::File_Call call, const std::string& name) {
+      return call == Testing::File_Call::Stat && name == "tools-1.3.0b" ? EIO : 0;
+   };
+   std::string message;
+   try {
+      f.Run(V::DETAILS_COMMAND);
+   } catch (const Runtime::Use_Error& error) {
+      message = error.what();
+   }
+   Testing::Call_Hook = nullptr;
+   EXPECT_EQ(message, "tools-1.3.0b: Input/output error");
+   EXPECT_TRUE(fs::is_directory(f.dir / "tools-1.3.0b"));
+   EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", ""}));
+   EXPECT_EQ(Read_File(f.dir / "Projects.lst"), "tools-1.2.3a  0.00000000000000000E+00\n");
 }
 
 // The update that keeps the project's version fails after the save: the

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "projects/zem-project.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/run-program.hpp"
@@ -463,6 +465,34 @@ TEST(Run_Project_Program, Missing_Directory_Or_Program_Runs_Nothing_And_Says_Not
    EXPECT_EQ(Test_Support::Read_File(dir / "errors.txt"), "");
    EXPECT_FALSE(std::filesystem::exists(dir / "plain-1.0.0a/ran"));
    EXPECT_EQ(std::filesystem::current_path(), home);
+}
+
+// A project's directory or program the system cannot tell about is a
+// failed run naming it with the reason, never a silent "not there".
+TEST(Run_Project_Program, A_Path_That_Cannot_Be_Told_About_Fails_The_Run_Naming_It) {
+   Test_Support::Temp_Dir dir;
+   std::filesystem::create_directories(dir / "tool-1.0.0a/bin");
+   Test_Support::Write_File(dir / "tool-1.0.0a/bin/tool", "#!/bin/sh\ntouch ran\n");
+   std::filesystem::permissions(dir / "tool-1.0.0a/bin/tool", std::filesystem::perms::owner_all);
+   const std::string directory = (dir / "tool-1.0.0a").string();
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   for (const std::string& failing : {directory, directory + "/bin/tool"}) {
+      SCOPED_TRACE(failing);
+      Testing::Call_Hook = [&](Testing::File_Call call, const std::string& name) {
+         return call == Testing::File_Call::Stat && name == failing ? EIO : 0;
+      };
+      std::string message;
+      try {
+         Brackmoor::Run_Project_Program(directory, "bin/tool", {"bin/tool"});
+      } catch (const Runtime::Use_Error& error) {
+         message = error.what();
+      }
+      EXPECT_EQ(message, failing + ": Input/output error");
+      EXPECT_FALSE(std::filesystem::exists(dir / "tool-1.0.0a/ran"));
+   }
 }
 
 }  // namespace
