@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -868,14 +869,31 @@ TEST(Signals_E2E, A_Move_To_Another_File_System_Is_Not_Cut_Short_By_Ctrl_C) {
    fs::create_symlink(archives.Path, dir / "Archives");
    Make_Projects(dir);
    {
-      // Large enough that the copy is still running when it is seen.
       std::ofstream big(dir / "tools-1.4.12b" / "big.bin", std::ios::binary);
       const std::string block(1 << 20, 'b');
       for (int n = 0; n < 256; ++n) big << block;
    }
+   // The `mv` the workbench finds first on PATH waits for the go file
+   // before it moves, so that the interrupt surely comes while the move
+   // runs however fast the copy would be; in the workbench's own group the
+   // interrupt would end it there.
+   char bin_place[] = "/tmp/brackmoor-mv-XXXXXX";
+   ASSERT_NE(::mkdtemp(bin_place), nullptr);
+   Removed bin{bin_place};
+   const fs::path real_mv = fs::exists("/usr/bin/mv") ? "/usr/bin/mv" : "/bin/mv";
+   const fs::path go = bin.Path / "go";
+   {
+      std::ofstream wrapper(bin.Path / "mv");
+      wrapper << "#!/bin/sh\nwhile [ ! -e " << Test_Support::Shell_Quote(go.string())
+              << " ]; do sleep 0.01; done\nexec " << Test_Support::Shell_Quote(real_mv.string())
+              << " \"$@\"\n";
+   }
+   fs::permissions(bin.Path / "mv", fs::perms::owner_all, fs::perm_options::add);
    // Started by a shell with job control, the workbench's group is the
    // terminal's foreground, as from a terminal.
    auto options = fixture.Session();
+   const char* path = std::getenv("PATH");
+   options.Environment["PATH"] = bin.Path.string() + ":" + (path ? path : "/usr/bin:/bin");
    options.Arguments.insert(options.Arguments.begin(),
                             {"/bin/bash", "-c", "set -m; \"$0\" \"$@\"; exit $?"});
    Tmux_Session session(options);
@@ -886,13 +904,11 @@ TEST(Signals_E2E, A_Move_To_Another_File_System_Is_Not_Cut_Short_By_Ctrl_C) {
    session.Send_Keys({"BSpace"});
    const auto mv = session.Wait_For_Process("mv", workbench);
    ASSERT_TRUE(mv) << session.Screen();
-   // Held still while the interrupt is sent, so that it comes mid-copy.
-   ASSERT_EQ(::kill(*mv, SIGSTOP), 0);
    const pid_t group = ::getpgid(*workbench);
    ASSERT_GT(group, 1);
    ASSERT_NE(group, ::getpgrp());
    ASSERT_EQ(::kill(-group, SIGINT), 0);
-   ASSERT_EQ(::kill(*mv, SIGCONT), 0);
+   std::ofstream{go};
    EXPECT_EQ(session.Wait_For_Exit(), std::optional<int>(128 + SIGINT)) << session.Screen();
    EXPECT_FALSE(fs::exists(dir / "tools-1.4.12b"));
    std::error_code error;
