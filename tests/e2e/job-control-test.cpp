@@ -34,6 +34,13 @@ using Fixture = Workbench_Fixture;
 // How long an ending signal may take to end the workbench.
 constexpr auto Ending_Bound = 2s;
 
+// The quit's saves were made: the time log and the projects list, which
+// only the quit writes.
+void Expect_Quit_Saves_Made(const fs::path& dir) {
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
+   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
+}
+
 // The process's state as the system shows it ('T' stopped), or 0 when it
 // is gone.
 char State(pid_t pid) {
@@ -133,8 +140,7 @@ TEST(Job_Control_E2E, A_Stopped_Workbench_Ends_With_Its_Saves_On_Kill) {
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
        << "state " << State(*pid) << "\n"
        << shell.Session().Screen();
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+   Expect_Quit_Saves_Made(dir);
 }
 
 // `bg` alone continues the workbench in the background, where it stops
@@ -351,8 +357,7 @@ TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
    shell.Session().Send_Keys({"Escape", "Escape"});
    ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid)) << shell.Session().Screen();
    EXPECT_EQ(Last_Status(shell, dir / "status"), "0\n") << shell.Session().Screen();
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+   Expect_Quit_Saves_Made(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,8 +385,7 @@ TEST(Job_Control_E2E, A_Stop_After_The_Interrupt_Does_Not_Stop_The_Ending) {
        << "state " << State(*pid) << "\n"
        << shell.Session().Screen();
    EXPECT_EQ(Last_Status(shell, dir / "status"), "130\n") << shell.Session().Screen();
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+   Expect_Quit_Saves_Made(dir);
 }
 
 // Ctrl-\ while a program of the shell mode runs is that program's: it
@@ -452,8 +456,7 @@ TEST(Job_Control_E2E, With_No_Signal_Queue_Left_Sigterm_Ends_It_With_Its_Saves) 
    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
    ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound)) << Threads_Of(*pid);
    EXPECT_EQ(Last_Status(shell, dir / "status"), "143\n") << shell.Session().Screen();
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
+   Expect_Quit_Saves_Made(dir);
 }
 
 }  // namespace
@@ -560,8 +563,7 @@ TEST_P(Signal_Table, Has_Its_Outcome) {
       ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
           << Threads_Of(*pid) << shell.Session().Screen();
       EXPECT_EQ(Last_Status(shell, dir / "status"), std::to_string(128 + row.Signal) + "\n");
-      EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
-      EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
+      Expect_Quit_Saves_Made(dir);
       shell.Run("stty -g > mode-after");
       EXPECT_EQ(shell.Wait_For_Line_In(dir / "mode-after"), mode_before);
       return;
