@@ -114,7 +114,17 @@ Spawn_Result_Type Spawn(std::string_view command) {
    result.Success = false;
    result.Err_To_Out = true;
 
-   auto located = Runtime::Processes::Find_On_Path(program, std::getenv("PATH"));
+   std::optional<std::string> located;
+   try {
+      located = Runtime::Processes::Find_On_Path(program, std::getenv("PATH"));
+   } catch (const Runtime::Use_Error& error) {
+      // The system could not tell whether the program is there: its
+      // reason, never "command not found", and the status of a program
+      // that was found and could not be run.
+      Start_Lines(result, Runtime::Widen(error.Message()));
+      result.Error_Code = 126;
+      return result;
+   }
    if (!located) {
       Not_Found(result, program);
       return result;

@@ -73,9 +73,9 @@ void Rewrite(const std::string& file_name, std::string_view key, std::string_vie
    // Only a regular file is edited; one the system cannot tell is there
    // is an error, named, never a file to pass over.
    struct stat status {};
-   if (::stat(file_name.c_str(), &status) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return;
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, errno));
+   if (const int error = Runtime::Files::Stat_Of(file_name, status); error != 0) {
+      if (Runtime::Files::Is_Missing(error)) return;
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, error));
    }
    if (!S_ISREG(status.st_mode)) return;
    const std::string temporary = file_name + ".tmp";

@@ -66,8 +66,8 @@ Moment Start_Moment() {
 
 Moment Modification_Moment(const std::string& path) {
    struct stat status {};
-   if (::stat(path.c_str(), &status) != 0) {
-      throw Runtime::Name_Error(Runtime::Files::Error_Message(path, errno));
+   if (const int error = Runtime::Files::Stat_Of(path, status); error != 0) {
+      throw Runtime::Name_Error(Runtime::Files::Error_Message(path, error));
    }
    return {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }

@@ -40,10 +40,18 @@ bool Manager_Process::Move_Directory(const std::string& from, const std::string&
       struct stat ignored {};
       // Only a name the system says is not there is moved to: a rename
       // would replace an empty directory that a failed question hid.
-      if (::lstat(to.c_str(), &ignored) == 0 || (errno != ENOENT && errno != ENOTDIR)) return 1;
+      const int error = Runtime::Files::Lstat_Of(to, ignored);
+      if (!Runtime::Files::Is_Missing(error)) return 1;
       if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
       if (errno != EXDEV) return 1;
-      const auto mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));
+      // A "mv" the system cannot tell is there fails the move as one that
+      // is not there does: nothing moved, the lists as they were.
+      std::optional<std::string> mv;
+      try {
+         mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"));
+      } catch (const Runtime::Use_Error&) {
+         return 1;
+      }
       if (!mv) return 1;
       const auto slash = to.rfind('/');
       const std::string into = slash == std::string::npos ? "." : to.substr(0, slash + 1);

@@ -45,7 +45,13 @@ Manager_Process::Manager_Process(All_Mode& owner, App_Record& state,
    } else {
       Runtime::Put_Line(u"Uncknow language ; ");
    }
-   vars_.Make_Program = Runtime::Processes::Find_On_Path("make", std::getenv("PATH"));
+   try {
+      vars_.Make_Program = Runtime::Processes::Find_On_Path("make", std::getenv("PATH"));
+   } catch (const Runtime::Use_Error& error) {
+      // Kept for the first build, which fails with it: the manager is
+      // usable without make.
+      vars_.Make_Lookup_Error = error.Message();
+   }
    vars_.Make_Arguments = Runtime::Split_Argument_String("all");
    if (state.Kest_Projects) {
       vars_.Kest_Context =

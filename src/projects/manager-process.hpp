@@ -61,6 +61,7 @@ struct Manager_Variables {
    std::string User_Name;
    int Wake_Column = 0;
    std::optional<std::string> Make_Program;  // "make" as found on PATH at the start
+   std::string Make_Lookup_Error;            // "path: reason" when the system could not tell
    Runtime::Argument_List Make_Arguments;
    Zem::Strings::Wide_String_Set Output_Text{Output_Text_Max};
    int Output_First = 0;

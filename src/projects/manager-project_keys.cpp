@@ -47,6 +47,13 @@ constexpr std::size_t Remove_Column = 8;
 constexpr std::size_t Make_Alone = 4;
 constexpr std::size_t Make_And_Blank = 5;
 
+// A build needs make: Use_Error with the system's reason when the start
+// could not tell whether it is on PATH, Constraint_Error when it is not.
+void Check_Make_Found(const Manager_Variables& vars) {
+   if (!vars.Make_Lookup_Error.empty()) throw Runtime::Use_Error(vars.Make_Lookup_Error);
+   if (!vars.Make_Program) throw Runtime::Constraint_Error("make: not found on PATH");
+}
+
 std::string Argument(const std::string& text, std::size_t column) {
    return text.size() >= column ? text.substr(column - 1) : std::string();
 }
@@ -222,7 +229,7 @@ bool Manager_Process::Build(const std::string& text) {
       }
       try {
          vars_.Make_Arguments.clear();
-         if (!vars_.Make_Program) throw Runtime::Constraint_Error("make: not found on PATH");
+         Check_Make_Found(vars_);
          runner_->Run_To_File(*vars_.Make_Program, {"make"}, std::nullopt, output);
          vars_.Output_Line_Count = Zem::Rovane::Read_Text_File(vars_.Output_Text, output);
       } catch (const std::exception&) {
@@ -238,7 +245,7 @@ bool Manager_Process::Build(const std::string& text) {
          throw Runtime::Use_Error(Runtime::Quoting(directory, "no such directory"));
       }
       vars_.Make_Arguments = Runtime::Split_Argument_String(Argument(text, Make_Column));
-      if (!vars_.Make_Program) throw Runtime::Constraint_Error("make: not found on PATH");
+      Check_Make_Found(vars_);
       std::vector<std::string> arguments{"make"};
       arguments.insert(arguments.end(), vars_.Make_Arguments.begin(), vars_.Make_Arguments.end());
       const std::string file = directory + "/" + output;

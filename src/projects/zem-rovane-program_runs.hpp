@@ -15,7 +15,8 @@ namespace Zem::Rovane {
 class Program_Runner {
  public:
    virtual ~Program_Runner() = default;
-   // The program a command word names on PATH, or nothing.
+   // The program a command word names on PATH, or nothing; Use_Error
+   // "path: reason" when the system could not tell.
    virtual std::optional<std::string> Find_Program(const std::string& Word) = 0;
    // Runs Program with Arguments (the command word first), in Directory when
    // one is given (the workbench's own stays as it is), and waits for it.
@@ -56,7 +57,8 @@ class Terminal_Runner final : public Program_Runner {
 
 // Finds Arguments[0] on PATH and runs it; its exit status, which the
 // manager's operations do not look at. Constraint_Error, nothing run, when
-// the program is not found.
+// the program is not found; Use_Error, nothing run, when the system could
+// not tell.
 int Run_Found_Program(Program_Runner& Runner, const std::vector<std::string>& Arguments,
                       const std::optional<std::string>& Directory = std::nullopt);
 

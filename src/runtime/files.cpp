@@ -64,12 +64,11 @@ int Sync_Data(int fd, const std::string& name, bool whole) {
    return (whole ? ::fsync(fd) : ::fdatasync(fd)) == 0 ? 0 : errno;
 }
 
-namespace {
-// Whether the error says that the name does not exist.
 bool Is_Missing(int error) {
    return error == ENOENT || error == ENOTDIR;
 }
 
+namespace {
 // What an existing file that is no regular file is called in a message.
 Message_Text Not_Regular(const std::string& name, const struct stat& info) {
    return Not_Regular_Message(name, S_ISDIR(info.st_mode));

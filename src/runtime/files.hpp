@@ -178,6 +178,10 @@ extern std::function<int(File_Call, const std::string& name)> Call_Hook;
 // What the file services share (files.cpp, the append, the sweep of
 // leftovers); each asks the test seam first.
 
+// Whether the error says that the name does not exist: ENOENT, or ENOTDIR
+// for a part of the path that is no directory.
+bool Is_Missing(int error);
+
 // The error number the test seam gives the call, or 0.
 int Injected_Failure(Testing::File_Call call, const std::string& name);
 

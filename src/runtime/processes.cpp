@@ -1,5 +1,6 @@
 #include "runtime/processes.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -35,23 +35,87 @@ std::string Absolute(const std::string& path) {
    return error ? path : absolute.lexically_normal().string();
 }
 
-// The processes a process started, as /proc lists them.
-std::vector<pid_t> Children_Of(pid_t pid) {
-   std::vector<pid_t> children;
+// What a stopped tree could not be told: the lists of /proc that could not
+// be read, each "name: reason", whose processes' own may be left running.
+std::mutex unlisted_lock;
+std::vector<std::string> unlisted;
+
+void Note_Unlisted(const std::string& name, int error) {
+   std::lock_guard lock(unlisted_lock);
+   unlisted.push_back(Files::Error_Message(name, error).Text);
+}
+
+// The processes a process started, as /proc lists them, added to Children.
+// A thread that ended meanwhile (its list gone) started none of them; a
+// list that cannot be read for any other reason is no empty list: it is
+// noted for the report.
+void Add_Children_Of(pid_t pid, std::vector<pid_t>& children) {
    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-   std::error_code error;
-   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-      std::ifstream list(task.path() / "children");
-      for (pid_t child; list >> child;) children.push_back(child);
+   const int injected = Files::Injected_Failure(Files::Testing::File_Call::Open, tasks);
+   DIR* listing = injected != 0 ? nullptr : ::opendir(tasks.c_str());
+   if (!listing) {
+      // The process is stopped and ours to wait for: its entry stays.
+      Note_Unlisted(tasks, injected != 0 ? injected : errno);
+      return;
    }
-   return children;
+   for (;;) {
+      errno = 0;
+      const dirent* task = ::readdir(listing);
+      if (!task) {
+         if (errno != 0) {
+            Note_Unlisted(tasks, errno);
+         }
+         break;
+      }
+      const std::string_view number = task->d_name;
+      if (number == "." || number == "..") continue;
+      const std::string list = tasks + "/" + task->d_name + "/children";
+      int error = Files::Injected_Failure(Files::Testing::File_Call::Open, list);
+      const int fd = error != 0 ? -1 : ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+         if (error == 0) error = errno;
+         if (error == ENOENT || error == ESRCH) continue;
+         Note_Unlisted(list, error);
+         continue;
+      }
+      std::string text;
+      char buffer[4096];
+      for (;;) {
+         const ssize_t n = ::read(fd, buffer, sizeof buffer);
+         if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            continue;
+         }
+         if (n < 0 && errno == EINTR) continue;
+         if (n < 0 && errno != ESRCH) {
+            Note_Unlisted(list, errno);
+         }
+         break;
+      }
+      ::close(fd);
+      pid_t child = 0;
+      bool digits = false;
+      for (char c : text) {
+         if (c >= '0' && c <= '9') {
+            child = child * 10 + (c - '0');
+            digits = true;
+         } else if (digits) {
+            children.push_back(child);
+            child = 0;
+            digits = false;
+         }
+      }
+      if (digits) children.push_back(child);
+   }
+   ::closedir(listing);
 }
 
 // The child and every process under it, each stopped before its own
 // children are looked up, so that none reaps or starts one meanwhile and no
 // number found can have gone to another process. The child is stopped
 // first and seen stopped (it is ours to wait for); nothing when it has
-// ended already.
+// ended already. A process whose list cannot be read is in the tree
+// without what it started, and the list is noted for the report.
 std::vector<pid_t> Stopped_Tree(pid_t pid) {
    if (::kill(pid, SIGSTOP) != 0) return {};
    siginfo_t state{};
@@ -61,7 +125,9 @@ std::vector<pid_t> Stopped_Tree(pid_t pid) {
    if (state.si_code != CLD_STOPPED && state.si_code != CLD_TRAPPED) return {};
    std::vector<pid_t> tree{pid};
    for (std::size_t next = 0; next < tree.size(); ++next) {
-      for (pid_t child : Children_Of(tree[next])) {
+      std::vector<pid_t> children;
+      Add_Children_Of(tree[next], children);
+      for (pid_t child : children) {
          if (::kill(child, SIGSTOP) == 0) tree.push_back(child);
       }
    }
@@ -187,6 +253,13 @@ std::optional<int> Wait_For(pid_t pid, At_Ending ending) {
    return Reap(pid);
 }
 
+std::vector<std::string> Unlisted_Programs() {
+   std::lock_guard lock(unlisted_lock);
+   std::vector<std::string> taken;
+   taken.swap(unlisted);
+   return taken;
+}
+
 void Hang_Up_Programs_Left() {
    std::vector<pid_t> left;
    {
@@ -200,17 +273,31 @@ void Hang_Up_Programs_Left() {
    }
 }
 
-bool Is_Executable_File(const std::string& path) {
-   struct stat status {};
-   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-          ::access(path.c_str(), X_OK) == 0;
+Files::Answer_Record Is_Executable_File(const std::string& path) {
+   using Files::Answer_Enum;
+   struct stat info {};
+   int error = Files::Stat_Of(path, info);
+   if (error == 0) {
+      if (!S_ISREG(info.st_mode)) return {Answer_Enum::NO, path, 0};
+      error = Files::Injected_Failure(Files::Testing::File_Call::Access, path);
+      if (error == 0) {
+         if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0) {
+            return {Answer_Enum::YES, path, 0};
+         }
+         error = errno;
+      }
+      // The file was seen: EACCES now says it may not be run.
+      if (error == EACCES) return {Answer_Enum::NO, path, 0};
+   }
+   if (Files::Is_Missing(error)) return {Answer_Enum::NO, path, 0};
+   return {Answer_Enum::COULD_NOT_TELL, path, error};
 }
 
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {
    if (word.empty()) return std::nullopt;
    std::string name(word);
    if (name.find('/') != std::string::npos) {
-      if (Is_Executable_File(name)) return Absolute(name);
+      if (Is_Executable_File(name).Yes_Or_No()) return Absolute(name);
       return std::nullopt;
    }
    std::string_view directories = path ? path : "/usr/bin:/bin";
@@ -219,7 +306,13 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path)
       std::string directory(directories.substr(0, colon));
       if (directory.empty()) directory = ".";
       std::string candidate = directory + "/" + name;
-      if (Is_Executable_File(candidate)) return Absolute(candidate);
+      const Files::Answer_Record answer = Is_Executable_File(candidate);
+      if (answer.Answer == Files::Answer_Enum::YES) return Absolute(candidate);
+      // A program that may be there is never passed over for a later one
+      // of the same name; a directory that may not be searched is.
+      if (answer.Answer == Files::Answer_Enum::COULD_NOT_TELL && answer.Error != EACCES) {
+         throw Use_Error(Files::Error_Message(candidate, answer.Error));
+      }
       if (colon == std::string_view::npos) return std::nullopt;
       directories.remove_prefix(colon + 1);
    }

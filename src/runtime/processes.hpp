@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/files.hpp"
+
 namespace Runtime::Processes {
 
 // What an ending signal does to a program the workbench waits for.
@@ -65,14 +67,28 @@ std::optional<int> Wait_For(pid_t pid, At_Ending ending = At_Ending::HUNG_UP);
 // process group.
 void Hang_Up_Programs_Left();
 
+// The lists of /proc that a look-up of a program's tree (for its kill at
+// the ending, or its hang-up) could not read, each "name: reason", since
+// the last call: the processes there were signalled, what they started may
+// still run. Each is given once.
+std::vector<std::string> Unlisted_Programs();
+
 // The program a command word names: a word with a "/" is taken as a path,
 // any other is looked for in each directory of Path (colon-separated, an
 // empty entry being the current directory; "/usr/bin:/bin" when Path is
-// null). Only an executable regular file counts. The result is absolute.
+// null). Only an executable regular file counts. The result is absolute;
+// nothing when the system said there is no such program. Use_Error
+// "path: reason" when it could not tell of a candidate before the one
+// found (EIO of a failing disk, a loop of links): the word may name a
+// program there. A directory of Path that may not be searched (EACCES) is
+// passed over, as shells do.
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
 
-// Whether the path names a regular file (a link followed) that may be run.
-bool Is_Executable_File(const std::string& path);
+// Whether the path names a regular file (a link followed) that the
+// effective user may run: no when the system says the name does not exist,
+// or it is no regular file, or it may not be run; could not tell for any
+// other error (the stat's, or the access check's).
+Runtime::Files::Answer_Record Is_Executable_File(const std::string& path);
 
 // Runs a command line through "/usr/bin/sh -c" and waits; the status as above.
 int Run_Shell_Command(const std::string& command_line, const Spawn_Options& options = {});

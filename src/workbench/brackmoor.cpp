@@ -344,6 +344,16 @@ void Hand_Back_Screen(int lines) {
    Runtime::Terminal_Mode::Restore();
 }
 
+// A program killed or hung up at the ending whose tree could not be looked
+// up in /proc: the processes found were signalled, and a line per list
+// that could not be read says what the system gave, for what they started
+// may still run. After the hand-back, so that the shell shows it.
+void Report_Unlisted_Programs() {
+   for (const std::string& unlisted : Runtime::Processes::Unlisted_Programs()) {
+      Runtime::Write_All(STDERR_FILENO, unlisted + ": what was started there may still run\n");
+   }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -401,6 +411,7 @@ int main(int argc, char* argv[]) {
       } else {
          Leave_Quit();
       }
+      Report_Unlisted_Programs();
       return status;
    } catch (const std::exception& error) {
       Runtime::Processes::Hang_Up_Programs_Left();
@@ -411,6 +422,7 @@ int main(int argc, char* argv[]) {
          Leave_Screen(quit_lines);
       }
       Runtime::Report_Error(error);
+      Report_Unlisted_Programs();
       return Runtime::Exit_Status(ending_signal, true);
    }
 }

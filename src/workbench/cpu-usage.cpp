@@ -63,7 +63,10 @@ void Cpu_Process::Update_Usage() {
       // A usage program that is not there is no measure: the prompt keeps
       // the usage it shows. A failed start would write its error line at
       // the prompt's place and leave an empty usage file, at every redraw.
-      const bool measured = Runtime::Processes::Is_Executable_File(program);
+      // Nor is one the system cannot tell of: the usage is only a display,
+      // and a line of error at every redraw would cover the prompt.
+      const bool measured = Runtime::Processes::Is_Executable_File(program).Answer ==
+                            Runtime::Files::Answer_Enum::YES;
       if (measured) {
          Runtime::Processes::Run_And_Wait(program, {"zem_cpu"},
                                           {.Output_File = usage_file,

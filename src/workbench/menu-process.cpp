@@ -110,12 +110,7 @@ void Run_Project_Program(const std::string& directory, const std::string& progra
    // the run fails with Use_Error naming the path and the system's reason.
    if (!Runtime::Files::Is_Directory(directory).Yes_Or_No()) return;
    const std::string path = directory + "/" + program;
-   if (!Runtime::Files::Is_Regular_File(path).Yes_Or_No()) return;
-   if (::access(path.c_str(), X_OK) != 0) {
-      const int error = errno;
-      if (error == EACCES || error == ENOENT || error == ENOTDIR) return;
-      throw Runtime::Use_Error(path + ": " + std::strerror(error));
-   }
+   if (!Runtime::Processes::Is_Executable_File(path).Yes_Or_No()) return;
    Runtime::Processes::Spawn_Options options;
    options.Directory = directory;
    options.Report_Failure = false;  // a program that cannot start leaves nothing on the screen
@@ -227,6 +222,11 @@ void Menu_Process::Run_Project(const std::string& entry) {
       Runtime::Argument_List arguments = Runtime::Split_Argument_String(Read_Argument_Line());
       arguments.insert(arguments.begin(), program);
       platform_.Run_Program(entry, program, arguments);
+   } catch (const Runtime::Use_Error& error) {
+      // The system could not tell whether the project's directory or
+      // program is there: that is said, with its reason, for the user
+      // would otherwise take it for a project with no program.
+      Runtime::Put("\n" + Zem::ANSI::Windows::Shown_Latin1(error.Message()) + "\n");
    } catch (const std::exception&) {
       // Standard input closed, or the program could not be run: the run
       // ends there, without a message.

@@ -37,7 +37,9 @@ namespace Brackmoor {
 // Directory as its working directory, the terminal as its input and output,
 // and waits until it ends; its status is not looked at. A directory that
 // does not exist, or a program that is not there or cannot be executed, runs
-// nothing and says nothing. The workbench's own directory never changes.
+// nothing and says nothing. Use_Error "path: reason" when the system could
+// not tell whether the directory or the program is there, or whether it may
+// be run. The workbench's own directory never changes.
 void Run_Project_Program(const std::string& directory, const std::string& program,
                          const Runtime::Argument_List& arguments);
 

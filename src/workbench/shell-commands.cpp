@@ -11,6 +11,7 @@
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
+#include "terminal/ansi_windows.hpp"
 
 namespace Brackmoor {
 
@@ -48,7 +49,15 @@ std::string Put_Name(const std::string& line) {
 // Whether a program was started; its status goes to Status.
 bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Runner& runner) {
    std::string word = Zem::Shell::Get_First_Word(line);
-   auto program = runner.Find_Program(word);
+   std::optional<std::string> program;
+   try {
+      program = runner.Find_Program(word);
+   } catch (const Runtime::Use_Error& error) {
+      // The system could not tell whether the program is there: that
+      // says so with its reason, and nothing runs.
+      Runtime::Put("\n" + Zem::ANSI::Windows::Shown_Latin1(error.Message()) + "\n");
+      return false;
+   }
    if (!program) {
       Runtime::Put("\nCommand not found\n");
       return false;

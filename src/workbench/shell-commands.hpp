@@ -22,7 +22,8 @@ namespace Brackmoor {
 class Program_Runner {
  public:
    virtual ~Program_Runner() = default;
-   // The absolute path of the program a command word names, or nothing.
+   // The absolute path of the program a command word names, or nothing;
+   // Use_Error "path: reason" when the system could not tell.
    virtual std::optional<std::string> Find_Program(const std::string& word) = 0;
    // Runs "/usr/bin/sh" "-c" Command_Text with the terminal handed over and
    // waits for it; its exit status, or -1 when none could be had (not

@@ -8,11 +8,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/output.hpp"
 #include "support/temp-dir.hpp"
 #include "support/tmux-driver.hpp"
@@ -64,6 +68,79 @@ TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_Count_And_Paths_Come_Ba
    for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.word) + " on " + c.path);
       EXPECT_EQ(Find_On_Path(c.word, c.path.c_str()), c.found);
+   }
+}
+
+// The test's answers in place of the system's, for the length of a scope:
+// a failing disk, a directory that may not be searched.
+class Call_Answers {
+ public:
+   explicit Call_Answers(
+       std::function<int(Runtime::Files::Testing::File_Call, const std::string&)> answer) {
+      Runtime::Files::Testing::Call_Hook = std::move(answer);
+   }
+   ~Call_Answers() { Runtime::Files::Testing::Call_Hook = nullptr; }
+   Call_Answers(const Call_Answers&) = delete;
+   Call_Answers& operator=(const Call_Answers&) = delete;
+};
+
+TEST(Processes, Find_On_Path_Never_Takes_Could_Not_Tell_For_Not_There) {
+   using Runtime::Files::Testing::File_Call;
+   Temp_Dir dir(true);
+   fs::create_directories(dir / "bin");
+   fs::create_directories(dir / "other");
+   Write_Script(dir / "bin/tool", "exit 0");
+   Write_Script(dir / "other/tool", "exit 0");
+   const std::string bin = (dir / "bin").string(), other = (dir / "other").string();
+   const std::string path = bin + ":" + other;
+
+   struct Case {
+      const char* word;
+      File_Call call;
+      std::string failing;  // the name the call fails on
+      int error;
+      std::optional<std::string> found;  // when it is told
+      std::string message;               // the Use_Error's, when it is not
+   } cases[] = {
+       // Not there, or not to be run: the next directory is looked in.
+       {"tool", File_Call::Stat, bin + "/tool", ENOENT, other + "/tool", ""},
+       {"tool", File_Call::Stat, bin + "/tool", ENOTDIR, other + "/tool", ""},
+       {"tool", File_Call::Access, bin + "/tool", EACCES, other + "/tool", ""},
+       // A directory that may not be searched is passed over, as shells do.
+       {"tool", File_Call::Stat, bin + "/tool", EACCES, other + "/tool", ""},
+       // Could not tell of a program ahead of the one that would be run.
+       {"tool", File_Call::Stat, bin + "/tool", EIO, std::nullopt,
+        bin + "/tool: Input/output error"},
+       {"tool", File_Call::Stat, bin + "/tool", ELOOP, std::nullopt,
+        bin + "/tool: Too many levels of symbolic links"},
+       {"tool", File_Call::Access, bin + "/tool", EIO, std::nullopt,
+        bin + "/tool: Input/output error"},
+       // ... nor of one that would be the only one.
+       {"nosuch", File_Call::Stat, other + "/nosuch", EIO, std::nullopt,
+        other + "/nosuch: Input/output error"},
+       // A fault behind the one found is never reached.
+       {"tool", File_Call::Stat, other + "/tool", EIO, bin + "/tool", ""},
+       // A path: every error but "no such name" is could not tell.
+       {"bin/tool", File_Call::Stat, "bin/tool", EACCES, std::nullopt,
+        "bin/tool: Permission denied"},
+       {"bin/tool", File_Call::Stat, "bin/tool", ENOENT, std::nullopt, ""},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.word) + ": " + c.failing + " fails with " +
+                   std::strerror(c.error));
+      Call_Answers failing([&c](File_Call call, const std::string& name) {
+         return call == c.call && name == c.failing ? c.error : 0;
+      });
+      if (c.message.empty()) {
+         EXPECT_EQ(Find_On_Path(c.word, path.c_str()), c.found);
+      } else {
+         try {
+            Find_On_Path(c.word, path.c_str());
+            ADD_FAILURE() << "no error";
+         } catch (const Runtime::Use_Error& error) {
+            EXPECT_EQ(error.Message(), c.message);
+         }
+      }
    }
 }
 
@@ -210,6 +287,41 @@ TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
    ending.join();
    const pid_t program = std::stoi(Read_File(pid_file));
+   EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
+   Runtime::Close_Standard_Outputs();
+}
+
+// A tree whose /proc list cannot be read is no tree without branches: the
+// shell is killed all the same, and the list that failed is given once, for
+// the report, with the system's reason.
+TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) {
+   Temp_Dir dir;
+   Runtime::Open_Standard_Outputs();
+   Runtime::Processes::Spawn_Options options;
+   options.Ending = Runtime::Processes::At_Ending::KILLED;
+   using Runtime::Files::Testing::File_Call;
+   Call_Answers failing([](File_Call call, const std::string& name) {
+      return call == File_Call::Open && name.starts_with("/proc/") && name.ends_with("/task") ? EIO
+                                                                                              : 0;
+   });
+   const fs::path pid_file = dir / "sleep.pid";
+   std::thread ending([&] {
+      while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      Runtime::End_Standard_Outputs();
+   });
+   const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
+   EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
+   ending.join();
+   const pid_t program = std::stoi(Read_File(pid_file));
+   const auto unlisted = Runtime::Processes::Unlisted_Programs();
+   ASSERT_EQ(unlisted.size(), 1u);
+   EXPECT_TRUE(unlisted[0].starts_with("/proc/")) << unlisted[0];
+   EXPECT_TRUE(unlisted[0].ends_with("/task: Input/output error")) << unlisted[0];
+   EXPECT_TRUE(Runtime::Processes::Unlisted_Programs().empty());
+   // The program the shell ran was out of reach: it is this test's to end.
+   ::kill(program, SIGKILL);
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
    Runtime::Close_Standard_Outputs();
 }

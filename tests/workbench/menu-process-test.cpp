@@ -429,6 +429,40 @@ TEST_F(Menu_Run_Test, Program_Runs_In_Its_Own_Directory_And_The_Workbench_Stays_
    EXPECT_EQ(Test_Support::Entries(workbench / "empty-1.0.0a"), std::vector<std::string>{});
 }
 
+// A program the system cannot tell about is named with the reason on the
+// screen, for the user would otherwise take it for a project with none;
+// nothing runs and the projects page comes back.
+TEST_F(Menu_Run_Test, A_Program_That_Cannot_Be_Told_About_Is_Named_With_The_Reason) {
+   namespace Testing = Runtime::Files::Testing;
+   Make_Program(workbench / "tool-1.2.3a/bin/tool", "touch ran\n");
+   Add_Projects({{"tool", {1, 2, 3, 'a'}}});
+   Make_Current();
+   Enter();
+   Down(1);
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   for (const auto call : {Testing::File_Call::Stat, Testing::File_Call::Access}) {
+      SCOPED_TRACE(static_cast<int>(call));
+      Testing::Call_Hook = [call](Testing::File_Call made, const std::string& name) {
+         return made == call && name == "tool-1.2.3a/bin/tool" ? EIO : 0;
+      };
+      keys.Type(u"\n");
+      std::string sink_text;
+      {
+         Test_Support::Recording_Sink sink;
+         menu->Handle_Key(u'\n');
+         Settle();
+         sink_text = sink.Text();
+      }
+      EXPECT_NE(sink_text.find("Arguments :\ntool-1.2.3a/bin/tool: Input/output error\n"),
+                std::string::npos)
+          << sink_text;
+      EXPECT_FALSE(std::filesystem::exists(workbench / "tool-1.2.3a/ran"));
+      EXPECT_EQ(Bold_Lines(2), (std::vector<int>{2}));
+   }
+}
+
 // Standard error as a file, for the length of a test.
 class Captured_Standard_Error {
  public:
@@ -479,10 +513,16 @@ TEST(Run_Project_Program, A_Path_That_Cannot_Be_Told_About_Fails_The_Run_Naming_
    struct Guard {
       ~Guard() { Testing::Call_Hook = nullptr; }
    } guard;
-   for (const std::string& failing : {directory, directory + "/bin/tool"}) {
+   const struct {
+      Testing::File_Call Call;
+      std::string Failing;
+   } cases[] = {{Testing::File_Call::Stat, directory},
+                {Testing::File_Call::Stat, directory + "/bin/tool"},
+                {Testing::File_Call::Access, directory + "/bin/tool"}};
+   for (const auto& [call, failing] : cases) {
       SCOPED_TRACE(failing);
-      Testing::Call_Hook = [&](Testing::File_Call call, const std::string& name) {
-         return call == Testing::File_Call::Stat && name == failing ? EIO : 0;
+      Testing::Call_Hook = [&](Testing::File_Call made, const std::string& name) {
+         return made == call && name == failing ? EIO : 0;
       };
       std::string message;
       try {

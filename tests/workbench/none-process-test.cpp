@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/zem-shared.hpp"
+#include "runtime/errors.hpp"
 #include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
@@ -34,8 +35,13 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
       std::string Output;
    };
    std::map<std::string, Program> Programs;
+   // Words whose look-up the system cannot answer, with its reason.
+   std::map<std::string, std::string> Untold;
 
    std::optional<std::string> Find_Program(const std::string& word) override {
+      if (auto untold = Untold.find(word); untold != Untold.end()) {
+         throw Runtime::Use_Error(untold->second);
+      }
       auto found = Programs.find(word);
       if (found == Programs.end()) return std::nullopt;
       return found->second.Path;
@@ -83,6 +89,7 @@ class None_Process_Test : public ::testing::Test {
                          {"ls", {"/bin/ls", 0, ""}},
                          {"killed", {"/opt/it's/killed", -1, ""}},
                          {"true", {"/bin/true", 0, ""}}};
+      runner.Untold = {{"flaky", "/opt/flaky: Input/output error"}};
       Start_Shell();
    }
    // A new shell shown as the console starts the workbench and then shows
@@ -295,6 +302,11 @@ TEST_F(None_Process_Test, Enter_Runs_Built_Ins_And_Programs_Below_The_Command) {
         {P() + " nosuch x", "", "Command not found", P()},
         {},
         "nosuch x"},
+       {"a program the system cannot tell of: its reason, nothing run",
+        {u"flaky x"},
+        {P() + " flaky x", "", "/opt/flaky: Input/output error", P()},
+        {},
+        "flaky x"},
        {"leading blank", {u" ls"}, {P() + "  ls", "", "Command not found", P()}, {}, " ls"},
        {"wide text narrowed",
         {u"echo \u0416!"},
