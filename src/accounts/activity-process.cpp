@@ -233,7 +233,7 @@ void Activity_Process::Draw_Listing(Runtime::Calendar::Time since, int max_rows)
       Put_Value(columns[5], row, Runtime::Calendar::Image(voice->Date));
       Put_Fitted_Text(
           columns[6], row, 1, Color_Enum::WHITE,
-          Runtime::Whole_Prefix(
+          Runtime::Field_Name_Prefix(
               std::u16string_view(voice->Peer_Name.data(), voice->Peer_Name.size()), 16));
       ++row;
    }

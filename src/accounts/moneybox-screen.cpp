@@ -73,7 +73,7 @@ void Draw_Deal_Line(const Deal_Columns_Array& Deal_Columns, int Row,
                     const Accountant::Line_Record& Line) {
    if (Row > Row_Last) throw Runtime::Constraint_Error();
    const std::u16string texts[8] = {Runtime::Widen(Runtime::Integer_Image(Line.N)),
-                                    std::u16string(Runtime::Whole_Prefix(
+                                    std::u16string(Runtime::Field_Name_Prefix(
                                         {Line.Name.data(), Line.Name.size()}, Shown_Name_Length)),
                                     Amount(Line.Unit_HT),
                                     Runtime::Widen(Runtime::Scientific_Image(Line.Quantity, 6)),

@@ -33,8 +33,9 @@ void Draw_Stock_Lines(const Stocks_Manager::Stock_Table_Record& Table, const Sto
    for (int i = std::max(From, 0); i < last; ++i, ++row) {
       const Stock::Stock_Record& item = Table.Items[static_cast<std::size_t>(i)];
       put(0, row, Runtime::Widen(Runtime::Integer_Image(item.N)));
-      Brackmoor::Put_Fitted_Text(Columns[1], row, 1, Color_Enum::WHITE,
-                                 Runtime::Whole_Prefix({item.Name.data(), item.Name.size()}, 24));
+      Brackmoor::Put_Fitted_Text(
+          Columns[1], row, 1, Color_Enum::WHITE,
+          Runtime::Field_Name_Prefix({item.Name.data(), item.Name.size()}, 24));
       put(2, row, Runtime::Widen(Runtime::Scientific_Image(item.Quantity, 6)));
       put(3, row, Runtime::Widen(Runtime::Image_Hundredths(item.Unit_HT)));
       put(4, row, Runtime::Widen(Runtime::Image_Hundredths(item.TVA_Rate)));

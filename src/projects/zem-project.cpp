@@ -118,7 +118,9 @@ void Put_Line(const Project_Record& Project, std::string& Text) {
    Text += '\n';
 }
 
-std::shared_ptr<Project_Record> Load_Project(const std::string& Directory, Runtime::Clock& Clock) {
+namespace {
+std::shared_ptr<Project_Record> Load_Project_Files(const std::string& Directory,
+                                                   Runtime::Clock& Clock) {
    auto project = std::make_shared<Project_Record>(Project_Components);
    {
       auto versions = Runtime::Open_Byte_Lines(Directory + "/Versions.lst");
@@ -135,6 +137,19 @@ std::shared_ptr<Project_Record> Load_Project(const std::string& Directory, Runti
    auto copyright = Runtime::Open_Byte_Lines(Directory + "/Copyright");
    project->Author_Line = copyright.Get_Line();
    return project;
+}
+
+}  // namespace
+
+std::shared_ptr<Project_Record> Load_Project(const std::string& Directory, Runtime::Clock& Clock) {
+   try {
+      return Load_Project_Files(Directory, Clock);
+   } catch (Runtime::Error& error) {
+      // Every name its reports quote is a path made of the project's name:
+      // 8-bit text, shown one byte a character as the menu shows the name.
+      error.Read_Outside_As(Runtime::Reading_Enum::LATIN_1);
+      throw;
+   }
 }
 
 }  // namespace Zem::Project

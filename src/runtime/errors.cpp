@@ -33,7 +33,7 @@ void Error::Set_File(const std::string& name) {
    named_ = true;
    const std::string before = name + (line_ > 0 ? ":" + std::to_string(line_) : "") + ": ";
    for (Outside_Span& span : outside_)
-      span = {span.First + before.size(), span.Last + before.size()};
+      span = {span.First + before.size(), span.Last + before.size(), span.Reading};
    outside_.insert(outside_.begin(), Outside_Span{0, name.size()});
    message_ = before + message_;
 }
@@ -51,8 +51,8 @@ std::string Shown_Message(std::string_view message, const std::vector<Outside_Sp
    for (const Outside_Span& span : outside) {
       if (span.First < at || span.Last < span.First || span.Last > message.size()) continue;
       shown += Shown_Outside(Stream_Enum::ERROR, message.substr(at, span.First - at));
-      shown +=
-          Shown_Outside(Stream_Enum::ERROR, message.substr(span.First, span.Last - span.First));
+      shown += Shown_Outside(Stream_Enum::ERROR, message.substr(span.First, span.Last - span.First),
+                             span.Reading);
       at = span.Last;
    }
    return shown + Shown_Outside(Stream_Enum::ERROR, message.substr(at));

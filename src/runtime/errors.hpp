@@ -27,11 +27,16 @@ struct Source_Place {
 // "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
 std::string Place(Source_Place where = Source_Place::Current());
 
+// How the text's bytes are read: as UTF-8 (names of files, the
+// environment), or one byte a character (8-bit data: a project's name).
+enum class Reading_Enum : std::uint8_t { UTF_8, LATIN_1 };
+
 // Bytes First .. Last - 1 of a message that quote a text from outside the
-// program (a file's name, a program's name).
+// program (a file's name, a program's name), read as Reading says.
 struct Outside_Span {
    std::size_t First;
    std::size_t Last;
+   Reading_Enum Reading = Reading_Enum::UTF_8;
    bool operator==(const Outside_Span&) const = default;
 };
 
@@ -68,6 +73,11 @@ class Error : public std::exception {
       if (line_ == 0 && !named_) line_ = line;
    }
    void Set_File(const std::string& name);
+   // The texts the message quotes so far are 8-bit text, one byte a
+   // character (a path made of a project's name).
+   void Read_Outside_As(Reading_Enum reading) noexcept {
+      for (Outside_Span& span : outside_) span.Reading = reading;
+   }
 
  private:
    std::string full_name_;
@@ -148,9 +158,6 @@ bool Is_End_Error(const std::exception_ptr& error);
 // screen's filter for each stream that is a terminal; unset, the text is
 // written as it is.
 enum class Stream_Enum : std::uint8_t { OUTPUT, ERROR };
-// How the text's bytes are read: as UTF-8 (names of files, the
-// environment), or one byte a character (8-bit data: a project's name).
-enum class Reading_Enum : std::uint8_t { UTF_8, LATIN_1 };
 // The filter: the bytes read so, as the screen shows them, in UTF-8.
 using Outside_Text_Filter = std::string (*)(std::string_view bytes, Reading_Enum reading);
 void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter);

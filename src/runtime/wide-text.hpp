@@ -59,6 +59,14 @@ constexpr std::u16string_view Whole_Prefix(std::u16string_view text, std::size_t
    return text.substr(0, count);
 }
 
+// A name kept in a field padded with blanks, as a view shows it in Count
+// units: without the padding, which is no part of the name (a colour in the
+// name would run on over it), cut by whole characters.
+constexpr std::u16string_view Field_Name_Prefix(std::u16string_view field, std::size_t count) {
+   const std::size_t end = field.find_last_not_of(u' ');
+   return Whole_Prefix(field.substr(0, end == std::u16string_view::npos ? 0 : end + 1), count);
+}
+
 // The units typed into a buffer, checked: Constraint_Error for a count
 // outside it.
 template <std::integral Count>

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/wide-text.hpp"
 #include "support/e2e-fixture.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/plain-comparison.hpp"
@@ -226,6 +227,80 @@ struct Composed_Place {
    std::optional<int> Ends_With = std::nullopt;
 };
 
+// Texts a view shows cut to a fixed number of UTF-16 units or to the
+// columns of its window, each with a plain text as wide as what of it the
+// view shows.
+using Texts = std::vector<Test_Support::Outside_Bytes>;
+const std::string Smiley = "\U0001F600";
+
+std::string Times(const std::string& text, int count) {
+   std::string repeated;
+   for (int k = 0; k < count; ++k) repeated += text;
+   return repeated;
+}
+
+// The money box's table shows a line's name in 16 units: a character
+// beyond U+FFFF at the 16th unit does not fit whole.
+const Texts& Moneybox_Names() {
+   static const Texts texts{
+       {"15 letters and U+1F600", std::string(15, 'x') + Smiley, std::string(15, 'x')},
+       {"CJK", "Q\u4e2d\u6587", "Qabcd"},
+       {"U+1F600", "Q" + Smiley + "R", "QabR"},
+   };
+   return texts;
+}
+
+// The stocks list shows a name in 24 units.
+const Texts& Stock_Names() {
+   static const Texts texts = [] {
+      Texts all = Test_Support::Hostile_UTF8_Texts();
+      all.push_back(
+          {"23 letters and U+1F600", std::string(23, 'y') + Smiley, std::string(23, 'y')});
+      return all;
+   }();
+   return texts;
+}
+
+// The manager's command line shows the end of what was typed, in 106
+// columns; the plain texts fill them.
+const Texts& Command_Lines() {
+   static const Texts texts{
+       {"110 CJK characters, then END", Times("\u4e2d", 110) + "END",
+        std::string(103, 'a') + "END"},
+       {"60 U+1F600 between two letters", "x" + Times(Smiley, 60) + "y",
+        "x" + std::string(104, 'a') + "y"},
+   };
+   return texts;
+}
+
+// One software stock, as an 88-byte record: the type word, its number, the
+// name in 32 UTF-16 units padded with blanks, the quantity (12.5), the unit
+// price and the rate, little-endian.
+std::string Stock_Of(const std::string& name) {
+   std::string bytes(8, '\0');
+   bytes += std::string("\x01\0\0\0", 4);
+   std::u16string units = Runtime::Decode_UTF8(name);
+   units.resize(32, u' ');
+   for (char16_t c : units) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+   }
+   return bytes + std::string("\0\0\x48\x41", 4) + std::string("\xe2\x04\0\0", 4) +
+          std::string("\xd0\x07\0\0", 4);
+}
+
+// Whether the manager's command line ends with what the texts typed there
+// end with.
+bool Command_Typed(const std::string& screen) {
+   for (const auto& line : Fixture::Lines(screen)) {
+      const auto at = line.find("Command   : ");
+      if (at == std::string::npos) continue;
+      const std::string rest = line.substr(0, line.find_last_not_of(" |") + 1);
+      return rest.ends_with("END") || rest.ends_with("y");
+   }
+   return false;
+}
+
 const std::vector<Composed_Place>& Composed_Places() {
    using Test_Support::Screen_Has;
    static const std::vector<Composed_Place> places{
@@ -263,6 +338,27 @@ const std::vector<Composed_Place>& Composed_Places() {
         },
         {{"the report", {}, "", Screen_Has("No such file or directory")}},
         1},
+       {"the money box's table, a typed line's name",
+        Moneybox_Names,
+        [](const Fixture&, Tmux_Session::Options&, const std::string&) {},
+        {{"the money box", {"F5"}, "", Screen_Has("Moneybox DealIn")},
+         {"a line typed", {}, "\n1\n1\n0\n", Screen_Has("Total TTC :  1.00"), true}}},
+       {"the stocks list, a stock's name",
+        Stock_Names,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& name) {
+           Write_File(fixture.Directory() / "softstock.txt", Stock_Of(name));
+        },
+        {{"the stocks list", {"F7"}, "", Screen_Has("1.25000E+01")}}},
+       {"the manager's command line, its end",
+        Command_Lines,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string&) {
+           Project_Fixture::Make_Project(fixture.Directory(), "tools", "1.4.12b", "lib1\n");
+           Write_File(fixture.Directory() / "Projects.lst",
+                      "tools-1.4.12b  3.60000000000000000E+03\n");
+        },
+        {{"the projects", {"F4"}, "", Screen_Has("Project Name : tools")},
+         {"the project's details", {"Enter"}, "", Screen_Has("Name      : tools")},
+         {"a command typed", {}, "", Command_Typed, true}}},
    };
    return places;
 }

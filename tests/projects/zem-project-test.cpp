@@ -24,6 +24,33 @@ std::string Component_Lines(int count) {
    return lines;
 }
 
+// A project's name is 8-bit text: a report quoting a path made of it reads
+// the path one byte a character, as the menu shows the name, whichever of
+// its files is missing.
+TEST(Zem_Project, A_Report_Of_A_Missing_File_Reads_The_Project_Path_One_Byte_A_Character) {
+   for (const char* missing : {"", "Versions.lst", "Project.lst", "Copyright"}) {
+      SCOPED_TRACE(missing);
+      Temp_Dir dir(true);
+      const std::string directory = "caf\xc3\xa9-1.0.0a";
+      if (*missing != '\0') {
+         std::filesystem::create_directory(directory);
+         for (const char* file : {"Versions.lst", "Project.lst", "Copyright"}) {
+            if (std::string(file) != missing) Write_File(directory + "/" + file, "1.0.0a\nx\nx\n");
+         }
+      }
+      Noting_Clock clock;
+      try {
+         (void)Zem::Project::Load_Project(directory, clock);
+         ADD_FAILURE() << "loaded";
+      } catch (const Runtime::Name_Error& error) {
+         const std::string path = directory + "/" + (*missing ? missing : "Versions.lst");
+         EXPECT_EQ(error.Message().substr(0, path.size() + 2), path + ": ");
+         EXPECT_EQ(error.Outside(), (std::vector<Runtime::Outside_Span>{
+                                        {0, path.size(), Runtime::Reading_Enum::LATIN_1}}));
+      }
+   }
+}
+
 TEST(Zem_Project, Load_Project_Reads_The_Three_Files_As_They_Are) {
    enum class Outcome { LOADED, CONSTRAINT, NAME, END };
    struct Case {

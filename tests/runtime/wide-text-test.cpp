@@ -179,6 +179,23 @@ TEST(Wide_Text, A_Pair_Is_One_Character_Long) {
    EXPECT_EQ(Runtime::Whole_Prefix(text, 0), u"");
 }
 
+// A name in a blank-padded field: its padding is dropped, so that a colour
+// in the name ends with its last character, and the cut keeps pairs whole.
+TEST(Wide_Text, A_Field_Name_Is_Shown_Without_Its_Padding_And_Cut_Whole) {
+   struct Case {
+      std::u16string_view Field;
+      std::size_t Count;
+      std::u16string_view Shown;
+   };
+   for (const Case& c :
+        {Case{u"\x1b[7mrv      ", 16, u"\x1b[7mrv"}, Case{u"a b  ", 9, u"a b"},
+         Case{u"        ", 4, u""}, Case{u"", 4, u""}, Case{u"xxx\U0001F600   ", 4, u"xxx"},
+         Case{u"xxx\U0001F600   ", 5, u"xxx\U0001F600"}, Case{u"abcdef", 3, u"abc"}}) {
+      SCOPED_TRACE(testing::PrintToString(Runtime::Encode_UTF8(c.Field)));
+      EXPECT_EQ(Runtime::Field_Name_Prefix(c.Field, c.Count), c.Shown);
+   }
+}
+
 TEST(Wide_Text, Narrowing_Blanks_What_Does_Not_Fit_In_8_Bits) {
    EXPECT_EQ(Runtime::Narrow(u"a\u00e9\u20acz"), std::string("a\xe9 z"));
    // A pair is one character: one blank; a lone half one as well.

@@ -20,14 +20,16 @@ namespace Test_Support {
 
 using Screen_Check = std::function<bool(const std::string&)>;
 
-// A step of a run: keys sent (names tmux knows) and text typed, then a
-// wait for what the screen must show once the step is done, the same with
-// plain data and with the data under test.
+// A step of a run: keys sent (names tmux knows), the data text typed where
+// the step Types_Data (a text the user types, not one read from a file),
+// and text typed, then a wait for what the screen must show once the step
+// is done, the same with plain data and with the data under test.
 struct Step {
    const char* What;
    std::vector<std::string> Keys;
    std::string Typed;
    Screen_Check Shown;
+   bool Types_Data = false;
 };
 
 // Puts the data text where the program reads it.
@@ -52,6 +54,7 @@ inline std::vector<std::unique_ptr<Screen_Grid>> Run(const Prepare& prepare,
    for (const Step& step : steps) {
       SCOPED_TRACE(step.What);
       if (!step.Keys.empty()) session.Send_Keys(step.Keys);
+      if (step.Types_Data) session.Type(data);
       if (!step.Typed.empty()) session.Type(step.Typed);
       const bool shown = session.Wait_For(step.Shown);
       EXPECT_TRUE(shown) << session.Screen();
