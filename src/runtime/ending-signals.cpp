@@ -96,7 +96,7 @@ bool Quit_Request::Unless_Ending(const std::function<void()>& stop) {
 }
 
 Ending_Signals::Ending_Signals(std::function<void(int)> on_ending, std::function<void(int)> on_late)
-    : Ending_Signals(Signal_Actions{std::move(on_ending), std::move(on_late), {}}) {}
+    : Ending_Signals(Signal_Actions{std::move(on_ending), std::move(on_late), {}, {}}) {}
 
 // A thread takes its signal mask from the thread that makes it: the signals
 // are blocked here before the waiting thread starts. Its waits need no
@@ -209,7 +209,13 @@ void Ending_Signals::Take(int signal_number, int code) {
       }
       default:
          // Continued while the quit runs, the workbench takes no mode.
-         if (signal_number == SIGCONT) request_.Unless_Ending([] { Terminal_Mode::Continued(); });
+         // Back in the foreground after a stop, the screen is drawn again;
+         // asked for before the quit can begin, which then finds it asked.
+         if (signal_number == SIGCONT) {
+            request_.Unless_Ending([this] {
+               if (Terminal_Mode::Continued() && actions_.On_Continued) actions_.On_Continued();
+            });
+         }
          return;
    }
 }

@@ -53,6 +53,9 @@ struct Signal_Actions {
    std::function<void(int)> On_Ending;  // the signal that asks for the quit
    std::function<void(int)> On_Late;    // one after it, or after the user's quit began
    std::function<void()> On_Stop;  // before the job stops, where the workbench has the terminal
+   // Continued in the foreground after a stop, its mode taken again: the
+   // screen is to be drawn again. Must not wait.
+   std::function<void()> On_Continued;
 };
 
 // The thread that takes the signals (blocked beforehand with
@@ -61,7 +64,8 @@ struct Signal_Actions {
 // it to On_Late (the quit may be waiting on its output); the interrupt and
 // the quit while a program runs in the foreground are the program's, and
 // dropped. A stop goes to Terminal_Mode::Stop_For_Job_Control unless the
-// ending has begun; a SIGCONT to Terminal_Mode::Continued. Signals are
+// ending has begun; a SIGCONT to Terminal_Mode::Continued, then to
+// On_Continued where that took the mode back after a stop. Signals are
 // taken in the order the system gives them, every one sent before a wait
 // (Wait_Until_Taken) before that wait is answered. It is joined when the
 // object goes. One lives at a time.

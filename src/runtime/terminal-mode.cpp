@@ -23,6 +23,9 @@ struct termios saved_mode;
 std::atomic<bool> mode_saved{false};
 std::atomic<bool> raw_wanted{false};  // the workbench's own mode is to be in force
 std::atomic<bool> ending{false};
+// The job has stopped since the workbench last took its mode in the
+// foreground: what the shell wrote meanwhile covers its screen.
+std::atomic<bool> stopped_since_taken{false};
 
 void Apply_Raw() {
    struct termios raw = saved_mode;
@@ -95,17 +98,20 @@ bool Stop_Job(int stop_signal) {
    ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
    ::kill(0, stop_signal);  // stopped here until continued
    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-   return Continue_Pending();
+   const bool stopped = Continue_Pending();
+   if (stopped) stopped_since_taken = true;
+   return stopped;
 }
 
-// Takes the workbench's mode where it has the terminal; true when it did
-// not, in the background.
-bool Take_Mode() {
-   if (ending.load() || !mode_saved.load() || !raw_wanted.load()) return false;
+enum class Taken_Enum { NOT_WANTED, IN_BACKGROUND, TAKEN };
+
+// Takes the workbench's mode where it has the terminal.
+Taken_Enum Take_Mode() {
+   if (ending.load() || !mode_saved.load() || !raw_wanted.load()) return Taken_Enum::NOT_WANTED;
    Job_Control_Held held;
-   if (!In_Foreground()) return true;
+   if (!In_Foreground()) return Taken_Enum::IN_BACKGROUND;
    Apply_Raw();
-   return false;
+   return Taken_Enum::TAKEN;
 }
 
 void Restore_And_Reraise(int signal_number) {
@@ -148,11 +154,31 @@ void Enter_Raw() {
       mode_saved.store(true);
    }
    raw_wanted = true;
-   if (Take_Mode()) Stop_In_Background();
+   switch (Take_Mode()) {
+      case Taken_Enum::IN_BACKGROUND:
+         Stop_In_Background();
+         break;
+      case Taken_Enum::TAKEN:
+         // Whoever takes the mode here draws what follows; a stop before
+         // it (a program's) left no screen of the workbench's to draw.
+         stopped_since_taken = false;
+         break;
+      case Taken_Enum::NOT_WANTED:
+         break;
+   }
 }
 
-void Continued() {
-   if (Take_Mode()) Stop_In_Background();
+bool Continued() {
+   switch (Take_Mode()) {
+      case Taken_Enum::IN_BACKGROUND:
+         Stop_In_Background();
+         return false;
+      case Taken_Enum::TAKEN:
+         return stopped_since_taken.exchange(false);
+      case Taken_Enum::NOT_WANTED:
+         return false;
+   }
+   return false;
 }
 
 bool Stop_In_Background(int stop_signal) {
@@ -219,7 +245,7 @@ void Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
    }
    // Discarded after all (the group was orphaned meanwhile): the mode is
    // taken again at once.
-   if (!Stop_Job(stop_signal) && handing_back) Take_Mode();
+   if (!Stop_Job(stop_signal) && handing_back) (void)Take_Mode();
 }
 
 }  // namespace Runtime::Terminal_Mode

@@ -35,8 +35,11 @@ bool In_Foreground();
 // The process was continued (SIGCONT): with no ending begun, it takes its
 // mode again in the foreground, and in the background it stops again, as
 // any full-screen program does. Called by the thread that takes the
-// ending signals, after any ending signal sent before the SIGCONT.
-void Continued();
+// ending signals, after any ending signal sent before the SIGCONT. True
+// when it took its mode in the foreground after a stop of its job (any of
+// the stops below, or one at Enter_Raw): the screen it left is to be
+// drawn again.
+bool Continued();
 
 // The workbench is ending: it takes the terminal's mode no more. Where it
 // has the terminal, what is still queued for it is dropped, and output

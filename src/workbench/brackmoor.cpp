@@ -391,7 +391,8 @@ int main(int argc, char* argv[]) {
       }
       Runtime::Open_Standard_Outputs();
       Runtime::Terminal_Mode::Install_Signal_Restore();
-      signals.emplace(Runtime::Signal_Actions{On_Ending, On_Late_Signal, On_Stop});
+      signals.emplace(Runtime::Signal_Actions{On_Ending, On_Late_Signal, On_Stop,
+                                              Brackmoor::Request_Screen_Redraw});
       // Started in the background, the workbench stops here until it has
       // the terminal; an ending signal that came meanwhile ends it before
       // it has read or drawn anything.

@@ -15,6 +15,11 @@ Mode_Task& Task_Of(Mode_Access mode) {
    return *mode->Proc;
 }
 
+// The console a redraw asked for from outside reaches: the one started
+// and not yet halted.
+std::mutex shown_lock;
+Console_Process* shown = nullptr;
+
 bool Woken_As_Side(Mode_Access mode) {
    return mode->Kind != Mode_Enum::NONE && mode->Kind != Mode_Enum::MENU;
 }
@@ -54,7 +59,51 @@ Console_Process::Console_Process(App_Record& state, Runtime::Clock& clock,
       run_command_(run_command ? std::move(run_command) : Command_Runner(&Run_Shell)) {}
 
 Console_Process::~Console_Process() {
+   Stop_Redrawing();
    Finish();
+   if (redrawer_.joinable()) redrawer_.join();
+}
+
+void Request_Screen_Redraw() {
+   std::lock_guard registry(shown_lock);
+   if (!shown) return;
+   {
+      std::lock_guard lock(shown->redraw_lock_);
+      shown->redraw_wanted_ = true;
+   }
+   shown->redraw_asked_.notify_all();
+}
+
+// Several requests while one redraw waits for the console make one redraw.
+// A call the console no longer takes (it has halted) ends the thread.
+void Console_Process::Redraw_When_Asked() {
+   for (;;) {
+      {
+         std::unique_lock lock(redraw_lock_);
+         redraw_asked_.wait(lock, [this] { return redraw_wanted_ || redraw_ending_; });
+         if (redraw_ending_) return;
+         redraw_wanted_ = false;
+      }
+      try {
+         Redraw();
+      } catch (const Runtime::Tasking_Error&) {
+         return;
+      }
+   }
+}
+
+// No request reaches this console any more; the thread ends at its next
+// look, once a redraw it has begun is made or refused.
+void Console_Process::Stop_Redrawing() {
+   {
+      std::lock_guard registry(shown_lock);
+      if (shown == this) shown = nullptr;
+   }
+   {
+      std::lock_guard lock(redraw_lock_);
+      redraw_ending_ = true;
+   }
+   redraw_asked_.notify_all();
 }
 
 void Console_Process::Run_Shell(const std::string& command) {
@@ -97,15 +146,43 @@ void Console_Process::Start() {
          if (mode) Task_Of(mode).Suspend();
       }
    });
+   if (!redrawer_.joinable()) redrawer_ = std::thread([this] { Redraw_When_Asked(); });
+   std::lock_guard registry(shown_lock);
+   if (!shown) shown = this;
 }
 
 void Console_Process::Halt() {
+   Stop_Redrawing();
    Call(HALT, [this] {
       Fold_Timers();
       for (Mode_Access mode : state_.Modes) {
          if (mode) Task_Of(mode).Halt();
       }
       halted_ = true;
+   });
+   if (redrawer_.joinable()) redrawer_.join();
+}
+
+// As a switch draws the modes, without the pause: the side mode first, in
+// its half, then the current one. Every mode is quiet before the screen
+// clears, so that no tick of a prompt or clock lands on the cleared screen.
+void Console_Process::Redraw() {
+   Call(REDRAW, [this] {
+      if (state_.Selected_Mode == Mode_Enum::QUIT) {
+         Runtime::Put(Zem::Esc_Clear_Screen);
+         Runtime::Put(std::u16string_view(u"Realy quit ?"));
+         return;
+      }
+      Mode_Access current = state_.Current_Mode;
+      Mode_Access side = state_.Side_Mode;
+      if (!current) return;
+      Task_Of(current).Suspend();
+      if (side && side != current) Task_Of(side).Suspend();
+      Runtime::Put(Zem::Esc_Clear_Screen);
+      if (side && side != current && Woken_As_Side(side)) {
+         Task_Of(side).Wake_Up(state_.Columns / 2);
+      }
+      Task_Of(current).Wake_Up(0);
    });
 }
 

@@ -4,8 +4,11 @@
 // current mode, switches and rotates the modes on the screen, asks the quit
 // question and keeps the activity timers in step with the mode shown.
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "runtime/clock.hpp"
 #include "runtime/rendezvous.hpp"
@@ -24,8 +27,15 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
                             Command_Runner run_command = nullptr);
    ~Console_Process() override;
 
-   void Start();  // the shell current, the library beside it, every mode suspended
-   void Halt();   // timers folded, every mode halted; the console ends
+   // The shell current, the library beside it, every mode suspended; from
+   // now on a redraw asked for by Request_Screen_Redraw reaches this console.
+   void Start();
+   void Halt();  // timers folded, every mode halted; the console ends
+
+   // Draws the whole screen again as it is: the modes shown, each in its
+   // half, or the quit question. A mode that draws only when woken is
+   // suspended and woken again, as a switch does.
+   void Redraw();
 
    void Handle_Key(char32_t key) override;
    Zem::Mode_Enum Get_Mode() override;
@@ -57,7 +67,8 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
       MOVE_LEFT,
       MOVE_RIGHT,
       MOVE_HOME,
-      MOVE_END
+      MOVE_END,
+      REDRAW
    };
 
    void Body() override;
@@ -66,12 +77,28 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
    void Start_Timer_Of(Mode_Access mode);
    void Forward(Entry entry, void (Mode_Task::*request)());
    static void Run_Shell(const std::string& command);
+   void Redraw_When_Asked();
+   void Stop_Redrawing();
+   friend void Request_Screen_Redraw();
 
    App_Record& state_;
    Runtime::Clock& clock_;
    Command_Runner run_command_;
    bool escape_flag_ = false;
    bool halted_ = false;
+
+   // A redraw asked for from a thread that must not wait for the console
+   // (the signals' thread, at a continue) is made by a thread of its own.
+   std::mutex redraw_lock_;
+   std::condition_variable redraw_asked_;
+   bool redraw_wanted_ = false;
+   bool redraw_ending_ = false;
+   std::thread redrawer_;
 };
+
+// The job was continued in the foreground after a stop: the started
+// console, if one lives, draws the screen again as soon as it is free.
+// Never waits; safe from any thread.
+void Request_Screen_Redraw();
 
 }  // namespace Brackmoor

@@ -303,8 +303,9 @@ void PrintTo(const Job_Case& row, std::ostream* out) {
 class Whole_Job : public ::testing::TestWithParam<Job_Case> {};
 
 // A stop stops the whole job: `bg` shows it stopped again, and `fg`
-// continues it whole, its screen back and its keys taken; a confirmed quit
-// then saves and ends with status 0.
+// continues it whole, its screen back (the shell's greeting, drawn again
+// on a screen the shell cleared) and its keys taken; a confirmed quit then
+// saves and ends with status 0.
 TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
    const Job_Case& row = GetParam();
    Workbench_Fixture fixture;
@@ -350,8 +351,10 @@ TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
       ASSERT_TRUE(told_stopped(2)) << shell.Session().Screen() << Threads_Of(*pid);
    }
    ASSERT_TRUE(Wait_For_State(*pid, 'T')) << Threads_Of(*pid);
-   // Continued in the foreground, it takes its keys at once.
-   shell.Run("fg");
+   // Continued in the foreground, it draws its screen on the one the shell
+   // cleared, and takes its keys at once.
+   shell.Run("clear; fg");
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Greetings")) << shell.Session().Screen();
    shell.Session().Send_Keys({"Escape", "Escape"});
    ASSERT_TRUE(shell.Session().Wait_For_Text("Realy quit ?")) << shell.Session().Screen();
    shell.Session().Send_Keys({"Escape", "Escape"});
@@ -635,6 +638,33 @@ TEST(Job_Control_E2E, Ctrl_Z_Hands_The_Shell_A_Line_Of_Its_Own_In_Its_Colours) {
    EXPECT_EQ(raw.substr(handed).find("\x1b[3"), std::string::npos)
        << "the workbench set a colour after its hand-back";
    shell.Run("fg");
+   shell.Session().Send_Keys({"F10"});
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Main menu")) << shell.Session().Screen();
+   shell.Session().Send_Keys({"Escape", "Escape", "Escape", "Escape"});
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Realy quit ?")) << shell.Session().Screen();
+   shell.Session().Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid));
+}
+
+// `fg` draws the whole screen again, both modes as they were, on a screen
+// the shell cleared while the workbench was stopped; then its keys work.
+TEST(Job_Control_E2E, Fg_Draws_Both_Modes_Again) {
+   Workbench_Fixture fixture;
+   Job_Shell shell(fixture);
+   shell.Run(shell.Workbench());
+   Fixture::Wait_For_Shell(shell.Session());
+   const auto pid = shell.Session().Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+   Fixture::Switch(shell.Session(), "F1", "Obj = null");
+   Fixture::Switch(shell.Session(), "F5", "Moneybox DealIn");
+   shell.Session().Send_Keys({"C-z"});
+   ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
+   shell.Run("clear; fg");
+   const auto both_drawn = [](const std::string& screen) {
+      return Fixture::Has(screen, "Moneybox DealIn") && Fixture::Has(screen, "Obj = null") &&
+             !Fixture::Has(screen, "Stopped");
+   };
+   ASSERT_TRUE(shell.Session().Wait_For(both_drawn)) << shell.Session().Screen();
    shell.Session().Send_Keys({"F10"});
    ASSERT_TRUE(shell.Session().Wait_For_Text("Main menu")) << shell.Session().Screen();
    shell.Session().Send_Keys({"Escape", "Escape", "Escape", "Escape"});

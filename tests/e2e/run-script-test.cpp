@@ -117,6 +117,46 @@ TEST(Run_Script_E2E, Passes_Sigterm_On_To_The_Workbench_And_Leaves_Ctrl_C_To_It)
    EXPECT_NE(raw.find(line, first + line.size()), std::string::npos) << "said once only";
 }
 
+// Started by an interactive shell, the installing run keeps job control:
+// Ctrl-Z stops the script and the workbench together, `fg` continues them
+// with the workbench's screen drawn again; SIGTERM to the script then ends
+// the workbench with its saves, and the shell sees the termination's
+// status.
+TEST(Run_Script_E2E, Keeps_Job_Control_And_Ends_With_The_Saves_On_Sigterm) {
+   Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
+   const auto& dir = fixture.Directory();
+   const Run_Tree tree(fixture.Home() / "tree");
+   auto options = fixture.Program_Session("/bin/bash", {"--norc", "--noprofile", "-i"});
+   const char* path = std::getenv("PATH");
+   options.Environment["PATH"] = tree.Stubs().string() + ":" + (path ? path : "/usr/bin:/bin");
+   options.Environment["BRACKMOOR_SKIP_PACKAGES"] = "1";
+   Tmux_Session session(options);
+   const auto run = [&](const std::string& line) {
+      session.Type(line);
+      session.Send_Keys({"Enter"});
+   };
+   run("PS1='job$ '");
+   run(Test_Support::Shell_Quote(tree.Script().string()));
+   Fixture::Wait_For_Shell(session);
+   const auto workbench = session.Wait_For_Process("brackmoor");
+   ASSERT_TRUE(workbench) << "no workbench process";
+   const pid_t script = Parent_Of(*workbench);
+
+   session.Send_Keys({"C-z"});
+   ASSERT_TRUE(session.Wait_For_Text("Stopped")) << session.Screen();
+   run("clear; fg");
+   ASSERT_TRUE(session.Wait_For_Text("Greetings")) << session.Screen();
+   EXPECT_TRUE(Alive(script));
+
+   ASSERT_EQ(::kill(script, SIGTERM), 0);
+   EXPECT_TRUE(Test_Support::Wait_For_Process_End(*workbench)) << session.Screen();
+   ASSERT_TRUE(session.Wait_For_Text("job$")) << session.Screen();
+   run("echo status $?");
+   EXPECT_TRUE(session.Wait_For_Text("status 143")) << session.Screen();
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
+   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
+}
+
 // The workbench may end with the cursor after a text of its last line, as
 // after its question on a confirmed quit: the line the script says then
 // starts a line of its own, at column 1, whether the workbench ended on its

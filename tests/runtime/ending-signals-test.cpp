@@ -106,6 +106,17 @@ class Ending_Signals_Thread : public ::testing::Test {
       }
    }
 
+   // Until the signal is no longer pending, or 10 s at most.
+   static void Wait_Gone(int signal_number) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+         sigset_t pending;
+         ::sigpending(&pending);
+         if (!sigismember(&pending, signal_number)) return;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+   }
+
    sigset_t saved_mask_{};
    std::mutex mutex_;
    std::condition_variable changed_;
@@ -177,6 +188,56 @@ TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Fo
       Runtime::Ending_Signals::Leave_Foreground();
    }
    EXPECT_EQ(Notes(), std::vector<int>{SIGTERM});
+}
+
+// An interrupt still pending when the program ends is the program's, and
+// is dropped there: it never reaches the workbench's hands once the
+// foreground is left. The thread is kept busy with the termination's
+// ending meanwhile, so the interrupt is sure to be pending at the leave.
+TEST_F(Ending_Signals_Thread, An_Interrupt_Pending_When_The_Program_Ends_Is_Dropped) {
+   Runtime::Block_Ending_Signals();
+   std::mutex lock;
+   std::condition_variable changed;
+   bool in_ending = false, released = false;
+   std::vector<int> late;
+   const auto release = [&] {
+      std::lock_guard hold(lock);
+      released = true;
+      changed.notify_all();
+   };
+   {
+      Runtime::Ending_Signals signals(
+          [&](int) {
+             std::unique_lock hold(lock);
+             in_ending = true;
+             changed.notify_all();
+             changed.wait(hold, [&] { return released; });
+          },
+          [&](int n) {
+             std::lock_guard hold(lock);
+             late.push_back(n);
+          });
+      ::kill(::getpid(), SIGTERM);
+      {
+         std::unique_lock hold(lock);
+         ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return in_ending; }))
+             << "the termination never reached the ending";
+      }
+      Runtime::Ending_Signals::Enter_Foreground();
+      ::kill(::getpid(), SIGINT);
+      // The leave waits for the thread, which goes on once the interrupt
+      // has left the process's pending signals, or once the leave returned
+      // without waiting.
+      std::thread releaser([&] {
+         Wait_Gone(SIGINT);
+         release();
+      });
+      Runtime::Ending_Signals::Leave_Foreground();
+      release();
+      releaser.join();
+      signals.Wait_Until_Taken();
+   }
+   EXPECT_EQ(late, std::vector<int>{}) << "the program's interrupt reached the workbench";
 }
 
 // Every signal sent before Wait_Until_Taken has been dealt with when it

@@ -5,13 +5,17 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -146,6 +150,52 @@ class Silent_Terminal {
 
 const std::string Big(1 << 20, 'x');
 
+// A write in a thread of its own, whose return the test waits for with a
+// bound of its own: a write never called off fails the test with a
+// message instead of hanging it. Past the bound, `make_room` (a read of
+// the output) is called until the write returns, so that the thread can
+// still be joined.
+class Bounded_Write {
+ public:
+   explicit Bounded_Write(std::function<void()> write)
+       : thread_([this, write = std::move(write)] {
+            write();
+            std::lock_guard lock(mutex_);
+            returned_ = true;
+            changed_.notify_all();
+         }) {}
+   ~Bounded_Write() {
+      if (thread_.joinable()) thread_.join();
+   }
+   Bounded_Write(const Bounded_Write&) = delete;
+   Bounded_Write& operator=(const Bounded_Write&) = delete;
+
+   bool Returned() {
+      std::lock_guard lock(mutex_);
+      return returned_;
+   }
+   // True when the write returned within the bound.
+   bool Returns(const std::function<void()>& make_room) {
+      std::unique_lock lock(mutex_);
+      const bool in_time = changed_.wait_for(lock, 10s, [this] { return returned_; });
+      while (!returned_) {
+         lock.unlock();
+         make_room();
+         std::this_thread::sleep_for(10ms);
+         lock.lock();
+      }
+      lock.unlock();
+      thread_.join();
+      return in_time;
+   }
+
+ private:
+   std::mutex mutex_;
+   std::condition_variable changed_;
+   bool returned_ = false;
+   std::thread thread_;
+};
+
 bool Non_Blocking(int fd) {
    return (::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
 }
@@ -178,20 +228,18 @@ TEST(Output, A_Write_Without_Room_Waits_Until_The_Ending_Calls_It_Off) {
       const int fd = pipe ? STDERR_FILENO : STDOUT_FILENO;
       Standard_Outputs outputs(pipe ? -1 : terminal.Writer(), pipe ? full.Writer() : -1);
       EXPECT_FALSE(Non_Blocking(fd));
-      std::atomic<bool> returned{false};
-      std::thread writer([&] {
-         Runtime::Write_All(fd, Big);
-         returned = true;
-      });
+      std::string before;
+      const auto drain = [&] { before += pipe ? full.Drain() : terminal.Drain(); };
+      Bounded_Write writer([&] { Runtime::Write_All(fd, Big); });
       if (!pipe) terminal.Wait_Until_Full();
       for (int look = 0; look < 500 && !A_Thread_Polls(); ++look) std::this_thread::sleep_for(10ms);
       EXPECT_TRUE(A_Thread_Polls()) << "the write does not wait in poll";
-      EXPECT_FALSE(returned) << "the write did not wait for room";
+      EXPECT_FALSE(writer.Returned()) << "the write did not wait for room";
       EXPECT_FALSE(Runtime::Standard_Outputs_Ended());
       Runtime::End_Standard_Outputs();
-      writer.join();
+      EXPECT_TRUE(writer.Returns(drain)) << "the ending did not call the write off";
       EXPECT_TRUE(Runtime::Standard_Outputs_Ended());
-      const std::string before = pipe ? full.Drain() : terminal.Drain();
+      drain();
       EXPECT_LT(before.size(), Big.size());
 
       Runtime::Write_All(fd, "dropped");
@@ -211,11 +259,17 @@ TEST(Output, An_Output_Without_Room_At_The_Deadline_Is_Given_Up) {
    Standard_Outputs outputs(terminal.Writer(), full.Writer());
    Runtime::End_Standard_Outputs();
    Runtime::Allow_Last_Writes(50ms);
-   Runtime::Write_All(STDOUT_FILENO, Big);
-   EXPECT_LT(terminal.Drain().size(), Big.size());
+   std::string taken;
+   Bounded_Write to_terminal([] { Runtime::Write_All(STDOUT_FILENO, Big); });
+   EXPECT_TRUE(to_terminal.Returns([&] { taken += terminal.Drain(); }))
+       << "the terminal's write went on past the deadline";
+   taken += terminal.Drain();
+   EXPECT_LT(taken.size(), Big.size());
    Runtime::Write_All(STDOUT_FILENO, "more");
    EXPECT_EQ(terminal.Drain(), "");
-   Runtime::Write_All(STDERR_FILENO, Big);
+   Bounded_Write to_pipe([] { Runtime::Write_All(STDERR_FILENO, Big); });
+   EXPECT_TRUE(to_pipe.Returns([&] { full.Drain(); }))
+       << "the pipe's write went on past the deadline";
    full.Drain();
    Runtime::Write_All(STDERR_FILENO, "raised USE_ERROR : report\n");
    EXPECT_EQ(full.Drain(), "") << "a pipe given up takes nothing more";
@@ -262,22 +316,22 @@ TEST(Output, A_Blocking_Write_Without_A_Description_Of_Its_Own_Is_Called_Off) {
       ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
       {
          Standard_Outputs outputs(ends[0], -1);
-         std::atomic<bool> returned{false};
          if (deadline) {
             Runtime::End_Standard_Outputs();
             Runtime::Allow_Last_Writes(100ms);
          }
-         std::thread writer([&] {
-            Runtime::Write_All(STDOUT_FILENO, Big);
-            returned = true;
-         });
+         Bounded_Write writer([] { Runtime::Write_All(STDOUT_FILENO, Big); });
          if (!deadline) {
             std::this_thread::sleep_for(100ms);
-            EXPECT_FALSE(returned) << "the write did not block";
+            EXPECT_FALSE(writer.Returned()) << "the write did not block";
             Runtime::End_Standard_Outputs();
          }
-         writer.join();
-         EXPECT_TRUE(returned);
+         const auto read_all = [&] {
+            char buffer[65536];
+            while (::recv(ends[1], buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+            }
+         };
+         EXPECT_TRUE(writer.Returns(read_all)) << "the blocking write was not called off";
          // The signal that called the write off is not left pending for
          // the thread's later waits.
          Runtime::Write_All(STDOUT_FILENO, "dropped");
@@ -309,6 +363,42 @@ TEST(Output, Writes_Of_Two_Threads_To_A_Terminal_Stay_Whole) {
    ASSERT_NE(b_at, std::string::npos);
    EXPECT_EQ(read.substr(a_at, a.size()), a);
    EXPECT_EQ(read.substr(b_at, b.size()), b);
+}
+
+// Each standard descriptor closed at the start is opened on /dev/null, so
+// that what the program opens next takes a number above them and nothing
+// meant for standard output or error lands in it. Checked in a child,
+// whose descriptors the test may close.
+TEST(Output, A_Standard_Descriptor_Closed_At_The_Start_Is_Opened_On_Dev_Null) {
+   const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {1, 2}, {0, 1, 2}};
+   for (const auto& closed : cases) {
+      std::string name = "closed:";
+      for (int fd : closed) name += " " + std::to_string(fd);
+      SCOPED_TRACE(name);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+         // Only calls safe after a fork of a threaded process: the exit
+         // status tells what failed.
+         for (int fd : closed) ::close(fd);
+         Runtime::Open_Closed_Standard_Descriptors();
+         const char* const links[] = {"/proc/self/fd/0", "/proc/self/fd/1", "/proc/self/fd/2"};
+         for (int fd : closed) {
+            char target[64] = {};
+            const ssize_t n = ::readlink(links[fd], target, sizeof target - 1);
+            if (n != 9 || std::string_view(target, 9) != "/dev/null") ::_exit(10 + fd);
+         }
+         const int next = ::open("/dev/null", O_RDONLY);
+         ::_exit(next > STDERR_FILENO ? 0 : 20 + next);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      EXPECT_EQ(code, 0) << (code >= 20 ? "the next descriptor took standard one "
+                                        : "not opened on /dev/null: standard descriptor ")
+                         << (code >= 20 ? code - 20 : code - 10);
+   }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 
@@ -184,6 +187,56 @@ TEST_F(Console_Test, End_Of_Input_From_A_Mode_Reaches_The_Caller_And_Nothing_End
    EXPECT_THROW(console.Handle_Key(u'a'), Runtime::End_Error);
    console.Handle_Key(u'b');
    EXPECT_EQ(log.Take(), (Events{"BANK.Handle_Key(98)"}));
+}
+
+// A redraw draws the pair shown again, as a switch draws it, and changes
+// neither the pair nor the question; asked for from outside, it is made
+// by the started console without the caller waiting.
+TEST_F(Console_Test, Redraw_Draws_The_Pair_Shown_Again_As_It_Is) {
+   struct Case {
+      Mode_Enum current, side;
+      Events expected;
+   } cases[] = {
+       {Mode_Enum::NONE, Mode_Enum::NONE, {"NONE.Suspend", "NONE.Wake_Up(0)"}},
+       {Mode_Enum::ORGANIZER,
+        Mode_Enum::NONE,
+        {"ORGANIZER.Suspend", "NONE.Suspend", "ORGANIZER.Wake_Up(0)"}},
+       {Mode_Enum::EDITOR,
+        Mode_Enum::ORGANIZER,
+        {"EDITOR.Suspend", "ORGANIZER.Suspend", "ORGANIZER.Wake_Up(120)", "EDITOR.Wake_Up(0)"}},
+       {Mode_Enum::NONE,
+        Mode_Enum::MONEYBOX,
+        {"NONE.Suspend", "MONEYBOX.Suspend", "MONEYBOX.Wake_Up(120)", "NONE.Wake_Up(0)"}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(Zem::Image(c.current) + "/" + Zem::Image(c.side));
+      Show(c.current, c.side);
+      screen.Clear();
+      console.Redraw();
+      EXPECT_EQ(log.Take(), c.expected);
+      EXPECT_EQ(screen.Text(), "\x1b[;H\x1b[2J");
+      EXPECT_EQ(app.Current_Mode.load()->Kind, c.current);
+      EXPECT_EQ(app.Side_Mode.load()->Kind, c.side);
+   }
+
+   console.Switch_Mode(Mode_Enum::QUIT);
+   Settle();
+   screen.Clear();
+   console.Redraw();
+   EXPECT_EQ(log.Take(), Events{});
+   EXPECT_EQ(screen.Text(), "\x1b[;H\x1b[2JRealy quit ?");
+   EXPECT_EQ(console.Get_Mode(), Mode_Enum::QUIT);
+
+   console.Switch_Mode(Mode_Enum::ORGANIZER);
+   Settle();
+   Brackmoor::Request_Screen_Redraw();
+   Events drawn;
+   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   while (drawn.size() < 3 && std::chrono::steady_clock::now() < give_up) {
+      for (auto& event : log.Take()) drawn.push_back(std::move(event));
+      std::this_thread::yield();
+   }
+   EXPECT_EQ(drawn, (Events{"ORGANIZER.Suspend", "NONE.Suspend", "ORGANIZER.Wake_Up(0)"}));
 }
 
 TEST_F(Console_Test, Halt_Folds_Timers_And_Halts_Every_Mode_In_Order) {
