@@ -1,50 +1,35 @@
 #include "runtime/keyboard.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
 
-// A descriptor that is not open reads as the end of input and needs no
-// wake pipe; the pipe must not take its number either.
-Keyboard::Keyboard(int fd) : fd_(fd) {
-   if (::fcntl(fd_, F_GETFD) < 0 || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-      wake_[0] = wake_[1] = -1;
-   }
-}
+Keyboard::Keyboard(int fd) : fd_(fd) {}
 
-Keyboard::~Keyboard() {
-   for (int end : wake_) {
-      if (end >= 0) ::close(end);
-   }
-}
-
-void Keyboard::Stop() {
-   stopped_ = true;
-   if (wake_[1] >= 0) {
-      const char byte = 0;
-      [[maybe_unused]] auto ignored = ::write(wake_[1], &byte, 1);
-   }
+bool Keyboard::Stopped() const {
+   return Ending::Begun();
 }
 
 int Keyboard::Read_Byte() {
    for (;;) {
-      if (stopped_) return -1;
-      // The wait is on the input and on the stop together, so a stop ends a
-      // read that waits.
-      pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      if (::poll(waits, wake_[0] >= 0 ? 2 : 1, -1) < 0) {
+      if (Stopped()) return -1;
+      // The wait is on the input and on the ending's wake together, so the
+      // ending ends a read that waits. A descriptor that is not open reads
+      // as the end of input.
+      pollfd waits[2] = {{fd_, POLLIN, 0}, {Ending::Wake(), POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) {
          if (errno == EINTR) continue;
          return -1;
       }
-      if (stopped_) return -1;
+      if (Stopped()) return -1;
       if (waits[0].revents == 0) continue;
       unsigned char byte = 0;
       ssize_t n = ::read(fd_, &byte, 1);
@@ -67,13 +52,13 @@ int Keyboard::Read_Byte() {
 
 char32_t Keyboard::Get_Key() {
    std::lock_guard lock(mutex_);
-   if (stopped_) throw End_Error();
+   if (Stopped()) throw End_Error();
    char32_t key = 0;
    if (decoder_.Has_Pending() && decoder_.Feed_Pending(key)) return key;
    for (;;) {
       int byte = Read_Byte();
       if (byte < 0) {
-         if (stopped_) throw End_Error();
+         if (Stopped()) throw End_Error();
          if (decoder_.In_Sequence()) {
             // The input ended inside a character: that character is broken.
             decoder_ = UTF8_Decoder{};
@@ -93,7 +78,7 @@ std::string Key_Source::Get_Byte_Line() {
 
 std::string Keyboard::Get_Byte_Line() {
    std::lock_guard lock(mutex_);
-   if (stopped_) throw End_Error();
+   if (Stopped()) throw End_Error();
    std::string line;
    // A byte held back after a broken character comes first; a character
    // begun but not finished is dropped.

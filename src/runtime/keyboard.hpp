@@ -5,7 +5,6 @@
 // loop, a mode that reads a few keys itself while the loop waits on it) asks this reader, never the
 // descriptor.
 
-#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -24,8 +23,8 @@ class Key_Source {
    // The characters up to the next line feed (not included), as UTF-8. End
    // of input raises End_Error.
    virtual std::string Get_Byte_Line();
-   // Whether the input was ended on purpose (Keyboard::Stop), not by its
-   // source: the end of input it raises then is for good.
+   // Whether the input was ended on purpose (the workbench's ending), not
+   // by its source: the end of input it raises then is for good.
    virtual bool Stopped() const { return false; }
 };
 
@@ -33,7 +32,6 @@ class Keyboard final : public Key_Source {
  public:
    // Reads from `fd`, which the caller keeps open for the reader's lifetime.
    explicit Keyboard(int fd);
-   ~Keyboard() override;
    Keyboard(const Keyboard&) = delete;
    Keyboard& operator=(const Keyboard&) = delete;
 
@@ -48,10 +46,10 @@ class Keyboard final : public Key_Source {
    // End_Error.
    std::string Get_Byte_Line() override;
 
-   // Ends the input for good, from any thread: a read waiting now and every
-   // read after it raise End_Error, whatever bytes are still to come.
-   void Stop();
-   bool Stopped() const override { return stopped_.load(); }
+   // True once the ending has begun (runtime/ending.hpp): its wake ends a
+   // read waiting then, and every read after it raises End_Error, whatever
+   // bytes are still to come.
+   bool Stopped() const override;
 
  private:
    // One byte, or -1 at end of input or once stopped.
@@ -60,8 +58,6 @@ class Keyboard final : public Key_Source {
    std::mutex mutex_;
    int fd_;
    UTF8_Decoder decoder_;
-   std::atomic<bool> stopped_{false};
-   int wake_[2] = {-1, -1};  // a pipe: Stop writes to it, a waiting read wakes
 };
 
 // The reader of standard input, made on first use.

@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -14,32 +13,17 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "runtime/errors.hpp"
+#include "runtime/ending.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Runtime {
 
 namespace {
 using Steady = std::chrono::steady_clock;
-
-enum class Phase : int {
-   RUNNING,      // a write waits for room as long as it takes
-   ENDED,        // writes that could wait are dropped
-   LAST_WRITES,  // they wait for room until the deadline
-};
-std::atomic<Phase> phase{Phase::RUNNING};
-std::atomic<Steady::rep> last_writes_deadline{0};
-// An eventfd, made readable for good by the ending; a wait for room polls
-// it beside the output.
-std::atomic<int> ending_wake{-1};
-
-Steady::time_point Deadline() {
-   return Steady::time_point(Steady::duration(last_writes_deadline.load()));
-}
+using Ending::Phase_Enum;
 
 // How standard output or standard error is written.
 enum class Way : int {
@@ -151,13 +135,6 @@ thread_local Blocking_Writer this_writer;
 std::mutex writers_lock;
 std::vector<Blocking_Writer*> writers;  // inside a blocking write (under the lock)
 
-// Every blocking write of the moment is interrupted at `when`, and again
-// after it until it has left.
-void Call_Off_Blocking_Writes(Steady::time_point when) {
-   std::lock_guard lock(writers_lock);
-   for (Blocking_Writer* writer : writers) writer->Arm(when);
-}
-
 // While it lives, this thread's blocking write can be called off.
 class Blocking_Write {
  public:
@@ -169,7 +146,7 @@ class Blocking_Write {
       const sigset_t set = Call_Off_Set();
       ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
       // Called off later than the ending: this write is one of the last.
-      if (phase.load() == Phase::LAST_WRITES) writer_.Arm(Deadline());
+      if (Ending::Phase() == Phase_Enum::LAST_WRITES) writer_.Arm(Ending::Last_Writes_Deadline());
    }
    ~Blocking_Write() {
       const sigset_t set = Call_Off_Set();
@@ -199,14 +176,14 @@ class Blocking_Write {
 // write is to be given up.
 bool Wait_For_Room(int fd) {
    for (;;) {
-      const Phase now = phase.load();
-      if (now == Phase::ENDED) return false;
-      pollfd waits[2] = {{fd, POLLOUT, 0}, {ending_wake.load(), POLLIN, 0}};
+      const Phase_Enum now = Ending::Phase();
+      if (now == Phase_Enum::ENDED) return false;
+      pollfd waits[2] = {{fd, POLLOUT, 0}, {Ending::Wake(), POLLIN, 0}};
       nfds_t count = 2;
       int timeout = -1;
-      if (now == Phase::LAST_WRITES) {
+      if (now == Phase_Enum::LAST_WRITES) {
          count = 1;
-         const auto left = Deadline() - Steady::now();
+         const auto left = Ending::Last_Writes_Deadline() - Steady::now();
          if (left <= Steady::duration::zero()) return false;
          timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       }
@@ -251,14 +228,14 @@ void Write_As_It_Is(int fd, iovec* parts, std::size_t count) {
 
 // A write that failed. Before the ending only this write is lost; among
 // the last writes, the output takes nothing more.
-void Give_Up(Standard_Output_Way& output, Phase now) {
-   if (now == Phase::LAST_WRITES) output.gone = true;
+void Give_Up(Standard_Output_Way& output, Phase_Enum now) {
+   if (now == Phase_Enum::LAST_WRITES) output.gone = true;
 }
 
 void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_t count) {
    const int own = output.own.load();
    while (Advance(parts, count, 0)) {
-      if (phase.load() == Phase::ENDED) return;
+      if (Ending::Phase() == Phase_Enum::ENDED) return;
       const ssize_t n = ::writev(own, parts, Parts_Per_Call(count));
       if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
@@ -268,8 +245,8 @@ void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_
       if (errno == EINTR) continue;
       if (errno == EAGAIN && Wait_For_Room(own)) continue;
       // Called off by the ending: the screen's output is dropped.
-      const Phase now = phase.load();
-      if (now != Phase::ENDED) Give_Up(output, now);
+      const Phase_Enum now = Ending::Phase();
+      if (now != Phase_Enum::ENDED) Give_Up(output, now);
       return;
    }
 }
@@ -277,24 +254,25 @@ void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_
 void Write_Interrupted(Standard_Output_Way& output, int fd, iovec* parts, std::size_t count) {
    if (!this_writer.Ready()) {
       // No timer to be had: written as it is, as the last resort.
-      if (phase.load() == Phase::RUNNING) Write_As_It_Is(fd, parts, count);
+      if (Ending::Phase() == Phase_Enum::RUNNING) Write_As_It_Is(fd, parts, count);
       return;
    }
    Blocking_Write blocking;
    while (Advance(parts, count, 0)) {
-      if (phase.load() == Phase::ENDED) return;
+      if (Ending::Phase() == Phase_Enum::ENDED) return;
       const ssize_t n = ::writev(fd, parts, Parts_Per_Call(count));
       if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
          continue;
       }
-      const Phase now = phase.load();
+      const Phase_Enum now = Ending::Phase();
       // Interrupted: by the ending (the loop ends), by the deadline of the
       // last writes, or by something else (the write goes on).
-      if (n < 0 && errno == EINTR && (now != Phase::LAST_WRITES || Steady::now() < Deadline())) {
+      if (n < 0 && errno == EINTR &&
+          (now != Phase_Enum::LAST_WRITES || Steady::now() < Ending::Last_Writes_Deadline())) {
          continue;
       }
-      if (now != Phase::ENDED) Give_Up(output, now);
+      if (now != Phase_Enum::ENDED) Give_Up(output, now);
       return;
    }
 }
@@ -333,19 +311,14 @@ void Open_Closed_Standard_Descriptors() {
 }
 
 void Open_Standard_Outputs() {
-   if (ending_wake.load() < 0) {
-      const int wake = Above_Standard(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-      if (wake < 0) throw Use_Error();
-      ending_wake = wake;
-      struct sigaction action {};
-      action.sa_handler = Call_Off_Handler;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = 0;  // no restart: the write is to return
-      ::sigaction(Call_Off_Signal(), &action, nullptr);
-      // Blocked in this thread, and so in every thread it starts.
-      const sigset_t set = Call_Off_Set();
-      ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-   }
+   struct sigaction action {};
+   action.sa_handler = Call_Off_Handler;
+   sigemptyset(&action.sa_mask);
+   action.sa_flags = 0;  // no restart: the write is to return
+   ::sigaction(Call_Off_Signal(), &action, nullptr);
+   // Blocked in this thread, and so in every thread it starts.
+   const sigset_t set = Call_Off_Set();
+   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
    struct stat first {};
    bool first_known = false;
    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
@@ -365,37 +338,9 @@ void Open_Standard_Outputs() {
    }
 }
 
-namespace {
-// Makes the ending's wake readable for good: every write waiting for room
-// looks at the phase again.
-void Wake_Waits() {
-   const int wake = ending_wake.load();
-   const std::uint64_t one = 1;
-   // An eventfd's counter takes one more: this write cannot fail nor wait.
-   if (wake >= 0) (void)!::write(wake, &one, sizeof one);
-}
-}  // namespace
-
-void End_Standard_Outputs() {
-   phase = Phase::ENDED;
-   Wake_Waits();
-   Call_Off_Blocking_Writes(Steady::now());
-}
-
-bool Standard_Outputs_Ended() {
-   return phase.load() != Phase::RUNNING;
-}
-
-int Ending_Descriptor() {
-   return ending_wake.load();
-}
-
-void Allow_Last_Writes(std::chrono::milliseconds time) {
-   const auto deadline = Steady::now() + time;
-   last_writes_deadline = deadline.time_since_epoch().count();
-   // A write that waits for room wakes to see its deadline.
-   if (phase.exchange(Phase::LAST_WRITES) == Phase::RUNNING) Wake_Waits();
-   Call_Off_Blocking_Writes(deadline);
+void Call_Off_Blocking_Writes(std::chrono::steady_clock::time_point when) {
+   std::lock_guard lock(writers_lock);
+   for (Blocking_Writer* writer : writers) writer->Arm(when);
 }
 
 void Close_Standard_Outputs() {
@@ -405,9 +350,6 @@ void Close_Standard_Outputs() {
       if (own >= 0) ::close(own);
       outputs[fd].gone = false;
    }
-   const int wake = ending_wake.exchange(-1);
-   if (wake >= 0) ::close(wake);
-   phase = Phase::RUNNING;
 }
 
 void Write_If_Room(int fd, std::string_view bytes) {

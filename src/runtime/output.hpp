@@ -22,7 +22,11 @@ namespace Runtime {
 // socket) through a non-blocking description of its own, waiting for room
 // in poll(2) beside the ending's wake, or, where no description of its own
 // can be had, with a blocking write that the ending interrupts. Other
-// descriptors are written as they are.
+// descriptors are written as they are. As the ending's phase says
+// (runtime/ending.hpp): once it has ended, a write that waits gives up at
+// once and every later one is dropped; among the last writes, a write
+// waits for room until their deadline, and an output that found no room
+// by then takes nothing more.
 void Write_All(int fd, std::string_view bytes);
 // The parts, in order, with one writev(2) (more only when the system takes
 // part of them), under the same rules.
@@ -45,25 +49,15 @@ void Open_Closed_Standard_Descriptors();
 // which the shell, a pipeline and the programs the workbench starts share.
 void Open_Standard_Outputs();
 
-// The workbench ends on a signal: the terminal or the pipe may take
-// nothing. A write to standard output or standard error that waits gives
-// up at once, and every later one is dropped, until Allow_Last_Writes.
-// Safe from any thread.
-void End_Standard_Outputs();
-bool Standard_Outputs_Ended();
-// Readable from the ending on, for the waits that it must call off.
-int Ending_Descriptor();
+// Interrupts every blocking write of standard output or standard error
+// under way at `when`, and again every few milliseconds after it until it
+// has left; a blocking write that begins in the last writes is interrupted
+// at their deadline. Called by the ending (runtime/ending.hpp), which owns
+// the phase these writes look at.
+void Call_Off_Blocking_Writes(std::chrono::steady_clock::time_point when);
 
-// The last writes (the screen handed back to the shell, the report of a
-// failed save) may wait for room until `time` has passed from now, all of
-// them together; an output that found no room in that time takes nothing
-// more. Called after End_Standard_Outputs once no task writes any more, or
-// at once by a signal that comes while the user's quit runs: a write that
-// waits then gives up at that deadline.
-void Allow_Last_Writes(std::chrono::milliseconds time);
-
-// Closes the descriptors Open_Standard_Outputs made and forgets an ending
-// (tests).
+// Closes the descriptors Open_Standard_Outputs made, and forgets that an
+// output took nothing more (tests).
 void Close_Standard_Outputs();
 
 class Sink {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/ending-signals.hpp"
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 
@@ -231,7 +232,7 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
 
 // The wait is on the child and on the ending's wake together.
 std::optional<int> Wait_For(pid_t pid, At_Ending ending) {
-   const int wake = Ending_Descriptor();
+   const int wake = Ending::Wake();
    if (ending == At_Ending::WAITED || wake < 0) return Reap(pid);
    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
    if (handle < 0) return Reap(pid);

@@ -56,8 +56,8 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
                            const Spawn_Options& options = {});
 
 // Waits for that one child to end: its raw wait status, or nothing when the
-// wait failed (errno then holds the reason). At the ending, as `ending`
-// says.
+// wait failed (errno then holds the reason). When the ending begins (its
+// wake, runtime/ending.hpp), or where it has begun, as `ending` says.
 std::optional<int> Wait_For(pid_t pid, At_Ending ending = At_Ending::HUNG_UP);
 
 // After the quit's saves: every program whose wait the ending cut short,

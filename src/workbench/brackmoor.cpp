@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 #include "runtime/command-line.hpp"
 #include "runtime/directory-lock.hpp"
 #include "runtime/ending-signals.hpp"
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/hundredths.hpp"
@@ -237,10 +237,6 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
    failure.Rethrow();
 }
 
-// How long the screen handed back after an ending signal and the report of
-// a failed save may wait, together, for a terminal to take them.
-constexpr std::chrono::milliseconds Hand_Back_Time{500};
-
 // Builds the workbench and runs it until the user quits or an ending signal
 // comes; either way the quit sequence runs, and `ending_signal` tells which
 // signal asked for it (0: the user). An end of input met while the data load
@@ -273,27 +269,6 @@ int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals
    return Runtime::Exit_Status(ending_signal, false);
 }
 
-// The first ending signal stops the keyboard: the key loop returns as for a
-// confirmed quit, wherever it waited for a key. The tasks' writes to
-// standard output and standard error, and the waits for the programs the
-// workbench started, are called off first, so that nothing keeps the quit
-// waiting on a terminal or a pipe that takes nothing, or on a program.
-void On_Ending(int) {
-   Runtime::Terminal_Mode::Job_Control_Held held;
-   Runtime::End_Standard_Outputs();
-   Runtime::Terminal_Mode::Begin_Ending();
-   Runtime::Standard_Keyboard().Stop();
-}
-
-// A signal while the user's quit runs: its last writes (the report of a
-// failed save) may wait for the terminal no longer than an ending's.
-void On_Late_Signal(int) {
-   if (Runtime::Standard_Outputs_Ended()) return;
-   Runtime::Terminal_Mode::Job_Control_Held held;
-   Runtime::Terminal_Mode::Begin_Ending();
-   Runtime::Allow_Last_Writes(Hand_Back_Time);
-}
-
 // The screen's lines once it is drawn: a stop hands the terminal back
 // below them.
 std::atomic<int> stop_lines{0};
@@ -305,43 +280,6 @@ void On_Stop() {
    const int lines = stop_lines.load();
    if (lines <= 0 || !::isatty(STDOUT_FILENO)) return;
    Runtime::Write_If_Room(STDOUT_FILENO, "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
-}
-
-// A failure of the quit is reported below the workbench's screen, on a line
-// of its own: the cursor is left wherever the last drawing put it, often
-// inside a window. The terminal's own mode comes back first. The screen is
-// left there, with its colours reset, whether or not the report goes to
-// it.
-void Leave_Screen(int lines) {
-   Runtime::Terminal_Mode::Restore();
-   const int screen = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
-   if (!::isatty(screen)) return;
-   std::string below = "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
-   Runtime::Write_All(screen, below);
-}
-
-// A confirmed quit leaves the shell a clean line: the colours reset and the
-// cursor at the start of a line of its own, below the question. What was
-// typed is left as it is.
-void Leave_Quit() {
-   if (::isatty(STDOUT_FILENO)) Runtime::Write_All(STDOUT_FILENO, "\x1b[0m\n");
-   Runtime::Terminal_Mode::Restore();
-}
-
-// After an ending signal the screen is handed back to the shell as it
-// expects it: any escape sequence the flush cut short is cancelled, the
-// colours reset, the cursor at the start of a line below the screen; what
-// was typed for the workbench and not read is dropped, and the terminal's
-// own mode comes back. A workbench in the background leaves the terminal
-// to the shell that has it.
-void Hand_Back_Screen(int lines) {
-   Runtime::Allow_Last_Writes(Hand_Back_Time);
-   if (!Runtime::Terminal_Mode::In_Foreground()) return;
-   if (::isatty(STDOUT_FILENO)) {
-      Runtime::Write_All(STDOUT_FILENO, "\x18\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
-   }
-   Runtime::Terminal_Mode::Drop_Unread_Input();
-   Runtime::Terminal_Mode::Restore();
 }
 
 // A program killed or hung up at the ending whose tree could not be looked
@@ -389,39 +327,31 @@ int main(int argc, char* argv[]) {
                Runtime::Signal_Table::Outcome_Enum::REFUSED_WRITE)) {
          ::signal(signal_number, SIG_IGN);
       }
+      Runtime::Ending::Open();
       Runtime::Open_Standard_Outputs();
       Runtime::Terminal_Mode::Install_Signal_Restore();
-      signals.emplace(Runtime::Signal_Actions{On_Ending, On_Late_Signal, On_Stop,
+      signals.emplace(Runtime::Signal_Actions{[](int) { Runtime::Ending::Begin(); },
+                                              [](int) { Runtime::Ending::Late_Signal(); }, On_Stop,
                                               Brackmoor::Request_Screen_Redraw});
       // Started in the background, the workbench stops here until it has
       // the terminal; an ending signal that came meanwhile ends it before
       // it has read or drawn anything.
       Runtime::Terminal_Mode::Enter_Raw();
       signals->Wait_Until_Taken();
-      if (Runtime::Standard_Outputs_Ended()) {
+      if (Runtime::Ending::Begun()) {
          Runtime::Terminal_Mode::Restore();
          return Runtime::Exit_Status(signals->Begin_Quit(), false);
       }
       screen_lines = settings->Lines;
       stop_lines = settings->Lines;
       int status = Run_Workbench(*settings, *signals, ending_signal, quit_lines);
-      Runtime::Processes::Hang_Up_Programs_Left();
-      Runtime::Terminal_Mode::Job_Control_Held held;
-      if (Runtime::Standard_Outputs_Ended()) {
-         Hand_Back_Screen(screen_lines);
-      } else {
-         Leave_Quit();
-      }
+      const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED,
+                                                   screen_lines);
       Report_Unlisted_Programs();
       return status;
    } catch (const std::exception& error) {
-      Runtime::Processes::Hang_Up_Programs_Left();
-      Runtime::Terminal_Mode::Job_Control_Held held;
-      if (Runtime::Standard_Outputs_Ended()) {
-         Hand_Back_Screen(screen_lines);
-      } else if (quit_lines > 0) {
-         Leave_Screen(quit_lines);
-      }
+      const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::FAILED,
+                                                   screen_lines, quit_lines);
       Runtime::Report_Error(error);
       Report_Unlisted_Programs();
       return Runtime::Exit_Status(ending_signal, true);

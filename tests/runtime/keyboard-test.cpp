@@ -9,12 +9,15 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
+#include "support/ending-opened.hpp"
 
 namespace {
 
@@ -170,15 +173,16 @@ void Wait_Until_Blocked_Reading(const std::atomic<pid_t>& thread_id) {
    }
 }
 
-// A stop from another thread ends the read that waits for a key, and every
-// read after it, bytes typed or not.
-TEST(Keyboard, A_Stop_Ends_The_Waiting_Read_And_Every_Later_One) {
+// The ending, begun from another thread, ends the read that waits for a
+// key, and every read after it, bytes typed or not.
+TEST(Keyboard, The_Ending_Ends_The_Waiting_Read_And_Every_Later_One) {
+   Test_Support::Ending_Opened opened;
    Pipe pipe;
    Runtime::Keyboard keyboard(pipe.Reader());
    EXPECT_FALSE(keyboard.Stopped());
    bool ended = false;
    std::atomic<pid_t> reader_id{0};
-   std::thread reader([&] {
+   auto reader = std::async(std::launch::async, [&] {
       reader_id = ::gettid();
       try {
          keyboard.Get_Key();
@@ -187,8 +191,13 @@ TEST(Keyboard, A_Stop_Ends_The_Waiting_Read_And_Every_Later_One) {
       }
    });
    Wait_Until_Blocked_Reading(reader_id);
-   keyboard.Stop();
-   reader.join();
+   Runtime::Ending::Testing::End();
+   // A bound of its own: a read the ending does not end fails here, let go
+   // by the end of the input.
+   const bool in_time = reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+   if (!in_time) pipe.Close_Writer();
+   reader.get();
+   ASSERT_TRUE(in_time) << "the ending did not end the waiting read";
    EXPECT_TRUE(ended);
    EXPECT_TRUE(keyboard.Stopped());
    pipe.Write("ab\n");

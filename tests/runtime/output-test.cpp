@@ -21,42 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/ending.hpp"
+#include "support/ending-opened.hpp"
+#include "support/stuck-outputs.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A pipe nobody reads, filled up: a blocking write to it waits for ever.
-class Full_Pipe {
- public:
-   Full_Pipe() {
-      EXPECT_EQ(::pipe(fds_), 0);
-      ::fcntl(fds_[1], F_SETFL, O_NONBLOCK);
-      const std::string block(4096, 'f');
-      while (::write(fds_[1], block.data(), block.size()) > 0) {
-      }
-      EXPECT_EQ(errno, EAGAIN);
-      ::fcntl(fds_[1], F_SETFL, 0);
-      ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-   }
-   ~Full_Pipe() {
-      ::close(fds_[0]);
-      ::close(fds_[1]);
-   }
-   int Writer() const { return fds_[1]; }
-   // Everything the pipe holds now, read out.
-   std::string Drain() {
-      std::string all;
-      char buffer[4096];
-      for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;)
-         all.append(buffer, static_cast<std::size_t>(n));
-      return all;
-   }
-
- private:
-   int fds_[2] = {-1, -1};
-};
+using Test_Support::Big;
+using Test_Support::Bounded_Write;
+using Test_Support::Full_Pipe;
+using Test_Support::Silent_Terminal;
 
 // The parts of one write reach the file in order and whole, empty parts
 // and parts the system takes only a piece of at a time included: a pipe
@@ -80,8 +56,8 @@ TEST(Output, Parts_Are_Written_In_Order_Across_Partial_Writes) {
 }
 
 // Standard output and standard error on descriptors of the test's, as the
-// workbench has them once it has opened its ways to write them; put back
-// as they were when it goes.
+// workbench has them once it has opened its ways to write them and the
+// ending's wake; put back as they were, the ending forgotten, when it goes.
 class Standard_Outputs {
  public:
    Standard_Outputs(int output, int errors) {
@@ -105,95 +81,8 @@ class Standard_Outputs {
    Standard_Outputs& operator=(const Standard_Outputs&) = delete;
 
  private:
+   Test_Support::Ending_Opened ending_;
    int saved_[3] = {-1, -1, -1};
-};
-
-// A terminal nobody reads.
-class Silent_Terminal {
- public:
-   Silent_Terminal() {
-      EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-      ::fcntl(master_, F_SETFL, O_NONBLOCK);
-   }
-   ~Silent_Terminal() {
-      ::close(slave_);
-      ::close(master_);
-   }
-   Silent_Terminal(const Silent_Terminal&) = delete;
-   Silent_Terminal& operator=(const Silent_Terminal&) = delete;
-   int Writer() const { return slave_; }
-   // Everything the terminal holds for its reader now, read out.
-   std::string Drain() {
-      std::string all;
-      char buffer[4096];
-      for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
-         all.append(buffer, static_cast<std::size_t>(n));
-      return all;
-   }
-   // Waits until the terminal's queue stops growing: a writer then waits
-   // for room.
-   void Wait_Until_Full() {
-      int before = -1;
-      for (int quiet = 0; quiet < 5;) {
-         std::this_thread::sleep_for(10ms);
-         int now = 0;
-         ::ioctl(master_, FIONREAD, &now);
-         quiet = now > 0 && now == before ? quiet + 1 : 0;
-         before = now;
-      }
-   }
-
- private:
-   int master_ = -1;
-   int slave_ = -1;
-};
-
-const std::string Big(1 << 20, 'x');
-
-// A write in a thread of its own, whose return the test waits for with a
-// bound of its own: a write never called off fails the test with a
-// message instead of hanging it. Past the bound, `make_room` (a read of
-// the output) is called until the write returns, so that the thread can
-// still be joined.
-class Bounded_Write {
- public:
-   explicit Bounded_Write(std::function<void()> write)
-       : thread_([this, write = std::move(write)] {
-            write();
-            std::lock_guard lock(mutex_);
-            returned_ = true;
-            changed_.notify_all();
-         }) {}
-   ~Bounded_Write() {
-      if (thread_.joinable()) thread_.join();
-   }
-   Bounded_Write(const Bounded_Write&) = delete;
-   Bounded_Write& operator=(const Bounded_Write&) = delete;
-
-   bool Returned() {
-      std::lock_guard lock(mutex_);
-      return returned_;
-   }
-   // True when the write returned within the bound.
-   bool Returns(const std::function<void()>& make_room) {
-      std::unique_lock lock(mutex_);
-      const bool in_time = changed_.wait_for(lock, 10s, [this] { return returned_; });
-      while (!returned_) {
-         lock.unlock();
-         make_room();
-         std::this_thread::sleep_for(10ms);
-         lock.lock();
-      }
-      lock.unlock();
-      thread_.join();
-      return in_time;
-   }
-
- private:
-   std::mutex mutex_;
-   std::condition_variable changed_;
-   bool returned_ = false;
-   std::thread thread_;
 };
 
 bool Non_Blocking(int fd) {
@@ -235,16 +124,16 @@ TEST(Output, A_Write_Without_Room_Waits_Until_The_Ending_Calls_It_Off) {
       for (int look = 0; look < 500 && !A_Thread_Polls(); ++look) std::this_thread::sleep_for(10ms);
       EXPECT_TRUE(A_Thread_Polls()) << "the write does not wait in poll";
       EXPECT_FALSE(writer.Returned()) << "the write did not wait for room";
-      EXPECT_FALSE(Runtime::Standard_Outputs_Ended());
-      Runtime::End_Standard_Outputs();
+      EXPECT_FALSE(Runtime::Ending::Begun());
+      Runtime::Ending::Testing::End();
       EXPECT_TRUE(writer.Returns(drain)) << "the ending did not call the write off";
-      EXPECT_TRUE(Runtime::Standard_Outputs_Ended());
+      EXPECT_TRUE(Runtime::Ending::Begun());
       drain();
       EXPECT_LT(before.size(), Big.size());
 
       Runtime::Write_All(fd, "dropped");
       EXPECT_EQ(pipe ? full.Drain() : terminal.Drain(), "");
-      Runtime::Allow_Last_Writes(10s);
+      Runtime::Ending::Testing::Allow_Last_Writes(10s);
       Runtime::Write_All(fd, "handed back");
       EXPECT_EQ(pipe ? full.Drain() : terminal.Drain(), "handed back");
       EXPECT_FALSE(Non_Blocking(fd));
@@ -257,8 +146,8 @@ TEST(Output, An_Output_Without_Room_At_The_Deadline_Is_Given_Up) {
    Silent_Terminal terminal;
    Full_Pipe full;
    Standard_Outputs outputs(terminal.Writer(), full.Writer());
-   Runtime::End_Standard_Outputs();
-   Runtime::Allow_Last_Writes(50ms);
+   Runtime::Ending::Testing::End();
+   Runtime::Ending::Testing::Allow_Last_Writes(50ms);
    std::string taken;
    Bounded_Write to_terminal([] { Runtime::Write_All(STDOUT_FILENO, Big); });
    EXPECT_TRUE(to_terminal.Returns([&] { taken += terminal.Drain(); }))
@@ -288,9 +177,9 @@ TEST(Output, A_File_Or_A_Pipe_With_Room_Takes_The_Report_After_The_Ending) {
    for (const bool to_file : {true, false}) {
       SCOPED_TRACE(to_file ? "a file" : "a pipe");
       Standard_Outputs outputs(-1, to_file ? file : pipe_ends[1]);
-      Runtime::End_Standard_Outputs();
+      Runtime::Ending::Testing::End();
       if (to_file) Runtime::Write_All(STDERR_FILENO, "during the saves\n");
-      Runtime::Allow_Last_Writes(50ms);
+      Runtime::Ending::Testing::Allow_Last_Writes(50ms);
       Runtime::Write_All(STDERR_FILENO, "raised USE_ERROR : report\n");
       if (to_file) {
          EXPECT_EQ(Test_Support::Read_File(report),
@@ -317,14 +206,14 @@ TEST(Output, A_Blocking_Write_Without_A_Description_Of_Its_Own_Is_Called_Off) {
       {
          Standard_Outputs outputs(ends[0], -1);
          if (deadline) {
-            Runtime::End_Standard_Outputs();
-            Runtime::Allow_Last_Writes(100ms);
+            Runtime::Ending::Testing::End();
+            Runtime::Ending::Testing::Allow_Last_Writes(100ms);
          }
          Bounded_Write writer([] { Runtime::Write_All(STDOUT_FILENO, Big); });
          if (!deadline) {
             std::this_thread::sleep_for(100ms);
             EXPECT_FALSE(writer.Returned()) << "the write did not block";
-            Runtime::End_Standard_Outputs();
+            Runtime::Ending::Testing::End();
          }
          const auto read_all = [&] {
             char buffer[65536];

@@ -15,9 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
-#include "runtime/output.hpp"
+#include "support/ending-opened.hpp"
 #include "support/temp-dir.hpp"
 #include "support/tmux-driver.hpp"
 
@@ -271,7 +272,7 @@ namespace {
 // Without the ending, the same command is waited for to its end.
 TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs) {
    Temp_Dir dir;
-   Runtime::Open_Standard_Outputs();
+   Test_Support::Ending_Opened opened;
    Runtime::Processes::Spawn_Options options;
    options.Ending = Runtime::Processes::At_Ending::KILLED;
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command("exit 3", options), 3);
@@ -281,14 +282,13 @@ TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs
       while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      Runtime::End_Standard_Outputs();
+      Runtime::Ending::Testing::End();
    });
    const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
    ending.join();
    const pid_t program = std::stoi(Read_File(pid_file));
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
-   Runtime::Close_Standard_Outputs();
 }
 
 // A tree whose /proc list cannot be read is no tree without branches: the
@@ -296,7 +296,7 @@ TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs
 // the report, with the system's reason.
 TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) {
    Temp_Dir dir;
-   Runtime::Open_Standard_Outputs();
+   Test_Support::Ending_Opened opened;
    Runtime::Processes::Spawn_Options options;
    options.Ending = Runtime::Processes::At_Ending::KILLED;
    using Runtime::Files::Testing::File_Call;
@@ -309,7 +309,7 @@ TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) 
       while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      Runtime::End_Standard_Outputs();
+      Runtime::Ending::Testing::End();
    });
    const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
@@ -323,7 +323,6 @@ TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) 
    // The program the shell ran was out of reach: it is this test's to end.
    ::kill(program, SIGKILL);
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
-   Runtime::Close_Standard_Outputs();
 }
 
 }  // namespace

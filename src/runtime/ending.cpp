@@ -1,0 +1,168 @@
+#include "runtime/ending.hpp"
+
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "runtime/errors.hpp"
+#include "runtime/output.hpp"
+#include "runtime/processes.hpp"
+
+namespace Runtime::Ending {
+
+namespace {
+using Steady = std::chrono::steady_clock;
+
+std::atomic<Phase_Enum> phase{Phase_Enum::RUNNING};
+std::atomic<Steady::rep> last_writes_deadline{0};
+std::atomic<int> wake{-1};
+
+// Held by Begin and Late_Signal from their first step to their last; a
+// way out takes it once, to wait for one under way.
+std::mutex steps_lock;
+
+// Makes the wake readable for good: every wait that polls it looks at the
+// phase again. An eventfd's counter takes one more: this write cannot fail
+// nor wait.
+void Wake_Waits() {
+   const int fd = wake.load();
+   const std::uint64_t one = 1;
+   if (fd >= 0) (void)!::write(fd, &one, sizeof one);
+}
+
+// RUNNING to ENDED; false where the ending had begun already.
+bool End_Phase() {
+   Phase_Enum running = Phase_Enum::RUNNING;
+   if (!phase.compare_exchange_strong(running, Phase_Enum::ENDED)) return false;
+   Wake_Waits();
+   Call_Off_Blocking_Writes(Steady::now());
+   return true;
+}
+
+// The deadline is set before the phase, so that a write which sees
+// LAST_WRITES sees its deadline.
+void Allow_Last_Writes(std::chrono::milliseconds time) {
+   const auto deadline = Steady::now() + time;
+   last_writes_deadline = deadline.time_since_epoch().count();
+   if (phase.exchange(Phase_Enum::LAST_WRITES) == Phase_Enum::RUNNING) Wake_Waits();
+   Call_Off_Blocking_Writes(deadline);
+}
+
+// Below the screen, at the start of a line of its own, in the shell's
+// colours; `cancel` first cuts short an escape sequence the ending left
+// unfinished.
+std::string Below_Screen(int lines, bool cancel) {
+   return std::string(cancel ? "\x18" : "") + "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
+}
+
+// After an ending signal the screen is handed back to the shell as it
+// expects it. A workbench in the background leaves the terminal to the
+// shell that has it.
+void Hand_Back_Screen(int lines) {
+   Allow_Last_Writes(Last_Writes_Time);
+   if (!Terminal_Mode::In_Foreground()) return;
+   if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, Below_Screen(lines, true));
+   Terminal_Mode::Drop_Unread_Input();
+   Terminal_Mode::Restore();
+}
+
+// A confirmed quit leaves the shell a clean line below the question; what
+// was typed is left as it is.
+void Leave_Quit() {
+   if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, "\x1b[0m\n");
+   Terminal_Mode::Restore();
+}
+
+// A failure of the quit is reported below the workbench's screen: the
+// cursor is left wherever the last drawing put it, often inside a window.
+// The screen is left there, with its colours reset, whether or not the
+// report goes to it.
+void Leave_Screen(int lines) {
+   Terminal_Mode::Restore();
+   const int screen = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
+   if (::isatty(screen)) Write_All(screen, Below_Screen(lines, false));
+}
+}  // namespace
+
+void Open() {
+   if (wake.load() >= 0) return;
+   int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+   // Never the number of a standard descriptor that was closed.
+   if (fd >= 0 && fd <= STDERR_FILENO) {
+      const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      ::close(fd);
+      fd = moved;
+   }
+   if (fd < 0) throw Use_Error();
+   wake = fd;
+}
+
+Phase_Enum Phase() {
+   return phase.load();
+}
+
+bool Begun() {
+   return phase.load() != Phase_Enum::RUNNING;
+}
+
+int Wake() {
+   return wake.load();
+}
+
+Steady::time_point Last_Writes_Deadline() {
+   return Steady::time_point(Steady::duration(last_writes_deadline.load()));
+}
+
+// The outputs stop before the terminal's queue is flushed, so that nothing
+// drawn after the flush reaches it.
+void Begin() {
+   std::lock_guard lock(steps_lock);
+   Terminal_Mode::Job_Control_Held held;
+   if (!End_Phase()) return;
+   Terminal_Mode::Begin_Ending();
+}
+
+void Late_Signal() {
+   std::lock_guard lock(steps_lock);
+   if (Begun()) return;
+   Terminal_Mode::Job_Control_Held held;
+   Terminal_Mode::Begin_Ending();
+   Allow_Last_Writes(Last_Writes_Time);
+}
+
+Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
+   Processes::Hang_Up_Programs_Left();
+   // A step under way finishes first; a later one (a signal while the
+   // last writes wait) goes on beside this, to call them off.
+   { std::lock_guard wait_for_steps(steps_lock); }
+   if (Begun()) {
+      Hand_Back_Screen(screen_lines);
+   } else if (way == Way_Out_Enum::RETURNED) {
+      Leave_Quit();
+   } else if (quit_lines > 0) {
+      Leave_Screen(quit_lines);
+   }
+}
+
+namespace Testing {
+void End() {
+   End_Phase();
+}
+
+void Allow_Last_Writes(std::chrono::milliseconds time) {
+   Ending::Allow_Last_Writes(time);
+}
+
+void Reset() {
+   const int fd = wake.exchange(-1);
+   if (fd >= 0) ::close(fd);
+   phase = Phase_Enum::RUNNING;
+}
+}  // namespace Testing
+
+}  // namespace Runtime::Ending

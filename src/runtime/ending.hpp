@@ -1,0 +1,102 @@
+#pragma once
+// The workbench's ending, in one place: the phase it is in, the deadline of
+// its last writes, the one wake that every wait the ending cuts short
+// watches (the output's wait for room, the wait for a program, the
+// keyboard's read), and the order of its steps. The signals' thread calls
+// Begin or Late_Signal; the main procedure leaves through a Hand_Back.
+//
+// The phases go one way: RUNNING, then ENDED (an ending signal), then
+// LAST_WRITES (the screen handed back, the report); or from RUNNING
+// straight to LAST_WRITES (a signal while the user's quit runs).
+
+#include <chrono>
+
+#include "runtime/terminal-mode.hpp"
+
+namespace Runtime::Ending {
+
+enum class Phase_Enum : int {
+   RUNNING,      // a write waits for room as long as it takes
+   ENDED,        // writes that could wait are dropped; the waits for a
+                 // program and for a key end
+   LAST_WRITES,  // writes wait for room until the deadline, all together
+};
+
+// How long the last writes (the screen handed back, the report of a failed
+// save) may wait, together, for a terminal or a pipe to take them.
+inline constexpr std::chrono::milliseconds Last_Writes_Time{500};
+
+// Makes the wake, an eventfd that the first step past RUNNING makes
+// readable for good. Called once by the main procedure before its first
+// thread; a second call keeps the first wake. Raises Use_Error when the
+// system gives none.
+void Open();
+
+Phase_Enum Phase();
+// Whether the ending has begun: any phase past RUNNING. The keyboard's input
+// has then ended for good.
+bool Begun();
+// The wake, for a wait to poll beside what it waits for: readable once the
+// ending has begun. -1 before Open; poll(2) passes over it then.
+int Wake();
+// Until when the last writes may wait (in LAST_WRITES).
+std::chrono::steady_clock::time_point Last_Writes_Deadline();
+
+// The first ending signal, from the signals' thread: the phase ENDED and the
+// wake, so that no write, no wait for a program and no key read keeps the
+// quit waiting (the key loop returns as for a confirmed quit); blocking
+// writes are called off; then the terminal is set for the ending
+// (Terminal_Mode::Begin_Ending). Does nothing once the ending has begun.
+void Begin();
+
+// A signal after the first, or while the user's quit runs: unless an
+// ending signal came before, the terminal is set for the ending and the
+// quit's last writes (the report of a failed save) may wait no longer than
+// an ending's.
+void Late_Signal();
+
+// How the main procedure leaves the workbench's run.
+enum class Way_Out_Enum : int {
+   RETURNED,  // the quit made, or the start-up ended by the data's end
+   FAILED,    // an error, which the main procedure reports next
+};
+
+// Every way out of the workbench, after a Begin or Late_Signal under way
+// has finished, so that the terminal is never handed back under them. The
+// programs whose wait the ending cut short get the hang-up
+// (Processes::Hang_Up_Programs_Left). Then, after an ending signal: the
+// last writes are allowed and, where the workbench has the terminal, the
+// screen is handed back below `screen_lines` (an escape sequence cut short
+// cancelled, the colours reset, the cursor at the start of a line of its
+// own), what was typed and not read is dropped and the terminal's mode
+// restored. Otherwise, RETURNED: the mode restored after a reset of the
+// colours and a line end below the question; FAILED once the quit began
+// (`quit_lines` > 0): the mode restored and the cursor put below the
+// screen of `quit_lines`, on the terminal among standard output and
+// standard error. While it lives, nothing the calling thread writes or sets
+// on the terminal stops the process from the background (Job_Control_Held):
+// the report that follows it is written or fails.
+class Hand_Back {
+ public:
+   explicit Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines = 0);
+   Hand_Back(const Hand_Back&) = delete;
+   Hand_Back& operator=(const Hand_Back&) = delete;
+
+ private:
+   Terminal_Mode::Job_Control_Held held_;
+};
+
+// The phase's steps alone, without the terminal's part of the order, for the
+// tests of the waits that watch the wake; the program goes through the
+// order above.
+namespace Testing {
+// RUNNING to ENDED: the wake, and every blocking write called off.
+void End();
+// To LAST_WRITES, the deadline `time` from now: a wait woken when it
+// comes from RUNNING, every blocking write called off at the deadline.
+void Allow_Last_Writes(std::chrono::milliseconds time);
+// Closes the wake and goes back to RUNNING.
+void Reset();
+}  // namespace Testing
+
+}  // namespace Runtime::Ending

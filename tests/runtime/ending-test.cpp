@@ -1,0 +1,289 @@
+#include "runtime/ending.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "runtime/errors.hpp"
+#include "runtime/keyboard.hpp"
+#include "runtime/output.hpp"
+#include "runtime/processes.hpp"
+#include "runtime/terminal-mode.hpp"
+#include "support/ending-opened.hpp"
+#include "support/stuck-outputs.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Ending::Phase_Enum;
+using Runtime::Ending::Way_Out_Enum;
+using Test_Support::Big;
+using Test_Support::Full_Pipe;
+using Test_Support::Silent_Terminal;
+
+// Standard input, output and error on descriptors of the test's (-1 leaves
+// one as it is), written as the workbench writes them, with the ending's
+// wake made: the ending's terminal steps reach these and never the
+// terminal the tests run on. Put back as they were, the ending forgotten,
+// when it goes.
+class Standard_Descriptors {
+ public:
+   Standard_Descriptors(int input, int output, int errors) {
+      const int to[3] = {input, output, errors};
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+         if (to[fd] < 0) continue;
+         saved_[fd] = ::dup(fd);
+         ::dup2(to[fd], fd);
+      }
+      Runtime::Open_Standard_Outputs();
+   }
+   ~Standard_Descriptors() {
+      Runtime::Close_Standard_Outputs();
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+         if (saved_[fd] < 0) continue;
+         ::dup2(saved_[fd], fd);
+         ::close(saved_[fd]);
+      }
+   }
+   Standard_Descriptors(const Standard_Descriptors&) = delete;
+   Standard_Descriptors& operator=(const Standard_Descriptors&) = delete;
+
+ private:
+   Test_Support::Ending_Opened ending_;
+   int saved_[3] = {-1, -1, -1};
+};
+
+// Whether the thread waits in poll(2) within 10 s.
+bool Waits_In_Poll(const std::atomic<pid_t>& thread_id) {
+   const auto give_up = std::chrono::steady_clock::now() + 10s;
+   while (std::chrono::steady_clock::now() < give_up) {
+      if (const pid_t id = thread_id.load()) {
+         std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+         long number = -1;
+         if (call >> number && (number == SYS_poll || number == SYS_ppoll)) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+   }
+   return false;
+}
+
+// The raw wait status of the child once it has ended, reaped; nothing when
+// it has not ended within 10 s (it is killed then, so that nothing is left).
+std::optional<int> Reaped(pid_t pid) {
+   const auto give_up = std::chrono::steady_clock::now() + 10s;
+   int status = 0;
+   while (std::chrono::steady_clock::now() < give_up) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+      std::this_thread::sleep_for(1ms);
+   }
+   ::kill(pid, SIGKILL);
+   ::waitpid(pid, &status, 0);
+   return std::nullopt;
+}
+
+termios Mode_Of(int fd) {
+   termios mode{};
+   EXPECT_EQ(::tcgetattr(fd, &mode), 0);
+   return mode;
+}
+
+bool Job_Control_Held() {
+   sigset_t mask;
+   ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+   return sigismember(&mask, SIGTTOU) == 1;
+}
+
+// What a wait in a thread of its own came to.
+struct Wait_Record {
+   bool Ended = false;  // within 10 s of the ending
+   bool Key_Input_Ended = false;
+   std::optional<int> Program_Status;
+};
+
+// The first ending signal wakes every wait it calls off: a key read, the
+// wait for a program and a write waiting for room, each in a thread of its
+// own, and sets the terminal for the ending. The way out then hangs up the
+// program left, hands the screen back below it, drops what was typed and
+// restores the terminal's mode, holding job control while it lives. What is
+// seen while standard output is the test's terminal is checked after it is
+// put back, so that a failure's message is shown.
+TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
+   Silent_Terminal terminal;
+   termios start = Mode_Of(terminal.Writer());
+   start.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+   ::tcsetattr(terminal.Writer(), TCSANOW, &start);
+   ASSERT_TRUE(start.c_lflag & ICANON && start.c_lflag & ECHO && start.c_iflag & IXON);
+   Full_Pipe full;
+   const std::optional<pid_t> program = Runtime::Processes::Start("/bin/sleep", {"sleep", "1000"});
+   ASSERT_TRUE(program);
+   Wait_Record key, wait, write;
+   bool raw_taken = false, waiting[3] = {}, set_for_ending = false, stopped = false;
+   bool held_inside = false, mode_restored = false;
+   Phase_Enum before = Phase_Enum::ENDED, after = Phase_Enum::RUNNING, again = Phase_Enum::RUNNING;
+   Phase_Enum handing_back = Phase_Enum::RUNNING;
+   std::string handed_back_bytes;
+   int unread = -1;
+   std::optional<int> program_end;
+   const bool held_before = Job_Control_Held();
+   {
+      Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), full.Writer());
+      Runtime::Terminal_Mode::Enter_Raw();
+      raw_taken = !(Mode_Of(STDIN_FILENO).c_lflag & ICANON);
+      Runtime::Keyboard keyboard(STDIN_FILENO);
+      std::atomic<pid_t> ids[3] = {0, 0, 0};
+      auto reading = std::async(std::launch::async, [&] {
+         ids[0] = ::gettid();
+         try {
+            keyboard.Get_Key();
+         } catch (const Runtime::End_Error&) {
+            key.Key_Input_Ended = true;
+         }
+      });
+      auto waiting_for_program = std::async(std::launch::async, [&] {
+         ids[1] = ::gettid();
+         wait.Program_Status = Runtime::Processes::Wait_For(*program);
+      });
+      auto writing = std::async(std::launch::async, [&] {
+         ids[2] = ::gettid();
+         Runtime::Write_All(STDERR_FILENO, Big);
+      });
+      for (int k = 0; k < 3; ++k) waiting[k] = Waits_In_Poll(ids[k]);
+      before = Runtime::Ending::Phase();
+
+      Runtime::Ending::Begin();
+      key.Ended = reading.wait_for(10s) == std::future_status::ready;
+      wait.Ended = waiting_for_program.wait_for(10s) == std::future_status::ready;
+      write.Ended = writing.wait_for(10s) == std::future_status::ready;
+      // Each wait that goes on is let go, so that its thread can be joined.
+      if (!key.Ended) terminal.Type("k");
+      if (!wait.Ended) ::kill(*program, SIGKILL);
+      while (writing.wait_for(10ms) != std::future_status::ready) full.Drain();
+      reading.get();
+      waiting_for_program.get();
+      stopped = keyboard.Stopped();
+      after = Runtime::Ending::Phase();
+      set_for_ending = !(Mode_Of(STDIN_FILENO).c_iflag & IXON);
+      // Neither a second ending nor a late signal takes the phase back.
+      Runtime::Ending::Begin();
+      Runtime::Ending::Late_Signal();
+      again = Runtime::Ending::Phase();
+
+      terminal.Type("typed for the workbench\n");
+      terminal.Drain();
+      {
+         const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 5);
+         held_inside = Job_Control_Held();
+         handing_back = Runtime::Ending::Phase();
+         handed_back_bytes = terminal.Drain();
+         ::ioctl(STDIN_FILENO, FIONREAD, &unread);
+         const termios handed = Mode_Of(STDIN_FILENO);
+         mode_restored = handed.c_lflag & ICANON && handed.c_lflag & ECHO;
+         program_end = Reaped(*program);
+      }
+   }
+   EXPECT_EQ(Job_Control_Held(), held_before) << "job control held after the way out";
+   ASSERT_TRUE(raw_taken) << "the workbench's mode not taken";
+   EXPECT_TRUE(waiting[0] && waiting[1] && waiting[2]) << "a wait did not begin";
+   EXPECT_EQ(before, Phase_Enum::RUNNING);
+   EXPECT_TRUE(key.Ended) << "the key read goes on";
+   EXPECT_TRUE(key.Key_Input_Ended) << "the key read did not end the input";
+   EXPECT_TRUE(stopped);
+   EXPECT_TRUE(wait.Ended) << "the wait for the program goes on";
+   EXPECT_EQ(wait.Program_Status, std::optional<int>(SIGHUP)) << "the program counts as hung up";
+   EXPECT_TRUE(write.Ended) << "the write goes on";
+   EXPECT_EQ(after, Phase_Enum::ENDED);
+   EXPECT_TRUE(set_for_ending) << "the terminal not set for the ending";
+   EXPECT_EQ(again, Phase_Enum::ENDED);
+   EXPECT_TRUE(held_inside) << "job control not held while the terminal is handed back";
+   EXPECT_EQ(handing_back, Phase_Enum::LAST_WRITES);
+   EXPECT_EQ(handed_back_bytes, "\x18\x1b[0m\x1b[5;1H\n");
+   EXPECT_EQ(unread, 0) << "what was typed reaches the shell";
+   EXPECT_TRUE(mode_restored) << "the mode not restored";
+   ASSERT_TRUE(program_end) << "the program left was not hung up";
+   EXPECT_TRUE(WIFSIGNALED(*program_end) && WTERMSIG(*program_end) == SIGHUP);
+}
+
+// A signal while the user's quit runs: the ending begins in the last
+// writes, so a write waiting for room gives up at their deadline, and the
+// way out hands the screen back as after an ending signal. The phase stays
+// there: an ending signal after it does not take it back.
+TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
+   Silent_Terminal terminal;
+   Full_Pipe full;
+   Phase_Enum late = Phase_Enum::RUNNING, after_begin = Phase_Enum::RUNNING;
+   std::chrono::steady_clock::time_point before, after, deadline;
+   bool returned = false;
+   {
+      Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), full.Writer());
+      Test_Support::Bounded_Write writer([] { Runtime::Write_All(STDERR_FILENO, Big); });
+      before = std::chrono::steady_clock::now();
+      Runtime::Ending::Late_Signal();
+      after = std::chrono::steady_clock::now();
+      late = Runtime::Ending::Phase();
+      deadline = Runtime::Ending::Last_Writes_Deadline();
+      returned = writer.Returns([&] { full.Drain(); });
+      Runtime::Ending::Begin();
+      after_begin = Runtime::Ending::Phase();
+      terminal.Drain();
+      const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 7);
+   }
+   EXPECT_EQ(late, Phase_Enum::LAST_WRITES);
+   EXPECT_GE(deadline, before + Runtime::Ending::Last_Writes_Time);
+   EXPECT_LE(deadline, after + Runtime::Ending::Last_Writes_Time);
+   EXPECT_TRUE(returned) << "the write went on past the deadline";
+   EXPECT_EQ(after_begin, Phase_Enum::LAST_WRITES);
+   EXPECT_EQ(terminal.Drain(), "\x18\x1b[0m\x1b[7;1H\r\n");
+}
+
+// Without an ending, each way out leaves the shell a clean line where it
+// expects it: after the quit, below the question; after a failed quit,
+// below the screen, on whichever of standard output and standard error is
+// the terminal; after a failure before the quit, nothing.
+TEST(Ending, Each_Way_Out_Without_An_Ending_Leaves_A_Clean_Line) {
+   struct Case {
+      const char* Name;
+      Way_Out_Enum Way;
+      int Quit_Lines;
+      bool Output_Is_Terminal;
+      const char* On_Output;
+      const char* On_Errors;
+   } cases[] = {
+       {"a quit made", Way_Out_Enum::RETURNED, 0, true, "\x1b[0m\r\n", ""},
+       {"a quit made, output to a pipe", Way_Out_Enum::RETURNED, 0, false, "", ""},
+       {"a failed quit", Way_Out_Enum::FAILED, 9, true, "\x1b[0m\x1b[9;1H\r\n", ""},
+       {"a failed quit, output to a pipe", Way_Out_Enum::FAILED, 9, false, "",
+        "\x1b[0m\x1b[9;1H\r\n"},
+       {"a failure before the quit", Way_Out_Enum::FAILED, 0, true, "", ""},
+   };
+   const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+   ASSERT_GE(no_input, 0);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Silent_Terminal output, errors;
+      Full_Pipe pipe;
+      pipe.Drain();  // room for what the way out should not write
+      {
+         Standard_Descriptors standard(
+             no_input, c.Output_Is_Terminal ? output.Writer() : pipe.Writer(), errors.Writer());
+         const Runtime::Ending::Hand_Back handed_back(c.Way, 20, c.Quit_Lines);
+      }
+      EXPECT_EQ(c.Output_Is_Terminal ? output.Drain() : pipe.Drain(), c.On_Output);
+      EXPECT_EQ(errors.Drain(), c.On_Errors);
+   }
+   ::close(no_input);
+}
+
+}  // namespace
