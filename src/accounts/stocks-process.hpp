@@ -17,9 +17,9 @@
 #include <string>
 
 #include "accounts/zem-stocks_manager.hpp"
-#include "organizer/form-records.hpp"
 #include "runtime/keyboard.hpp"
 #include "terminal/windows.hpp"
+#include "workbench/form-records.hpp"
 #include "workbench/mode-task.hpp"
 
 namespace Zem::Rovane {

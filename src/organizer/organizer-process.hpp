@@ -21,11 +21,11 @@
 
 #include "base/zem-strings.hpp"
 #include "base/zem.hpp"
-#include "organizer/form-records.hpp"
 #include "organizer/organizer-clock.hpp"
 #include "organizer/zem-classes.hpp"
 #include "organizer/zem-rovane-forms.hpp"
 #include "terminal/windows.hpp"
+#include "workbench/form-records.hpp"
 #include "workbench/mode-task.hpp"
 
 namespace Zem::Rovane {

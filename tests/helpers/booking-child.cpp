@@ -25,11 +25,11 @@
 #include "accounts/moneybox-booking.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
 #include "runtime/files.hpp"
 #include "runtime/whole-append.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/windows.hpp"
-#include "workbench/quit-saves.hpp"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
 #include "runtime/files.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/windows.hpp"
-#include "workbench/quit-saves.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workbench/mode-factory.hpp"
+#include "app/mode-factory.hpp"
 
 #include "accounts/activity-process.hpp"
 #include "accounts/bank-process.hpp"

@@ -1,4 +1,4 @@
-#include "workbench/quit-saves.hpp"
+#include "app/quit-saves.hpp"
 
 #include <gtest/gtest.h>
 

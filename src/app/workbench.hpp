@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode-factory.hpp"
 #include "kest/kest-keste.hpp"
 #include "kest/kest-projects.hpp"
 #include "kest/kest-results.hpp"
@@ -19,7 +20,6 @@
 #include "workbench/console.hpp"
 #include "workbench/cpu-usage.hpp"
 #include "workbench/finalization.hpp"
-#include "workbench/mode-factory.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
