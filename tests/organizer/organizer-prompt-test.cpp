@@ -75,7 +75,7 @@ struct Organizer_Prompt_Test : ::testing::Test {
       organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
    }
 
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench;
    Test_Support::Installed_Mode<Brackmoor::Organizer_Process> organizer;
    Organizer_Test::Item_Trees trees;
    Zem::Classes::Abstract_Class* home = nullptr;

@@ -16,6 +16,9 @@
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
+#include "app/start-up-files.hpp"
+#include "app/workbench.hpp"
 #include "base/zem-interfaces.hpp"
 #include "base/zem-logs.hpp"
 #include "base/zem-shared.hpp"
@@ -42,9 +45,6 @@
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "workbench/key-loop.hpp"
-#include "workbench/quit-saves.hpp"
-#include "workbench/start-up-files.hpp"
-#include "workbench/workbench.hpp"
 
 namespace {
 
