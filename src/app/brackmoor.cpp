@@ -367,13 +367,8 @@ int main(int argc, char* argv[]) {
    std::optional<Runtime::Ending_Signals> signals;
    try {
       Runtime::Open_Closed_Standard_Descriptors();
-      using Runtime::Stream_Enum;
-      if (::isatty(STDERR_FILENO)) {
-         Runtime::Set_Outside_Text_Filter(Stream_Enum::ERROR, Zem::ANSI::Windows::Shown_Outside);
-      }
-      if (::isatty(STDOUT_FILENO)) {
-         Runtime::Set_Outside_Text_Filter(Stream_Enum::OUTPUT, Zem::ANSI::Windows::Shown_Outside);
-      }
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::ERROR, ::isatty(STDERR_FILENO) == 1);
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, ::isatty(STDOUT_FILENO) == 1);
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);

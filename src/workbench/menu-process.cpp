@@ -11,6 +11,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
@@ -210,7 +211,9 @@ void Menu_Process::Run_Project(const std::string& entry) {
    // the name and the version after it are shown as data texts are, each
    // ending its own colour, and so is the name again in the program's path.
    Runtime::Put("\nProgram name : " + State.Shown_Project_Entry(entry) + "/bin/" +
-                Zem::ANSI::Windows::Shown_Latin1(name) + "\nArguments :");
+                Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, name,
+                                       Runtime::Reading_Enum::LATIN_1) +
+                "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
    // the program, not to the workbench.
    Runtime::Processes::Interrupts_Ignored interrupts_ignored;
@@ -223,7 +226,7 @@ void Menu_Process::Run_Project(const std::string& entry) {
       // The system could not tell whether the project's directory or
       // program is there: that is said, with its reason, for the user
       // would otherwise take it for a project with no program.
-      Runtime::Put("\n" + Zem::ANSI::Windows::Shown_Latin1(error.Message()) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
    } catch (const std::exception&) {
       // Standard input closed, or the program could not be run: the run
       // ends there, without a message.
