@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "runtime/shown-pieces.hpp"
+#include "runtime/shown-cells.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Runtime {
@@ -30,10 +30,10 @@ std::u16string Filtered(std::u16string_view text) {
    shown.reserve(text.size());
    bool started = false;  // a piece that takes a column has been shown
    bool coloured = false;
-   Shown_Pieces::Walk(
+   Shown_Cells::Walk(
        text,
-       [&](const Shown_Pieces::Piece& piece) {
-          if (piece.Columns == 0 && !started) shown += Shown_Pieces::Base;
+       [&](const Shown_Cells::Piece& piece) {
+          if (piece.Columns == 0 && !started) shown += Shown_Cells::Base;
           shown += piece.Text;
           started = true;
           return true;

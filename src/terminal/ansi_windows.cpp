@@ -7,7 +7,7 @@
 
 #include "runtime/column-widths.hpp"
 #include "runtime/output.hpp"
-#include "runtime/shown-pieces.hpp"
+#include "runtime/shown-cells.hpp"
 #include "runtime/text-scan.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/console-output.hpp"
@@ -146,10 +146,10 @@ int Display_Length(std::u16string_view text) {
 
 namespace {
 
-using Runtime::Shown_Pieces::Piece;
-using Runtime::Shown_Pieces::Walk;
+using Runtime::Shown_Cells::Piece;
+using Runtime::Shown_Cells::Walk;
 
-using Runtime::Shown_Pieces::Base;
+using Runtime::Shown_Cells::Base;
 
 // How much of a row the fitting has filled, by both of its measures.
 struct Filled {

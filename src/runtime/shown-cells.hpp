@@ -12,7 +12,7 @@
 #include "runtime/text-scan.hpp"
 #include "runtime/wide-text.hpp"
 
-namespace Runtime::Shown_Pieces {
+namespace Runtime::Shown_Cells {
 
 // A control character as `cat -v` shows it: "^" and the character 64
 // places on ("^[" for ESC, "^G" for the bell), "^?" for DEL, and a C1
@@ -104,4 +104,4 @@ void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
 // neighbour's character.
 constexpr char16_t Base = u'\u00a0';
 
-}  // namespace Runtime::Shown_Pieces
+}  // namespace Runtime::Shown_Cells
