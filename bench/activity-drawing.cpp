@@ -103,7 +103,7 @@ void Full_Activity_Drawing(benchmark::State& state) {
    {
       const Zem::ANSI::Windows::Instance ansi_windows(67, 240);
       const Zem::Windows::Instance windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR);
-      Brackmoor::App_Record app(windows);
+      Brackmoor::Accounts_State app(windows);
       app.Lines = 67;
       app.Columns = 240;
       Brackmoor::Activity_Record record(Zem::Mode_Enum::ACTIVITY, app);

@@ -171,8 +171,9 @@ void Put_Value(const Window_Record& column, int row, const std::string& value) {
 
 }  // namespace
 
-Activity_Process::Activity_Process(All_Mode& owner, App_Record& state, Clock_Reader clock)
+Activity_Process::Activity_Process(All_Mode& owner, Accounts_State& state, Clock_Reader clock)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, false),
+      State(state),
       start_time_(clock ? clock() : Runtime::Calendar::Clock::now()),
       from_window_(state.Windows),
       to_window_(state.Windows),

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/accounts-state.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "runtime/calendar.hpp"
 #include "terminal/windows.hpp"
@@ -81,9 +82,12 @@ class Activity_Process final : public Mode_Task {
    using Clock_Reader = std::function<Runtime::Calendar::Time()>;
    // Start_Time is the clock's reading when the task is made; the real
    // clock when none is given. It starts dormant.
-   Activity_Process(All_Mode& owner, App_Record& state, Clock_Reader clock = nullptr);
+   Activity_Process(All_Mode& owner, Accounts_State& state, Clock_Reader clock = nullptr);
 
  private:
+   // The base's State seen with the accounts' data: the same object.
+   Accounts_State& State;
+
    void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
 

@@ -5,7 +5,7 @@
 // but are never typed into; fields 0 and 8 are placeholders.
 
 #include "accounts/zem-accountant.hpp"
-#include "organizer/form-records.hpp"
+#include "workbench/form-records.hpp"
 
 namespace Zem::Rovane {
 

@@ -43,8 +43,10 @@ const Zem::Accountant::Abstracted_Voice& Moneybox_Variables::Voice() const {
    return Outvoice;
 }
 
-Moneybox_Process::Moneybox_Process(All_Mode& owner, App_Record& state, Moneybox_Platform platform)
+Moneybox_Process::Moneybox_Process(All_Mode& owner, Accounts_State& state,
+                                   Moneybox_Platform platform)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, false),
+      State(state),
       platform_(std::move(platform)),
       screen_(state.Windows, state.Moneybox_Windows) {
    if (!platform_.Now) platform_.Now = [] { return Runtime::Calendar::Clock::now(); };

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "accounts/accounts-state.hpp"
 #include "accounts/moneybox-form.hpp"
 #include "accounts/moneybox-screen.hpp"
 #include "accounts/zem-accountant.hpp"
@@ -63,7 +64,7 @@ struct Moneybox_Variables {
 
 class Moneybox_Process final : public Mode_Task {
  public:
-   Moneybox_Process(All_Mode& owner, App_Record& state, Moneybox_Platform platform = {});
+   Moneybox_Process(All_Mode& owner, Accounts_State& state, Moneybox_Platform platform = {});
 
    // Dormant, draws the screen where the windows were last placed; active,
    // does nothing. Taken in either state.
@@ -74,6 +75,9 @@ class Moneybox_Process final : public Mode_Task {
    const Moneybox_Variables& Variables() const { return vars_; }
 
  private:
+   // The base's State seen with the accounts' data: the same object.
+   Accounts_State& State;
+
    void On_Handle_Key(char32_t key) override;
    void On_Wake_Up(int column, bool was_active) override;
    void On_Page_Down() override;

@@ -67,8 +67,9 @@ const Forms::Form_Layout<2> Stock_Layout{std::nullopt, Forms::Field_Place{2, 13}
 
 }  // namespace
 
-Stocks_Process::Stocks_Process(All_Mode& owner, App_Record& state, Runtime::Key_Source* keys)
+Stocks_Process::Stocks_Process(All_Mode& owner, Accounts_State& state, Runtime::Key_Source* keys)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true),
+      State(state),
       keys_(keys ? *keys : Runtime::Standard_Keyboard()),
       list_window_(state.Windows),
       software_window_(state.Windows),

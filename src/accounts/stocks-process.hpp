@@ -16,10 +16,11 @@
 #include <array>
 #include <string>
 
+#include "accounts/accounts-state.hpp"
 #include "accounts/zem-stocks_manager.hpp"
-#include "organizer/form-records.hpp"
 #include "runtime/keyboard.hpp"
 #include "terminal/windows.hpp"
+#include "workbench/form-records.hpp"
 #include "workbench/mode-task.hpp"
 
 namespace Zem::Rovane {
@@ -41,7 +42,7 @@ namespace Brackmoor {
 class Stocks_Process final : public Mode_Task {
  public:
    // The error pause reads its key from Keys; the standard keyboard when null.
-   Stocks_Process(All_Mode& owner, App_Record& state, Runtime::Key_Source* keys = nullptr);
+   Stocks_Process(All_Mode& owner, Accounts_State& state, Runtime::Key_Source* keys = nullptr);
 
    // Draws the screen again as a wake-up does, without placing the windows;
    // open while the mode is active. Nothing in the workbench calls it.
@@ -50,6 +51,9 @@ class Stocks_Process final : public Mode_Task {
    enum class Table_Enum { NONE, HARDWARE, SOFTWARE };
 
  private:
+   // The base's State seen with the accounts' data: the same object.
+   Accounts_State& State;
+
    enum Own_Request : Entry { REFRESH = First_Own_Request };
 
    void On_Handle_Key(char32_t key) override;

@@ -8,6 +8,7 @@
 #include "runtime/files.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Zem::Options {
@@ -48,7 +49,7 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
          std::string unknown = "-";
          unknown += static_cast<char>(::optopt);
          Runtime::Put_Line("Invalid Switch " +
-                           Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, unknown));
+                           Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, unknown));
          throw Invalid_Switch();
       }
       if (letter == ':') {

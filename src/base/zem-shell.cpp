@@ -5,6 +5,7 @@
 #include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 
 namespace Zem::Shell {
 
@@ -33,7 +34,7 @@ void List(const Attribut_Set& set) {
    for (const auto& item : set.Items()) {
       // A value may hold a completed file name's own characters: on a
       // terminal they are shown as text.
-      listing += Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT,
+      listing += Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT,
                                         Attributes::Name(item) + "=" + Attributes::Image(item));
       listing += '\n';
    }
@@ -99,11 +100,12 @@ void Unset(std::string_view line, Attribut_Set& set) {
 
 void Put(std::string_view name, const Attribut_Set& set) {
    std::string images = Images(name, set);
-   if (!images.empty()) Runtime::Put(Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, images));
+   if (!images.empty())
+      Runtime::Put(Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, images));
 }
 
 void Put_Line(std::string_view name, const Attribut_Set& set) {
-   Runtime::Put_Line(Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, Images(name, set)));
+   Runtime::Put_Line(Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, Images(name, set)));
 }
 
 Shell_Command_Enum Get_Command(std::string_view line) {

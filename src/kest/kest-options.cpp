@@ -5,6 +5,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/line-reader.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Kest::Options {
@@ -69,7 +70,7 @@ Options_Array Read_Command_Line() {
          if (!option) {
             Runtime::Put_Line(
                 "Invalid Switch " +
-                Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, std::string(1, letter)));
+                Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, std::string(1, letter)));
             throw Zem::Options::Invalid_Switch();
          }
          auto& record = *result[Zem::Pos(*option)];

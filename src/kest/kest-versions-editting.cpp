@@ -13,6 +13,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 
 namespace Kest::Versions::Editting {
 
@@ -126,13 +127,13 @@ bool Is_Safe_Project(std::string_view base, std::string_view name) {
 // A part of a project's file name (its base, its name, a unit or suffix),
 // 8-bit text, as a line of standard output shows it, ending its own colour.
 std::string Shown(std::string_view text) {
-   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, text,
+   return Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, text,
                                  Runtime::Reading_Enum::LATIN_1);
 }
 
 // A file's name found in a project's directory, read as UTF-8.
 std::string Shown_File_Name(std::string_view name) {
-   return Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, name);
+   return Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, name);
 }
 
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,
@@ -166,15 +167,24 @@ std::string As_It_Is(std::string_view text) {
    return std::string(text);
 }
 
+// Name, which may be Base, "-" and a library's own name: Base in it put
+// in as a part of its own.
+template <typename Part>
+std::string Name_Part(std::string_view base, std::string_view name, Part part) {
+   if (base.empty() || name.size() <= base.size() || !name.starts_with(base)) return part(name);
+   return part(base) + part(name.substr(base.size()));
+}
+
 template <typename Part>
 std::string Spec_File_Name_Of(std::string_view base, std::string_view name, std::string_view unit,
                               Part part) {
    std::string file_name = part(base);
    file_name += '/';
-   file_name += part(name);
+   file_name += Name_Part(base, name, part);
    file_name += '-';
    file_name += part(unit);
-   file_name += "/src/lib/" + part(Lower(name)) + "-" + part(Lower(unit)) + ".ads";
+   file_name +=
+       "/src/lib/" + Name_Part(Lower(base), Lower(name), part) + "-" + part(Lower(unit)) + ".ads";
    return file_name;
 }
 
@@ -183,7 +193,7 @@ std::string Body_File_Name_Of(std::string_view base, std::string_view name, std:
                               Part part) {
    std::string file_name = part(base);
    file_name += '/';
-   file_name += part(name);
+   file_name += Name_Part(base, name, part);
    file_name += part(suffix);
    file_name += "/src/";
    file_name += part(base);
@@ -191,6 +201,10 @@ std::string Body_File_Name_Of(std::string_view base, std::string_view name, std:
    return file_name;
 }
 }  // namespace
+
+std::string Shown_Name(std::string_view base, std::string_view name) {
+   return Name_Part(base, name, Shown);
+}
 
 std::string Spec_File_Name(std::string_view base, std::string_view name, std::string_view unit) {
    return Spec_File_Name_Of(base, name, unit, As_It_Is);

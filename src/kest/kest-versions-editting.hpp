@@ -37,6 +37,12 @@ std::string Spec_File_Name(std::string_view base, std::string_view name, std::st
 // Base & "/" & Name & Suffix & "/src/" & Base & ".adb".
 std::string Body_File_Name(std::string_view base, std::string_view name, std::string_view suffix);
 
+// Name (a library's name: the project's name Base, "-" and the library's
+// own) as a line of standard output shows it: Base in it shown as an
+// outside text of its own, then the rest, so that a colour the project's
+// name switches on ends with it. 8-bit text, given as UTF-8.
+std::string Shown_Name(std::string_view base, std::string_view name);
+
 // Prints "Change value of " & Key & " to " & Value & " in " & Unit & " ; "
 // and "with filename : " & the declaration (.ads) file's name as two lines, then rewrites
 // that file. Base and Name come from a project's files: when Base is empty,

@@ -12,6 +12,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Kest::Versions::Environment {
@@ -90,7 +91,7 @@ bool New_Files(const Projects::Projects_Context_Record& context, const std::stri
       if (!(Modification_Moment(path) > start)) continue;
       if (print)
          Runtime::Put_Line("Modified filename : " +
-                           Runtime::Shown_Outside(Runtime::Stream_Enum::OUTPUT, path));
+                           Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, path));
       if (found) {
          Results::Append_Line(result, Runtime::Widen(path));
       } else {

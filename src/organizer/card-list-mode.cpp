@@ -36,8 +36,10 @@ std::u16string Card_Line(std::u16string_view Label, const Zem::Classes::Text& Te
    return line;
 }
 
-Card_List_Mode::Card_List_Mode(All_Mode& owner, App_Record& state)
-    : Mode_Task(Zem::Image(owner.Kind), owner, state, true), Outer_Window(state.Windows) {}
+Card_List_Mode::Card_List_Mode(All_Mode& owner, Organizer_State& state)
+    : Mode_Task(Zem::Image(owner.Kind), owner, state, true),
+      State(state),
+      Outer_Window(state.Windows) {}
 
 void Card_List_Mode::Draw_Outer_Window() {
    if (!outer_fits_) return;

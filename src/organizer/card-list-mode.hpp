@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "organizer/organizer-state.hpp"
 #include "organizer/zem-classes.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
@@ -39,7 +40,10 @@ std::u16string Card_Line(std::u16string_view Label, const Zem::Classes::Text& Te
 
 class Card_List_Mode : public Mode_Task {
  protected:
-   Card_List_Mode(All_Mode& owner, App_Record& state);
+   Card_List_Mode(All_Mode& owner, Organizer_State& state);
+
+   // The base's State seen with the organizer's data: the same object.
+   Organizer_State& State;
 
    // Empties the list and fills it from the tree (Root may be null), sorted,
    // and sets First_Shown.

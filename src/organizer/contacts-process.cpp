@@ -33,7 +33,7 @@ void Draw_Contact_Cards(const Windows::Instance& Windows, int Lines,
 
 namespace Brackmoor {
 
-Contacts_Process::Contacts_Process(All_Mode& owner, App_Record& state)
+Contacts_Process::Contacts_Process(All_Mode& owner, Organizer_State& state)
     : Card_List_Mode(owner, state) {}
 
 void Contacts_Process::Build_List() {

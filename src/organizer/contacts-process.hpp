@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "organizer/card-list-mode.hpp"
+#include "organizer/organizer-state.hpp"
 #include "organizer/zem-classes.hpp"
 #include "terminal/windows.hpp"
 
@@ -27,7 +28,7 @@ namespace Brackmoor {
 
 class Contacts_Process final : public Card_List_Mode {
  public:
-   Contacts_Process(All_Mode& owner, App_Record& state);
+   Contacts_Process(All_Mode& owner, Organizer_State& state);
 
  private:
    void Build_List() override;

@@ -87,9 +87,10 @@ void Place_Organizer_Windows(Brackmoor::Organizer_Screen& Screen, int Column) {
 
 namespace Brackmoor {
 
-Organizer_Process::Organizer_Process(All_Mode& owner, App_Record& state,
+Organizer_Process::Organizer_Process(All_Mode& owner, Organizer_State& state,
                                      Clock_Process::Sources clock)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, true),
+      State(state),
       Organizer(state.Windows, std::move(clock)),
       vars_(state.Columns) {
    Organizer.Proc.Activate();

@@ -21,11 +21,12 @@
 
 #include "base/zem-strings.hpp"
 #include "base/zem.hpp"
-#include "organizer/form-records.hpp"
 #include "organizer/organizer-clock.hpp"
+#include "organizer/organizer-state.hpp"
 #include "organizer/zem-classes.hpp"
 #include "organizer/zem-rovane-forms.hpp"
 #include "terminal/windows.hpp"
+#include "workbench/form-records.hpp"
 #include "workbench/mode-task.hpp"
 
 namespace Zem::Rovane {
@@ -131,13 +132,16 @@ namespace Brackmoor {
 
 class Organizer_Process final : public Mode_Task {
  public:
-   Organizer_Process(All_Mode& owner, App_Record& state, Clock_Process::Sources clock = {});
+   Organizer_Process(All_Mode& owner, Organizer_State& state, Clock_Process::Sources clock = {});
 
    // Runs Look in the mode's own thread, in a rendezvous, while the mode is
    // active: for checks from outside that must not race with the mode.
    void Inspect(std::function<void(Organizer_Variables&, const Organizer_Screen&)> Look);
 
  private:
+   // The base's State seen with the organizer's data: the same object.
+   Organizer_State& State;
+
    enum Own_Request : Entry { INSPECT = First_Own_Request };
 
    void On_Handle_Key(char32_t key) override;

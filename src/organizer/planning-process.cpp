@@ -31,7 +31,7 @@ void Draw_Planning_Cards(const Windows::Instance& Windows, int Lines,
 
 namespace Brackmoor {
 
-Planning_Process::Planning_Process(All_Mode& owner, App_Record& state,
+Planning_Process::Planning_Process(All_Mode& owner, Organizer_State& state,
                                    Zem::Rovane::Clock_Function clock)
     : Card_List_Mode(owner, state), clock_(std::move(clock)) {
    if (!clock_) clock_ = [] { return Runtime::Calendar::Clock::now(); };

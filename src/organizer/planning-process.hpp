@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "organizer/card-list-mode.hpp"
+#include "organizer/organizer-state.hpp"
 #include "organizer/zem-classes.hpp"
 #include "organizer/zem-rovane-lists.hpp"
 #include "terminal/windows.hpp"
@@ -30,7 +31,8 @@ namespace Brackmoor {
 class Planning_Process final : public Card_List_Mode {
  public:
    // The clock is read by the mode's own thread; the real one by default.
-   Planning_Process(All_Mode& owner, App_Record& state, Zem::Rovane::Clock_Function clock = {});
+   Planning_Process(All_Mode& owner, Organizer_State& state,
+                    Zem::Rovane::Clock_Function clock = {});
 
  private:
    // The dated items sorted by date; First_Shown past every item over.

@@ -11,6 +11,7 @@
 #include "runtime/hundredths.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
@@ -289,7 +290,8 @@ void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File) {
    Item.Header.Name = Get_Text(File);
    if (Item.Class == Class_Enum::PLANNING) {
       // Echoed where the start-up stands, as data texts are shown.
-      Runtime::Put_Line(u"Name :" + ANSI::Windows::Shown_Text(*Item.Header.Name));
+      Runtime::Put_Line(u"Name :" +
+                        Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, *Item.Header.Name));
    }
    Item.Child_Count = Get_Integer(File, 0);
    Load_Own(Item, File);

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/zem.hpp"
-#include "organizer/form-records.hpp"
 #include "organizer/zem-classes.hpp"
 #include "organizer/zem-rovane.hpp"
+#include "workbench/form-records.hpp"
 
 namespace Zem::Rovane {
 

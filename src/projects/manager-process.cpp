@@ -31,9 +31,10 @@ Manager_Variables::Manager_Variables(const Zem::Windows::Instance& windows)
    Selection.Selected_Archive = 1;
 }
 
-Manager_Process::Manager_Process(All_Mode& owner, App_Record& state,
+Manager_Process::Manager_Process(All_Mode& owner, Projects_State& state,
                                  Zem::Rovane::Program_Runner* runner)
     : Mode_Task(Zem::Image(owner.Kind), owner, state, false),
+      State(state),
       vars_(state.Windows),
       own_runner_(runner ? nullptr : std::make_unique<Zem::Rovane::Terminal_Runner>()),
       runner_(runner ? runner : own_runner_.get()) {

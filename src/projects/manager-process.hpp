@@ -27,6 +27,7 @@
 
 #include "base/zem-strings.hpp"
 #include "kest/kest-projects.hpp"
+#include "projects/projects-state.hpp"
 #include "projects/zem-project.hpp"
 #include "projects/zem-rovane-manager_navigation.hpp"
 #include "projects/zem-rovane-manager_panels.hpp"
@@ -94,7 +95,7 @@ class Manager_Process final : public Mode_Task {
    // Reads USER, LANG and PATH, places the windows at column 1 and makes the
    // two Kest contexts of the state's Kest layers (none without them). The
    // programs run on the terminal, or through Runner when one is given.
-   Manager_Process(All_Mode& owner, App_Record& state,
+   Manager_Process(All_Mode& owner, Projects_State& state,
                    Zem::Rovane::Program_Runner* runner = nullptr);
 
    // For tests, between two requests: what the manager keeps.
@@ -102,6 +103,9 @@ class Manager_Process final : public Mode_Task {
    Manager_Variables& Variables() { return vars_; }
 
  private:
+   // The base's State seen with the projects' data: the same object.
+   Projects_State& State;
+
    // What a view is drawn after: it differs in a few places.
    enum class Redraw_Cause : std::uint8_t {
       WAKE_UP,       // a wake-up from the dormant state

@@ -320,6 +320,11 @@ void Manager_Process::Update_Version(bool by_command) {
                                              timers,
                                              *runner_};
    std::optional<Zem::Rovane::Version_Update_Result> result;
+   // The update's lines are written in the terminal's own rendition, not in
+   // the colour the view left: a project's name in them that ends its own
+   // colour then leaves the lines after it as they are.
+   Zem::ANSI::Console::Set_Text_Attribute(
+       Zem::ANSI::Console::Text_Attribute_Enum::DEFAULT_TEXT_ATTRIBUTES);
    try {
       result = Zem::Rovane::Update_Project_Version(update, variant);
    } catch (const std::exception&) {

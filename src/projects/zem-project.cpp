@@ -5,6 +5,7 @@
 #include "base/zem-versions-version_io.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/line-reader.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/real-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
@@ -77,10 +78,11 @@ std::string Directory_Name(const Project_Info_Record& Project) {
                                     : Project.Directory;
 }
 
-std::string Shown_Directory_Name(std::string_view Directory) {
+std::string Shown_Directory_Name(Runtime::Shown_On_Enum Where, std::string_view Directory) {
    const std::size_t dash = std::min(Directory.rfind('-'), Directory.size());
-   return ANSI::Windows::Shown_Latin1(Directory.substr(0, dash)) +
-          ANSI::Windows::Shown_Latin1(Directory.substr(dash));
+   using Runtime::Reading_Enum;
+   return Runtime::Shown_Outside(Where, Directory.substr(0, dash), Reading_Enum::LATIN_1) +
+          Runtime::Shown_Outside(Where, Directory.substr(dash), Reading_Enum::LATIN_1);
 }
 
 long double Seconds_Spent(const Project_Info_Record& Project) {

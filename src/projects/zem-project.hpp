@@ -23,6 +23,7 @@
 #include "base/zem-versions.hpp"
 #include "runtime/calendar.hpp"
 #include "runtime/clock.hpp"
+#include "runtime/outside-text.hpp"
 
 namespace Zem::Project {
 
@@ -141,9 +142,9 @@ std::string Directory_Name(const Project_Info_Record& Project);
 
 // A project's directory name as a line shows it: the name, 8-bit text one
 // byte a character, and from its last "-" on the version, each shown as
-// data texts are, so that a colour one of them switches on ends with it.
-// Given as UTF-8.
-std::string Shown_Directory_Name(std::string_view Directory);
+// texts from outside are where it is shown, so that a colour one of them
+// switches on ends with it. Given as UTF-8.
+std::string Shown_Directory_Name(Runtime::Shown_On_Enum Where, std::string_view Directory);
 
 // Days * 86400 + Elapsed, in seconds.
 long double Seconds_Spent(const Project_Info_Record& Project);

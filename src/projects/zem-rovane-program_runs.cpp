@@ -4,6 +4,7 @@
 
 #include "runtime/errors.hpp"
 #include "runtime/terminal-mode.hpp"
+#include "terminal/zem-ansi-console.hpp"
 
 namespace Zem::Rovane {
 
@@ -46,6 +47,9 @@ int Terminal_Runner::Run_Handed_Over(const std::string& Program,
       status = Runtime::Processes::Run_And_Wait(Program, Arguments, Options);
    }
    Runtime::Terminal_Mode::Enter_Raw();
+   // What the program left switched on (a colour, reverse: make echoes a
+   // directory's name as it is) ends before the workbench writes again.
+   ANSI::Console::Set_Text_Attribute(ANSI::Console::Text_Attribute_Enum::DEFAULT_TEXT_ATTRIBUTES);
    return status;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
@@ -41,6 +42,13 @@ using Variant = Update_Variant_Enum;
 
 const char* Image(bool flag) {
    return flag ? "TRUE" : "FALSE";
+}
+
+// A project's name or prefix, 8-bit text, in a line of the update on
+// standard output.
+std::string Shown_Name(std::string_view name) {
+   return Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, name,
+                                 Runtime::Reading_Enum::LATIN_1);
 }
 
 std::string Version_Image(const Project::Project_Record& project) {
@@ -100,8 +108,8 @@ class Editor {
 void Edit_With_Prefix(Editor& editor, Version_Update_Record& update, Variant variant, bool s,
                       bool i) {
    const bool lines = variant != Variant::CONSOLE_COMMAND;
-   Runtime::Put_Line("Project prefix : " + ANSI::Windows::Shown_Latin1(editor.Prefix()));
-   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Latin1(editor.Name()));
+   Runtime::Put_Line("Project prefix : " + Editting::Shown_Name(editor.Name(), editor.Prefix()));
+   Runtime::Put_Line("Project name : " + Shown_Name(editor.Name()));
    if (s) {
       editor.Step(lines);
       Runtime::Put_Line("-- Editting minor version...");
@@ -131,7 +139,7 @@ void Edit_With_Prefix(Editor& editor, Version_Update_Record& update, Variant var
 void Edit_Without_Prefix(Editor& editor, Version_Update_Record& update, Variant variant, bool s,
                          bool i) {
    const bool lines = variant != Variant::CONSOLE_COMMAND;
-   Runtime::Put_Line("Project name : " + ANSI::Windows::Shown_Latin1(editor.Name()));
+   Runtime::Put_Line("Project name : " + Shown_Name(editor.Name()));
    if (s) {
       editor.Step(lines);
       editor.Write_Date_And_Version(update.Specifications_Result);

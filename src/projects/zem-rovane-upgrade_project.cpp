@@ -5,6 +5,7 @@
 #include "base/zem-versions-version_io.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
 namespace Zem::Rovane {
@@ -54,8 +55,10 @@ int Upgrade_Project(const Project::Project_Info_Record& Project,
    // The directories are named after the project, from its file: each
    // shown as data texts are, so that a colour in one ends with it.
    using Project::Shown_Directory_Name;
-   const std::string old_shown = Shown_Directory_Name(old_directory);
-   const std::string new_shown = Shown_Directory_Name(new_directory);
+   const std::string old_shown =
+       Shown_Directory_Name(Runtime::Shown_On_Enum::OUTPUT, old_directory);
+   const std::string new_shown =
+       Shown_Directory_Name(Runtime::Shown_On_Enum::OUTPUT, new_directory);
    Runtime::Put_Line("cp -r " + old_shown + " " + new_shown);
    Run_Found_Program(Runner, {"cp", "-r", "--", old_directory, new_directory});
 

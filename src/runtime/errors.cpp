@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <new>
 #include <string_view>
 
@@ -39,40 +38,30 @@ void Error::Set_File(const std::string& name) {
 }
 
 namespace {
-std::atomic<Outside_Text_Filter> output_filter{nullptr};
-std::atomic<Outside_Text_Filter> error_filter{nullptr};
-
-// The message as the report shows it: each text it quotes from outside
-// shown on its own, so that a colour it switches on ends with it, and the
-// message's own text around them likewise.
-std::string Shown_Message(std::string_view message, const std::vector<Outside_Span>& outside) {
+std::string Shown_Message(Shown_On_Enum where, std::string_view message,
+                          const std::vector<Outside_Span>& outside) {
    std::string shown;
    std::size_t at = 0;
    for (const Outside_Span& span : outside) {
       if (span.First < at || span.Last < span.First || span.Last > message.size()) continue;
-      shown += Shown_Outside(Stream_Enum::ERROR, message.substr(at, span.First - at));
-      shown += Shown_Outside(Stream_Enum::ERROR, message.substr(span.First, span.Last - span.First),
-                             span.Reading);
+      shown += Shown_Outside(where, message.substr(at, span.First - at));
+      shown +=
+          Shown_Outside(where, message.substr(span.First, span.Last - span.First), span.Reading);
       at = span.Last;
    }
-   return shown + Shown_Outside(Stream_Enum::ERROR, message.substr(at));
+   return shown + Shown_Outside(where, message.substr(at));
 }
 
 void Write_Report(const std::string& full_name, const std::string& message,
                   const std::vector<Outside_Span>& outside = {}) {
    Terminal_Mode::Restore();
-   Write_All(STDERR_FILENO, "raised " + full_name + " : " + Shown_Message(message, outside) + "\n");
+   Write_All(STDERR_FILENO, "raised " + full_name + " : " +
+                                Shown_Message(Shown_On_Enum::ERROR, message, outside) + "\n");
 }
 }  // namespace
 
-void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter) {
-   (stream == Stream_Enum::OUTPUT ? output_filter : error_filter) = filter;
-}
-
-std::string Shown_Outside(Stream_Enum stream, std::string_view bytes, Reading_Enum reading) {
-   const Outside_Text_Filter filter =
-       (stream == Stream_Enum::OUTPUT ? output_filter : error_filter).load();
-   return filter ? filter(bytes, reading) : std::string(bytes);
+std::string Shown_Message(Shown_On_Enum where, const Error& error) {
+   return Shown_Message(where, error.Message(), error.Outside());
 }
 
 bool Is_End_Error(const std::exception_ptr& error) {

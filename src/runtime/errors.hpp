@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/outside-text.hpp"
+
 namespace Runtime {
 
 // A place in the source, taken at the call site (works with every compiler
@@ -26,10 +28,6 @@ struct Source_Place {
 
 // "stem:line" of the caller, e.g. "zem-options:110" for src/base/zem-options.cpp.
 std::string Place(Source_Place where = Source_Place::Current());
-
-// How the text's bytes are read: as UTF-8 (names of files, the
-// environment), or one byte a character (8-bit data: a project's name).
-enum class Reading_Enum : std::uint8_t { UTF_8, LATIN_1 };
 
 // Bytes First .. Last - 1 of a message that quote a text from outside the
 // program (a file's name, a program's name), read as Reading says.
@@ -148,22 +146,10 @@ decltype(auto) In_Data_File(const std::string& name, Load&& load) {
 // Whether an error held in flight is an end of input.
 bool Is_End_Error(const std::exception_ptr& error);
 
-// A text from outside the program (a file's or a program's name, a switch
-// typed, a line of a data file, a project's name) in a line written on
-// standard output or standard error, such as a report. One rule: where the
-// stream is a terminal, the text is shown as the screen shows texts from
-// files (control characters in caret form, colour sequences let through
-// and ended by a reset), so that it cannot program the terminal; to a file
-// or a pipe it is written byte for byte. The main procedure sets the
-// screen's filter for each stream that is a terminal; unset, the text is
-// written as it is.
-enum class Stream_Enum : std::uint8_t { OUTPUT, ERROR };
-// The filter: the bytes read so, as the screen shows them, in UTF-8.
-using Outside_Text_Filter = std::string (*)(std::string_view bytes, Reading_Enum reading);
-void Set_Outside_Text_Filter(Stream_Enum stream, Outside_Text_Filter filter);
-// The text as a line on the stream shows it.
-std::string Shown_Outside(Stream_Enum stream, std::string_view bytes,
-                          Reading_Enum reading = Reading_Enum::UTF_8);
+// The error's message as shown there: each text it quotes from outside
+// shown on its own (Shown_Outside), so that a colour it switches on ends
+// with it, and the message's own text around them likewise.
+std::string Shown_Message(Shown_On_Enum where, const Error& error);
 
 // The run time's error report: restores the terminal, writes
 // "raised FULL_NAME : message" on standard error, each text the message

@@ -19,6 +19,7 @@
 #include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 
 extern char** environ;
 
@@ -27,7 +28,7 @@ namespace Runtime::Processes {
 namespace {
 void Write_Error(const std::string& program, int error) {
    Write_All(STDERR_FILENO,
-             Shown_Outside(Stream_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
+             Shown_Outside(Shown_On_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
 }
 
 std::string Absolute(const std::string& path) {

@@ -5,11 +5,12 @@
 #include <functional>
 #include <limits>
 
+#include "runtime/column-widths.hpp"
 #include "runtime/output.hpp"
+#include "runtime/shown-cells.hpp"
+#include "runtime/text-scan.hpp"
 #include "runtime/wide-text.hpp"
-#include "terminal/column-widths.hpp"
 #include "terminal/console-output.hpp"
-#include "terminal/text-scan.hpp"
 
 namespace Zem::ANSI::Windows {
 
@@ -112,13 +113,13 @@ void Check_Colour(Color_Enum colour) {
 int Display_Length(std::u16string_view text) {
    const char16_t* in = text.data();
    const char16_t* const end = in + text.size();
-   Terminal::Escape_Scanner escapes(end);
-   Terminal::Lazy_Column_Widths widths;
+   Runtime::Escape_Scanner escapes(end);
+   Runtime::Lazy_Column_Widths widths;
    long length = 0;
    while (in < end) {
       // Ordinary characters count 1 each, one of no width 0; a Tab counts
       // 4; an escape stretch counts 0.
-      const std::size_t run = Terminal::Printable_Prefix(in, static_cast<std::size_t>(end - in));
+      const std::size_t run = Runtime::Printable_Prefix(in, static_cast<std::size_t>(end - in));
       length += static_cast<long>(run);
       in += run;
       if (in == end) break;
@@ -131,9 +132,8 @@ int Display_Length(std::u16string_view text) {
       } else {
          // A surrogate pair is one character, above U+FFFF; a lone half
          // counts as one.
-         if (Terminal::Is_High_Surrogate(*in) && in + 1 < end &&
-             Terminal::Is_Low_Surrogate(in[1])) {
-            length += widths.Count(Terminal::Code_Point(in[0], in[1]));
+         if (Runtime::Is_High_Surrogate(*in) && in + 1 < end && Runtime::Is_Low_Surrogate(in[1])) {
+            length += widths.Count(Runtime::Pair_Code_Point(in[0], in[1]));
             ++in;
          } else {
             length += widths.Count(*in);
@@ -146,93 +146,10 @@ int Display_Length(std::u16string_view text) {
 
 namespace {
 
-// A control character as `cat -v` shows it: "^" and the character 64
-// places on ("^[" for ESC, "^G" for the bell), "^?" for DEL, and a C1
-// character as "M-" and the form of its C0 partner ("M-^[" for CSI).
-class Caret_Form {
- public:
-   explicit Caret_Form(char16_t c) {
-      if (c >= 0x80) {
-         Add(u'M'), Add(u'-');
-         c = static_cast<char16_t>(c - 0x80);
-      }
-      Add(u'^');
-      Add(c == 0x7f ? u'?' : static_cast<char16_t>(c + 0x40));
-   }
-   std::u16string_view View() const { return {text_, length_}; }
+using Runtime::Shown_Cells::Piece;
+using Runtime::Shown_Cells::Walk;
 
- private:
-   void Add(char16_t c) { text_[length_++] = c; }
-   char16_t text_[4];
-   std::size_t length_ = 0;
-};
-
-// What a data text shows on the terminal, piece by piece.
-struct Piece {
-   std::u16string_view Text;  // what is written for it (no ESC among it)
-   long Columns;              // the display columns it takes
-   long Length;               // its length as Display_Length counts it
-   bool Own;                  // the text's own characters, not a stand-in
-   bool Run;                  // printable ASCII, one column each: may be cut anywhere
-};
-
-// Goes through a data text as the fitting shows it and hands each piece to
-// Shown (which returns whether to go on) and each colour sequence to
-// Colour. A run of printable ASCII is one piece, and so are the four blanks
-// a Tab shows as; every other character is a piece of its own: a wide
-// character takes 2 columns, a combining mark or a zero-width character
-// none, a surrogate pair is one character of its own width. Any control
-// character but the Tab, and an ESC that starts no colour sequence, shows
-// in caret form; a lone surrogate (which has no UTF-8) as U+FFFD.
-template <typename Shown, typename Colour>
-void Walk(std::u16string_view text, Shown&& shown, Colour&& colour) {
-   using namespace Terminal;
-   const char16_t* in = text.data();
-   const char16_t* const end = in + text.size();
-   Escape_Scanner escapes(end);
-   Lazy_Column_Widths widths;
-   auto width_of = [&widths](char32_t c) { return static_cast<long>(widths.Of(c)); };
-   while (in < end) {
-      const std::size_t run = Printable_Prefix(in, static_cast<std::size_t>(end - in));
-      if (run > 0) {
-         const auto size = static_cast<long>(run);
-         if (!shown(Piece{{in, run}, size, size, true, true})) return;
-         in += run;
-         if (in == end) return;
-      }
-      const char16_t c = *in;
-      if (c == u'\x1b') {
-         const Escape_Stretch stretch = escapes.Scan(in);
-         if (stretch.Colour) {
-            colour(std::u16string_view(in, stretch.Length));
-            in += stretch.Length;
-            continue;
-         }
-      }
-      bool go;
-      if (c == u'\t') {
-         go = shown(Piece{u"    ", 4, 4, false, true});
-      } else if (Runtime::Is_Control(c)) {
-         const Caret_Form caret(c);
-         const auto size = static_cast<long>(caret.View().size());
-         go = shown(Piece{caret.View(), size, size, false, false});
-      } else if (Is_High_Surrogate(c) && in + 1 < end && Is_Low_Surrogate(in[1])) {
-         const long width = width_of(Code_Point(c, in[1]));
-         go = shown(Piece{{in, 2}, width, std::min(width, 1L), true, false});
-         ++in;
-      } else if (Is_High_Surrogate(c) || Is_Low_Surrogate(c)) {
-         go = shown(Piece{u"\uFFFD", 1, 1, false, false});
-      } else {
-         const long width = width_of(c);
-         go = shown(Piece{{in, 1}, width, std::min(width, 1L), true, false});
-      }
-      if (!go) return;
-      ++in;
-   }
-}
-
-// What a piece of no width stands on at the start of a row.
-constexpr char16_t Base = u'\u00a0';
+using Runtime::Shown_Cells::Base;
 
 // How much of a row the fitting has filled, by both of its measures.
 struct Filled {
@@ -404,9 +321,9 @@ long Columns_Shown(std::u16string_view text) {
 }
 
 bool Holds_Colour(std::u16string_view text) {
-   Terminal::Escape_Scanner escapes(text.data() + text.size());
+   Runtime::Escape_Scanner escapes(text.data() + text.size());
    for (std::size_t at = text.find(u'\x1b'); at != std::u16string_view::npos;) {
-      const Terminal::Escape_Stretch stretch = escapes.Scan(text.data() + at);
+      const Runtime::Escape_Stretch stretch = escapes.Scan(text.data() + at);
       if (stretch.Colour) return true;
       // Any other ESC shows in caret form, and what follows it is read on
       // (a colour sequence among it included), as the fitting reads it.
@@ -420,31 +337,12 @@ void Append_Data_Text(std::u16string& line, std::u16string_view text) {
    if (Holds_Colour(text)) line += Reset_Sequence;
 }
 
-std::u16string Shown_Text(std::u16string_view text) {
-   std::u16string scratch;
-   std::u16string shown(Fitted_Text(text, std::numeric_limits<long>::max(), scratch));
-   if (Holds_Colour(shown)) shown += Reset_Sequence;
-   return shown;
-}
-
-std::string Shown_Bytes(std::string_view bytes) {
-   return Runtime::Encode_UTF8(Shown_Text(Runtime::Decode_UTF8(bytes)));
-}
-
-std::string Shown_Latin1(std::string_view text) {
-   return Runtime::Encode_UTF8(Shown_Text(Runtime::Widen(text)));
-}
-
-std::string Shown_Outside(std::string_view bytes, Runtime::Reading_Enum reading) {
-   return reading == Runtime::Reading_Enum::LATIN_1 ? Shown_Latin1(bytes) : Shown_Bytes(bytes);
-}
-
 std::u16string_view Fitting_End(std::u16string_view text, long columns) {
    if (columns <= 0) return {};
    if (Room_Needed(text) <= columns) return text;
    // Whole characters taken from the end while their columns fit, an ESC
    // counted as its caret form: at most what fits.
-   Terminal::Lazy_Column_Widths widths;
+   Runtime::Lazy_Column_Widths widths;
    std::size_t first = text.size();
    long used = 0;
    while (first > 0) {
@@ -452,12 +350,12 @@ std::u16string_view Fitting_End(std::u16string_view text, long columns) {
       const char16_t c = text[first - units];
       long width = 1;
       if (units == 2) {
-         width = widths.Of(Terminal::Code_Point(c, text[first - 1]));
+         width = widths.Of(Runtime::Pair_Code_Point(c, text[first - 1]));
       } else if (c == u'\t') {
          width = 4;
       } else if (Runtime::Is_Control(c)) {
          width = c >= 0x80 ? 4 : 2;
-      } else if (!Terminal::Is_High_Surrogate(c) && !Terminal::Is_Low_Surrogate(c)) {
+      } else if (!Runtime::Is_High_Surrogate(c) && !Runtime::Is_Low_Surrogate(c)) {
          width = widths.Of(c);
       }
       if (used + width > columns) break;

@@ -120,22 +120,6 @@ bool Holds_Colour(std::u16string_view text);
 // prompt's "# " and the keys typed after it.
 void Append_Data_Text(std::u16string& line, std::u16string_view text);
 
-// A data text as it may be written where no placement takes it (a line of
-// the shell, a line at start-up): shown as Fitted_Text shows it, with no
-// limit on its columns, and followed by the reset ESC "[0m" when it lets a
-// colour sequence through, so that nothing it switched on goes on after it.
-std::u16string Shown_Text(std::u16string_view text);
-// The same for bytes read as UTF-8 (a name from the environment, from a
-// directory or from an 8-bit data file), given back as UTF-8.
-std::string Shown_Bytes(std::string_view bytes);
-
-// The same for 8-bit text, one byte a character (a project's name), given
-// back as UTF-8.
-std::string Shown_Latin1(std::string_view text);
-// The filter of texts from outside in lines on a terminal
-// (Runtime::Shown_Outside): Shown_Bytes or Shown_Latin1, by the reading.
-std::string Shown_Outside(std::string_view bytes, Runtime::Reading_Enum reading);
-
 // The end of a text that a line showing its end keeps in Columns display
 // columns: the most whole characters from its end whose Fitted_Text is all
 // of them (Room_Needed at most Columns). Empty when there is no room.

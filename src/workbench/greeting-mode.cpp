@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "workbench/workbench-state.hpp"
@@ -23,7 +24,9 @@ void Greeting_Mode::On_Wake_Up(int /*column*/, bool was_active) {
 std::u16string Greeting_Line() {
    // USER is the environment's, as UTF-8: shown as data texts are.
    const char* user = std::getenv("USER");
-   return u"Greetings " + Zem::ANSI::Windows::Shown_Text(Runtime::Decode_UTF8(user ? user : "")) +
+   return u"Greetings " +
+          Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN,
+                                 Runtime::Decode_UTF8(user ? user : "")) +
           u"!";
 }
 

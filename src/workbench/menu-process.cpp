@@ -8,10 +8,10 @@
 #include <exception>
 
 #include "base/zem.hpp"
-#include "projects/zem-project.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
@@ -158,12 +158,10 @@ void Menu_Process::On_Wake_Up(int /*column*/, bool /*was_active*/) {
 // that start-up appends.
 void Menu_Process::Rebuild_Project_Entries() {
    project_entries_.resize(1);
-   const auto& projects = State.Projects.Projects;
+   if (!State.Project_Entries) return;
+   std::vector<std::string> projects = State.Project_Entries();
    if (projects.empty()) return;
-   auto end = std::prev(projects.end());
-   for (auto it = projects.begin(); it != end; ++it) {
-      project_entries_.push_back(Zem::Project::Directory_Name(**it));
-   }
+   project_entries_.insert(project_entries_.end(), projects.begin(), std::prev(projects.end()));
 }
 
 void Menu_Process::On_Handle_Key(char32_t key) {
@@ -212,8 +210,10 @@ void Menu_Process::Run_Project(const std::string& entry) {
    // The entry comes from the projects' file, a name of 8-bit characters:
    // the name and the version after it are shown as data texts are, each
    // ending its own colour, and so is the name again in the program's path.
-   Runtime::Put("\nProgram name : " + Zem::Project::Shown_Directory_Name(entry) + "/bin/" +
-                Zem::ANSI::Windows::Shown_Latin1(name) + "\nArguments :");
+   Runtime::Put("\nProgram name : " + State.Shown_Project_Entry(entry) + "/bin/" +
+                Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, name,
+                                       Runtime::Reading_Enum::LATIN_1) +
+                "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
    // the program, not to the workbench.
    Runtime::Processes::Interrupts_Ignored interrupts_ignored;
@@ -226,7 +226,7 @@ void Menu_Process::Run_Project(const std::string& entry) {
       // The system could not tell whether the project's directory or
       // program is there: that is said, with its reason, for the user
       // would otherwise take it for a project with no program.
-      Runtime::Put("\n" + Zem::ANSI::Windows::Shown_Latin1(error.Message()) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
    } catch (const std::exception&) {
       // Standard input closed, or the program could not be run: the run
       // ends there, without a message.

@@ -7,6 +7,7 @@
 #include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "workbench/cpu-usage.hpp"
@@ -148,7 +149,8 @@ void None_Process::Complete() {
          // Each name is the name's bytes, shown as UTF-8 data texts are.
          std::u16string names;
          for (const auto& line : *completion_->Lines) {
-            names += Zem::ANSI::Windows::Shown_Text(
+            names += Runtime::Shown_Outside(
+                Runtime::Shown_On_Enum::SCREEN,
                 Runtime::Decode_UTF8(Zem::Tools::Remove_Dot_Slash(Runtime::Narrow(line))));
             names += u'\n';
          }

@@ -5,6 +5,7 @@
 #include "base/zem-shared.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
@@ -29,17 +30,19 @@ Runtime::Hundredths Current_Total() {
 }  // namespace
 
 std::u16string Shown_Line(std::u16string_view line, const std::vector<Name_Span>& names) {
-   using Zem::ANSI::Windows::Shown_Text;
+   auto shown_text = [](std::u16string_view text) {
+      return Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, text);
+   };
    std::u16string shown;
    std::size_t at = 0;
    for (const Name_Span& name : names) {
       if (name.First < at || name.Last < name.First || name.Last > line.size()) continue;
-      shown += Shown_Text(line.substr(at, name.First - at));
-      shown += Shown_Text(
+      shown += shown_text(line.substr(at, name.First - at));
+      shown += shown_text(
           Runtime::Decode_UTF8(Runtime::Narrow(line.substr(name.First, name.Last - name.First))));
       at = name.Last;
    }
-   shown += Shown_Text(line.substr(at));
+   shown += shown_text(line.substr(at));
    return shown;
 }
 

@@ -9,6 +9,7 @@
 #include "base/zem-tools.hpp"
 #include "runtime/hundredths.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "terminal/ansi_windows.hpp"
@@ -55,7 +56,7 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
    } catch (const Runtime::Use_Error& error) {
       // The system could not tell whether the program is there: that
       // says so with its reason, and nothing runs.
-      Runtime::Put("\n" + Zem::ANSI::Windows::Shown_Latin1(error.Message()) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
       return false;
    }
    if (!program) {

@@ -2,14 +2,7 @@
 
 namespace Brackmoor {
 
-App_Record::App_Record(const Zem::Windows::Instance& windows)
-    : Windows(windows),
-      Activity_Windows(windows.Records<7>()),
-      Stocks_Windows(windows.Records<5>()),
-      Moneybox_Windows(windows.Records<8>()) {
-   Zem::Projects_Manager::Init_Projects_List(Projects, 4096);
-   Zem::Projects_Manager::Init_Projects_List(Archives, 4096);
-}
+App_Record::App_Record(const Zem::Windows::Instance& windows) : Windows(windows) {}
 
 const std::array<std::string, 13> Mode_Titles{
     "Projects menu", "ORGANIZER", "EDITOR", "PLANNING", "MANAGER",  "MONEYBOX", "ACTIVITY",

@@ -1,30 +1,26 @@
 #pragma once
 // The workbench state shared by the main procedure, the console and every
 // mode task: terminal size and kind, the current, side and selected mode,
-// the activity timers and statistics, the data the modes work on, and the
-// mode records, each owning its mode task.
+// the activity timers and statistics, and the mode records, each owning its
+// mode task. The data a subsystem's modes work on is not here: each
+// subsystem adds its own to this state (a virtual base of its record), and
+// the program's record joins them all.
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/zem-logs.hpp"
 #include "base/zem.hpp"
-#include "organizer/zem-rovane.hpp"
-#include "projects/zem-projects_manager.hpp"
 #include "runtime/errors.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
-
-namespace Kest::Projects {
-class Instance;
-}
-namespace Kest::Results {
-struct Spawn_Result_Type;
-}
 
 namespace Brackmoor {
 
@@ -73,11 +69,7 @@ using Modes_Table = std::array<Mode_Access, Zem::Count<Zem::Mode_Enum>>;
 class Console_Process;
 class Cpu_Process;
 
-// Where the state is declared: the place a failed finalisation of it reports.
-inline constexpr Runtime::Source_Place App_Record_Place = Runtime::Source_Place::Current();
 struct App_Record {
-   // The windows of the activity, stocks and money box modes are made from
-   // the window instance fixed for the whole run.
    explicit App_Record(const Zem::Windows::Instance& windows);
 
    const Zem::Windows::Instance& Windows;  // every mode makes its windows from it
@@ -91,13 +83,6 @@ struct App_Record {
    std::atomic<Mode_Access> Side_Mode{nullptr};
    std::atomic<Zem::Mode_Enum> Selected_Mode{Zem::Mode_Enum::LOG};
    Console_Process* Console = nullptr;
-   Zem::Projects_Manager::Projects_List_Record Projects;
-   Zem::Projects_Manager::Projects_List_Record Archives;
-   std::array<Zem::Windows::Window_Record, 7> Activity_Windows;
-   bool Balance_Known = false;
-   std::array<Zem::Windows::Window_Record, 5> Stocks_Windows;
-   std::array<Zem::Windows::Window_Record, 8> Moneybox_Windows;
-   Zem::Rovane::Organizer_Tree Organizer;  // its Current is the organizer's current item
 
    // The activity timers and statistics, folded by the console and the
    // projects manager and read by the log view: always under Logs_Lock.
@@ -111,15 +96,13 @@ struct App_Record {
    Modes_Table Modes{};
    std::string Home_Directory;
    Cpu_Process* Cpu = nullptr;
-   // The two Kest project layers the projects manager makes its contexts
-   // of: the workbench's own and the one at the end of its Akeste chain.
-   // None in a state made without a workbench.
-   const Kest::Projects::Instance* Kest_Projects = nullptr;
-   const Kest::Projects::Instance* Akeste_Projects = nullptr;
-   // The workbench's two results that the version update's checks fill
-   // with the names of the changed declaration and body files.
-   Kest::Results::Spawn_Result_Type* Specifications_Result = nullptr;
-   Kest::Results::Spawn_Result_Type* Implementations_Result = nullptr;
+
+   // What the menu's projects page lists: the directory name of every
+   // project of the projects list, in its order, and a directory name as
+   // the program's line shows it. Set by the state that holds the list;
+   // without them the page lists none.
+   std::function<std::vector<std::string>()> Project_Entries;
+   std::function<std::string(std::string_view)> Shown_Project_Entry;
 };
 
 // The main menu's lines: "Projects menu", then the mode names NONE excluded.

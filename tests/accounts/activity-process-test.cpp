@@ -237,7 +237,7 @@ class Activity_Test : public Voice_Tables {
    Test_Support::Environment_Set zone{"TZ", "UTC"};
    Test_Support::Temp_Dir dir;
    Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Accounts_State> bench;
    Test_Support::Event_Log log;
    Test_Support::Fake_Modes modes;
    Test_Support::Installed_Mode<Brackmoor::Activity_Process> activity;

@@ -75,7 +75,7 @@ class Moneybox {
    const Brackmoor::Moneybox_Variables& Vars() { return (*mode_)->Variables(); }
    Test_Support::Screen_Grid& Grid() { return grid_; }
    Test_Support::Scripted_Keys& Keys() { return keys_; }
-   Brackmoor::App_Record& App() { return bench_.app; }
+   Brackmoor::Accounts_State& App() { return bench_.app; }
    const std::filesystem::path& Directory() const { return dir_.Path(); }
 
    void Wake(int column = 0) { Mode().Wake_Up(column); }
@@ -93,7 +93,7 @@ class Moneybox {
 
  private:
    Test_Support::Temp_Dir dir_{true};
-   Test_Support::Test_Workbench bench_;
+   Test_Support::Test_Workbench_Of<Brackmoor::Accounts_State> bench_;
    Test_Support::Screen_Grid grid_;
    Test_Support::Scripted_Keys keys_;
    std::optional<Test_Support::Installed_Mode<Brackmoor::Moneybox_Process>> mode_;

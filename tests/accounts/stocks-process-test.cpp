@@ -80,7 +80,7 @@ class Stocks_Test : public ::testing::Test {
    Saved_Tables saved;
    Test_Support::Scripted_Keys keys;
    Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Accounts_State> bench;
    Test_Support::Event_Log log;
    Test_Support::Fake_Modes modes;
    Test_Support::Installed_Mode<Brackmoor::Stocks_Process> stocks;

@@ -127,19 +127,27 @@ TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
    }
 }
 
-// On a terminal the letter typed goes through the filter the main procedure
-// sets for standard output, as any outside text written there does.
-TEST(Zem_Interfaces, An_Unknown_Switch_Goes_Through_The_Output_Filter) {
-   Temp_Dir dir(true);
-   Recording_Sink out;
-   Runtime::Set_Outside_Text_Filter(
-       Runtime::Stream_Enum::OUTPUT,
-       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
-   Zem::Interfaces::Interface_Record main;
-   EXPECT_THROW(Initialize(main, {"-\x0e"}), Runtime::Error);
-   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
-   EXPECT_EQ(out.Text(),
-             "Invalid Switch <-\x0e>\nOther error in initialization of Main_Interface.\n");
+// On a terminal the switch typed is shown as outside texts on standard
+// output are, as any outside text written there is; to a file or a pipe it
+// is written as it is.
+TEST(Zem_Interfaces, An_Unknown_Switch_Is_Shown_As_An_Outside_Text_On_A_Terminal) {
+   const struct {
+      bool terminal;
+      const char* output;
+   } cases[] = {
+       {true, "Invalid Switch -^N\nOther error in initialization of Main_Interface.\n"},
+       {false, "Invalid Switch -\x0e\nOther error in initialization of Main_Interface.\n"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.terminal);
+      Temp_Dir dir(true);
+      Recording_Sink out;
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, c.terminal);
+      Zem::Interfaces::Interface_Record main;
+      EXPECT_THROW(Initialize(main, {"-\x0e"}), Runtime::Error);
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
+      EXPECT_EQ(out.Text(), c.output);
+   }
 }
 
 TEST(Zem_Interfaces, A_Final_Empty_Line_Ends_The_Config_File) {

@@ -43,20 +43,21 @@ TEST(Zem_Shell, Alias_Alone_Lists_Every_Entry) {
 }
 
 // A value may hold a completed file name's own characters: on a terminal
-// every value shown goes through the filter the main procedure sets for
-// standard output, each listed line apart from its line end.
-TEST(Zem_Shell, Values_Shown_Go_Through_The_Output_Filter) {
+// every value shown is shown as an outside text, each listed line apart
+// from its line end, so that a colour one switches on ends with it.
+TEST(Zem_Shell, Values_Shown_Are_Outside_Texts_On_A_Terminal) {
    Test_Support::Recording_Sink sink;
    Attribut_Set set(2048);
-   Set("set x=a\x1b]0;t\a", set);
-   Runtime::Set_Outside_Text_Filter(
-       Runtime::Stream_Enum::OUTPUT,
-       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
+   Set("set x=a\x1b]0;t\a\x1b[7m", set);
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, true);
    Put("x", set);
    Put_Line("x", set);
    Alias("set", set);
-   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
-   EXPECT_EQ(sink.Text(), "<a\x1b]0;t\a><a\x1b]0;t\a>\n<x=a\x1b]0;t\a>\n");
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
+   EXPECT_EQ(sink.Text(),
+             "a^[]0;t^G\x1b[7m\x1b[0m"
+             "a^[]0;t^G\x1b[7m\x1b[0m\n"
+             "x=a^[]0;t^G\x1b[7m\x1b[0m\n");
 }
 
 TEST(Zem_Shell, Lines_That_Define_Or_Remove_Nothing_Change_Nothing) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "support/hostile-texts.hpp"
 #include "support/plain-comparison.hpp"
 #include "support/project-fixture.hpp"
+#include "support/run-program.hpp"
 #include "support/screen-grid.hpp"
 
 namespace {
@@ -301,6 +304,66 @@ bool Command_Typed(const std::string& screen) {
    return false;
 }
 
+// A project's names for the version update: 8-bit text, the hostile
+// texts of a project's name with plain texts in lower case, since the
+// update also prints the name lowered (in the file names of its library's
+// package): where the plain text is shown lowered it is shown as it is.
+const Texts& Update_Names() {
+   static const Texts texts = [] {
+      Texts all = Test_Support::Hostile_Latin1_Texts();
+      for (auto& text : all) {
+         for (char& c : text.Plain)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      return all;
+   }();
+   return texts;
+}
+
+// The project NAME 1.4.12b with the library lib1, ready for the version
+// update and the upgrade after it: its main body and the library's
+// package (NAME-lib1, the update's prefix), the to-do list of its version, its manual page packed,
+// and a Makefile whose targets do nothing. A stub editor first on PATH holds the first edit (the
+// to-do list, once every line of the update and of the upgrade's copies is written) until a line is
+// typed, at most a minute, and says so; every later edit returns at once.
+void Make_Project_To_Update(const Fixture& fixture, Tmux_Session::Options& options,
+                            const std::string& name) {
+   namespace fs = std::filesystem;
+   Project_Fixture::Make_Project(fixture.Directory(), name, "1.4.12b", "lib1\n");
+   const fs::path project = fixture.Directory() / (name + "-1.4.12b");
+   fs::create_directories(project / name / name / "src");
+   Write_File(project / name / name / "src" / (name + ".adb"),
+              "   Date : constant String := \"2020-01-01 00:00:00\";\n"
+              "   Version : constant String := \"1.4.12b\";\n");
+   fs::create_directories(project / name / "lib1" / "src" / "lib");
+   Write_File(project / name / "lib1" / "src" / "lib" / (name + "-lib1.ads"), "");
+   fs::create_directories(project / "log");
+   Write_File(project / "log" / "Todo.lst-1.4.12b", "- the next step\n");
+   fs::create_directories(project / "doc" / "man" / "man1");
+   Write_File(project / "doc" / "man" / "man1" / (name + ".1"), ".TH T 1\n");
+   ASSERT_EQ(
+       Test_Support::Run_Program("/usr/bin/gzip", {"--", "doc/man/man1/" + name + ".1"}, project)
+           .Status,
+       0);
+   Write_File(project / "Makefile",
+              ".PHONY: head tail msg all enlight-sources clean\n"
+              "head tail msg all enlight-sources clean:\n\t@true\n");
+   Write_File(fixture.Directory() / "Projects.lst", name + "-1.4.12b  3.60000000000000000E+03\n");
+   const fs::path stubs = fixture.Home() / "stubs";
+   fs::create_directories(stubs);
+   Write_File(stubs / "emacs",
+              "#!/bin/bash\n"
+              "if mkdir '" +
+                  (fixture.Home() / "editor-held").string() +
+                  "' 2>/dev/null; then\n"
+                  "   echo '[the editor holds]'\n"
+                  "   read -r -t 60 _\n"
+                  "fi\n");
+   fs::permissions(stubs / "emacs", fs::perms::owner_all);
+   const char* path = std::getenv("PATH");
+   options.Environment["PATH"] = stubs.string() + ":" + (path ? path : "/usr/bin:/bin");
+}
+
 const std::vector<Composed_Place>& Composed_Places() {
    using Test_Support::Screen_Has;
    static const std::vector<Composed_Place> places{
@@ -359,6 +422,13 @@ const std::vector<Composed_Place>& Composed_Places() {
         {{"the projects", {"F4"}, "", Screen_Has("Project Name : tools")},
          {"the project's details", {"Enter"}, "", Screen_Has("Name      : tools")},
          {"a command typed", {}, "", Command_Typed, true}}},
+       {"the version update's and the upgrade's lines",
+        Update_Names,
+        Make_Project_To_Update,
+        {{"the projects", {"F4"}, "", Screen_Has("Project Name : ")},
+         {"the project's details", {"Enter"}, "", Screen_Has("Name      : ")},
+         {"the update, held at its first edit", {"C-u"}, "", Screen_Has("[the editor holds]")},
+         {"the update done", {"Enter"}, "", Screen_Has("Version      : 1.4.13r")}}},
    };
    return places;
 }

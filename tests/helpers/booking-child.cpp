@@ -25,11 +25,11 @@
 #include "accounts/moneybox-booking.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
 #include "runtime/files.hpp"
 #include "runtime/whole-append.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/windows.hpp"
-#include "workbench/quit-saves.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ int Quit(const std::function<void()>& stop) {
    Stocks::Add_Quantity(Stocks::Hardware_Stocks, 1, 1.0F);
    Zem::ANSI::Windows::Instance ansi_windows(24, 80);
    Zem::Windows::Instance windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR);
-   Brackmoor::App_Record app(windows);
+   Brackmoor::Application_Record app(windows);
    try {
       Brackmoor::Save_Workbench_Data(app);
    } catch (...) {

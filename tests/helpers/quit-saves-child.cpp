@@ -12,10 +12,10 @@
 #include <string>
 
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
 #include "runtime/files.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/windows.hpp"
-#include "workbench/quit-saves.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
 
    Zem::ANSI::Windows::Instance ansi_windows(24, 80);
    Zem::Windows::Instance windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR);
-   Brackmoor::App_Record app(windows);
+   Brackmoor::Application_Record app(windows);
    for (int i = 0; i < 40; ++i) app.Projects.Projects.push_back(Project("project", i, i * 3));
    app.Archives.Projects.push_back(Project("archived", 7, 1));
    Fill_Stocks(Zem::Stocks_Manager::Hardware_Stocks, 100);

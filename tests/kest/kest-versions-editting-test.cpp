@@ -192,24 +192,32 @@ TEST_F(Kest_Versions_Editting_Project, The_Body_File_Is_Named_After_Base_And_Suf
 }
 
 // On a terminal the file names, which come from the project's directory
-// and files, go through the filter the main procedure sets for standard
-// output, each part from outside on its own, so that a colour one switches
-// on ends with it; the file itself is the one named.
-TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Goes_Through_The_Filter) {
-   Write_File("foo/Bar-tools/src/foo.adb", "   Date : constant String := \"old\";\n");
+// and files, are shown as outside texts on standard output are, each part
+// from outside on its own, so that a colour one switches on ends with it;
+// the file itself is the one named.
+TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Is_Shown_On_Its_Own) {
+   const std::string base = "f\x1b[7mo";  // a reversing colour
+   const std::string name = "B\x1b[4mr";  // an underline
+   const std::string file = base + "/" + name + "-t\x0e/src/" + base + ".adb";
+   fs::create_directories(base + "/" + name + "-t\x0e/src");
+   Write_File(file, "   Date : constant String := \"old\";\n");
    Recording_Sink sink;
-   Runtime::Set_Outside_Text_Filter(
-       Runtime::Stream_Enum::OUTPUT,
-       [](std::string_view text, Runtime::Reading_Enum) { return "<" + std::string(text) + ">"; });
-   E::Change_Body_Value("foo", "Bar", "Date", "\"new\"", "-tools");
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, true);
+   E::Change_Body_Value(base, name, "Date", "\"new\"", "-t\x0e");
+   // A library's name holds the project's: that is a part of its own.
+   E::Change_Spec_Value(base, base + "-l\x1b[1mib", "Current_Major", "4", "versions");
    Noting_Clock clock;  // no pauses
-   E::Change_Value("foo/Bar-tools/src/foo.adb", "Date", "\"newer\"", clock);
-   Runtime::Set_Outside_Text_Filter(Runtime::Stream_Enum::OUTPUT, nullptr);
+   E::Change_Value(file, "Date", "\"newer\"", clock);
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
    EXPECT_EQ(sink.Text(),
-             "Change value of Date to \"new\" in <-tools> ; \n"
-             "with filename : <foo>/<Bar><-tools>/src/<foo>.adb\n"
-             "Change value of Date to \"newer\" in <foo/Bar-tools/src/foo.adb> ; ");
-   EXPECT_EQ(Read_File("foo/Bar-tools/src/foo.adb"), "   Date : constant String := \"newer\" ; \n");
+             "Change value of Date to \"new\" in -t^N ; \n"
+             "with filename : f\x1b[7mo\x1b[0m/B\x1b[4mr\x1b[0m-t^N/src/f\x1b[7mo\x1b[0m.adb\n"
+             "Change value of Current_Major to 4 in versions ; \n"
+             "with filename : f\x1b[7mo\x1b[0m/f\x1b[7mo\x1b[0m-l\x1b[1mib\x1b[0m-versions/src/lib/"
+             "f\x1b[7mo\x1b[0m-l\x1b[1mib\x1b[0m-versions.ads\n"
+             "Change value of Date to \"newer\" in "
+             "f\x1b[7mo/B\x1b[4mr-t^N/src/f\x1b[7mo.adb\x1b[0m ; ");
+   EXPECT_EQ(Read_File(file), "   Date : constant String := \"newer\" ; \n");
 }
 
 TEST_F(Kest_Versions_Editting_Project, A_Missing_Spec_Prints_Its_Lines_And_Leaves_No_Copy) {

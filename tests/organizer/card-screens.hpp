@@ -62,7 +62,7 @@ class Card_Screen_Test : public ::testing::Test {
    }
 
    Test_Support::Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench;
    Item_Trees trees;
    Zem::Classes::Abstract_Class* root = nullptr;
 

@@ -210,7 +210,7 @@ class Contacts_Small_Test : public ::testing::TestWithParam<Small_Terminal> {};
 TEST_P(Contacts_Small_Test, A_Terminal_Too_Small_Leaves_Out_What_Does_Not_Fit) {
    const Small_Terminal& t = GetParam();
    Test_Support::Screen_Grid grid(t.Lines, t.Columns);
-   Test_Support::Test_Workbench bench(t.Lines, t.Columns);
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench(t.Lines, t.Columns);
    Organizer_Test::Item_Trees trees;
    auto* root = trees.Item(u"Home");
    for (const char16_t* name : {u"Ann", u"Bob", u"Cy"}) {

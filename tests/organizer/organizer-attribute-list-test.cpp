@@ -33,7 +33,7 @@ class Attribute_List_Test : public ::testing::TestWithParam<Style_Enum> {
    }
 
    Test_Support::Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench;
    Test_Support::Installed_Mode<Brackmoor::Organizer_Process> organizer;
    Organizer_Test::Item_Trees trees;
 };

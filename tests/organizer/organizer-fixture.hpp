@@ -64,7 +64,7 @@ struct Organizer_Test : ::testing::Test {
    }
 
    Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench;
    Test_Support::Event_Log log;
    Test_Support::Fake_Modes modes;
    Installed_Mode<Organizer_Process> organizer;

@@ -199,7 +199,7 @@ TEST_F(Organizer_Clock_Test, Ticks_Once_Current_With_One_Clock_And_Stops_At_Susp
 }
 
 TEST(Organizer_Clock, Writes_The_Time_Between_Saving_And_Restoring_The_Cursor) {
-   Test_Support::Test_Workbench bench(67, 240);
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench(67, 240);
    Tick_Count ticks;
    Organizer_Screen screen(
        bench.windows, ticks.Sources(1h, std::chrono::sys_days{std::chrono::year(2024) / 12 / 31} +
@@ -209,7 +209,7 @@ TEST(Organizer_Clock, Writes_The_Time_Between_Saving_And_Restoring_The_Cursor) {
    screen.Proc.Tick();
    EXPECT_EQ(sink.Text(), "\x1b[s\x1b[37m\x1b[3;52H2024-12-31 23:59:59\x1b[u");
    // Narrower than 46 columns the time is cut to the window.
-   Test_Support::Test_Workbench narrow(40, 44);
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> narrow(40, 44);
    Organizer_Screen small(narrow.windows, ticks.Sources(1h));
    Zem::Rovane::Place_Organizer_Windows(small, 0);
    sink.Clear();

@@ -13,12 +13,12 @@
 #include "item-trees.hpp"
 #include "organizer/organizer-process.hpp"
 #include "organizer/zem-rovane.hpp"
+#include "runtime/column-widths.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/screen-grid.hpp"
 #include "support/scripted-keys.hpp"
 #include "support/test-workbench.hpp"
-#include "terminal/column-widths.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string Repeated(std::string_view text, int count) {
 // The interior of the command window as the grid shows it: the text, then
 // blanks to its last column.
 std::string Padded(std::string text) {
-   const Terminal::Column_Widths widths;
+   const Runtime::Column_Widths widths;
    int columns = 0;
    for (char16_t c : Runtime::Decode_UTF8(text)) columns += widths.Of(c);
    text.append(static_cast<std::size_t>(std::max(Inside - columns, 0)), ' ');
@@ -75,7 +75,7 @@ struct Organizer_Prompt_Test : ::testing::Test {
       organizer->Inspect([](Organizer_Variables&, const Organizer_Screen&) {});
    }
 
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Organizer_State> bench;
    Test_Support::Installed_Mode<Brackmoor::Organizer_Process> organizer;
    Organizer_Test::Item_Trees trees;
    Zem::Classes::Abstract_Class* home = nullptr;

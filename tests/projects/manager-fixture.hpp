@@ -142,7 +142,7 @@ class Manager_Test : public ::testing::Test {
    Environment_Set lang{"LANG", "en_US.UTF-8"};
    Kest::Projects::Instance kest_projects{Kest::Parameters::Projects_Parameters_Type{}};
    Kest::Keste::Instance akeste{Kest::Parameters::Keste_Parameters_Type{}};
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Projects_State> bench;
    Recording_Sink sink;
    Projects_Test::Recording_Runner runner;
    std::optional<Test_Support::Installed_Mode<Manager_Process>> manager;

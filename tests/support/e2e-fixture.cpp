@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "runtime/column-widths.hpp"
 #include "runtime/wide-text.hpp"
-#include "terminal/column-widths.hpp"
 
 namespace Test_Support {
 
@@ -129,7 +129,7 @@ std::vector<std::string> Workbench_Fixture::Cells(const std::string& screen, int
    std::vector<std::string> cells;
    const std::vector<std::string> lines = Lines(screen);
    if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return cells;
-   const Terminal::Column_Widths widths;
+   const Runtime::Column_Widths widths;
    for (char16_t c : Runtime::Decode_UTF8(lines[static_cast<std::size_t>(line) - 1])) {
       const int width = widths.Of(c);
       if (width == 0 && !cells.empty()) {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "terminal/column-widths.hpp"
+#include "runtime/column-widths.hpp"
 
 namespace Test_Support {
 
@@ -132,7 +132,7 @@ void Screen_Grid::Break_Wide(int line, int column) {
 }
 
 void Screen_Grid::Put_Character(char32_t c) {
-   const int width = c < 0x80 ? 1 : Terminal::Column_Widths().Of(c);
+   const int width = c < 0x80 ? 1 : Runtime::Column_Widths().Of(c);
    if (width == 0) {
       // It joins the character before the cursor: the cell just written,
       // or the one the cursor stands on while a wrap is pending. Nothing

@@ -13,25 +13,29 @@
 
 namespace Test_Support {
 
-struct Test_Workbench {
-   Test_Workbench(int lines, int columns, Zem::Style_Enum style = Zem::Style_Enum::COLOR_AND_COLOR)
+// State: the workbench state, or a subsystem's state that adds its modes'
+// data to it.
+template <typename State>
+struct Test_Workbench_Of {
+   Test_Workbench_Of(int lines, int columns,
+                     Zem::Style_Enum style = Zem::Style_Enum::COLOR_AND_COLOR)
        : ansi_windows(lines, columns), windows(ansi_windows, style), app(windows) {
       app.Lines = lines;
       app.Columns = columns;
    }
    Zem::ANSI::Windows::Instance ansi_windows;
    Zem::Windows::Instance windows;
-   Brackmoor::App_Record app;
+   State app;
 };
+using Test_Workbench = Test_Workbench_Of<Brackmoor::App_Record>;
 
 // The real task of one kind, started and made that kind's mode record in
 // App.Modes; halted when the test ends.
 template <typename Task>
 class Installed_Mode {
  public:
-   template <typename... Args>
-   Installed_Mode(Brackmoor::App_Record& app, Zem::Mode_Enum kind, Args&&... args)
-       : record_(kind, app) {
+   template <typename State, typename... Args>
+   Installed_Mode(State& app, Zem::Mode_Enum kind, Args&&... args) : record_(kind, app) {
       auto task = Brackmoor::Make_Mode<Task>(record_, app, std::forward<Args>(args)...);
       task_ = task.get();
       record_.Proc = std::move(task);

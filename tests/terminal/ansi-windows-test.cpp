@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runtime/outside-text.hpp"
 #include "support/hostile-texts.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
@@ -495,19 +497,30 @@ TEST(ANSI_Windows, Data_Texts_Are_Ended_In_A_Line_And_Shown_Where_Nothing_Places
        {u"x\x1b]0;t\a\x1b[5m" + std::u16string(300, u'y'),
         u"[x\x1b]0;t\a\x1b[5m" + std::u16string(300, u'y') + u"\x1b[0m]",
         u"x^[]0;t^G\x1b[5m" + std::u16string(300, u'y') + u"\x1b[0m"},
+       // A mark that starts the text stands on a base of its own; a Tab
+       // shows as blanks, a lone half of a pair as U+FFFD.
+       {u"\u0301a\tb\xd83d", u"[\u0301a\tb\xd83d]", u"\u00a0\u0301a    b\ufffd"},
    };
+   constexpr auto Screen = Runtime::Shown_On_Enum::SCREEN;
    for (const auto& c : cases) {
       SCOPED_TRACE(Runtime::Encode_UTF8(c.text).substr(0, 40));
       std::u16string line = u"[";
       Zem::ANSI::Windows::Append_Data_Text(line, c.text);
       EXPECT_EQ(line + u"]", c.in_line);
-      EXPECT_EQ(Zem::ANSI::Windows::Shown_Text(c.text), c.shown);
-      EXPECT_EQ(Zem::ANSI::Windows::Shown_Bytes(Runtime::Encode_UTF8(c.text)),
+      EXPECT_EQ(Runtime::Shown_Outside(Screen, c.text), c.shown);
+      EXPECT_EQ(Runtime::Shown_Outside(Screen, Runtime::Encode_UTF8(c.text)),
                 Runtime::Encode_UTF8(c.shown));
+      // The filter shows what the fitting shows with room enough.
+      std::u16string scratch;
+      std::u16string fitted(
+          Zem::ANSI::Windows::Fitted_Text(c.text, std::numeric_limits<long>::max(), scratch));
+      if (Zem::ANSI::Windows::Holds_Colour(fitted)) fitted += u"\x1b[0m";
+      EXPECT_EQ(Runtime::Shown_Outside(Screen, c.text), fitted);
    }
    // Bytes that are no UTF-8 show as U+FFFD; a C1 control in UTF-8 as text.
-   EXPECT_EQ(Zem::ANSI::Windows::Shown_Bytes("a\xff\xc2\x9b"
-                                             "2J"),
+   EXPECT_EQ(Runtime::Shown_Outside(Screen,
+                                    "a\xff\xc2\x9b"
+                                    "2J"),
              "a\xef\xbf\xbdM-^[2J");
 }
 

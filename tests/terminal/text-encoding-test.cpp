@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text-scan.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "terminal/console-output.hpp"
-#include "terminal/text-scan.hpp"
 
 namespace {
 
@@ -74,17 +74,17 @@ TEST(Terminal_Text, Encoding_And_Width_Hold_At_Every_Place_Of_Long_Texts) {
        {"above U+FFFF", u"\U0001F600", 1, "\xf0\x9f\x98\x80"},
    };
 #if defined(__SSE2__)
-   using Terminal::Scan_Detail::Vectors;
-   const Vectors widest = Terminal::Scan_Detail::Widest;
+   using Runtime::Scan_Detail::Vectors;
+   const Vectors widest = Runtime::Scan_Detail::Widest;
    std::vector<Vectors> ways{Vectors::SSE2};
    if (widest != Vectors::SSE2) ways.push_back(Vectors::AVX2);
    if (widest == Vectors::AVX512) ways.push_back(Vectors::AVX512);
    for (Vectors way : ways) {
-      Terminal::Scan_Detail::Widest = way;
+      Runtime::Scan_Detail::Widest = way;
       SCOPED_TRACE("vectors " + std::to_string(static_cast<int>(way)));
       Check_Every_Place(inserts);
    }
-   Terminal::Scan_Detail::Widest = widest;
+   Runtime::Scan_Detail::Widest = widest;
 #else
    Check_Every_Place(inserts);
 #endif

@@ -1,4 +1,4 @@
-#include "workbench/workbench.hpp"
+#include "app/workbench.hpp"
 
 #include <cstdlib>
 

@@ -4,12 +4,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/application-record.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
 
-using Mode_Factory = std::function<Mode_Pointer<>(All_Mode&, App_Record&)>;
+using Mode_Factory = std::function<Mode_Pointer<>(All_Mode&, Application_Record&)>;
 
-Mode_Pointer<> Make_Mode_Task(All_Mode& record, App_Record& state);
+Mode_Pointer<> Make_Mode_Task(All_Mode& record, Application_Record& state);
 
 }  // namespace Brackmoor

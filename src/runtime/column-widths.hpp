@@ -10,14 +10,14 @@
 // characters may then run past their window on the screen, but nothing
 // fails.
 //
-//    const Terminal::Column_Widths widths;   // on this thread, until it goes
+//    const Runtime::Column_Widths widths;   // on this thread, until it goes
 //    widths.Of(U'\u4E2D');                   // 2
 
 #include <locale.h>
 
 #include <optional>
 
-namespace Terminal {
+namespace Runtime {
 
 class Column_Widths {
  public:
@@ -66,4 +66,4 @@ class Lazy_Column_Widths {
    std::optional<Column_Widths> widths_;
 };
 
-}  // namespace Terminal
+}  // namespace Runtime

@@ -1,33 +1,24 @@
 #pragma once
-// Scans over wide text that the window layer runs on every character it
-// writes. They look at sixteen or more characters at a time where the
-// processor allows it, since texts are measured and encoded on every draw.
+// Scans over wide text that the window layer and the filter of outside
+// texts run on every character they show. They look at sixteen or more
+// characters at a time where the processor allows it, since texts are
+// measured and encoded on every draw.
 
 #include <cstddef>
+
+#include "runtime/wide-text.hpp"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
-namespace Terminal {
+namespace Runtime {
 
 inline constexpr std::size_t Run_Length = 16;
-
-constexpr bool Is_High_Surrogate(char16_t c) {
-   return c >= 0xD800 && c <= 0xDBFF;
-}
-constexpr bool Is_Low_Surrogate(char16_t c) {
-   return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // What ends a plain run for Plain_Prefix.
 constexpr bool Is_Special(char16_t c) {
    return c == u'\x1b' || c == u'\t' || Is_High_Surrogate(c) || Is_Low_Surrogate(c);
-}
-// The character a surrogate pair stands for.
-constexpr char32_t Code_Point(char16_t high, char16_t low) {
-   return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
-          (static_cast<char32_t>(low) - 0xDC00);
 }
 
 #if defined(__SSE2__)
@@ -227,4 +218,4 @@ class Escape_Scanner {
    const char16_t* next_m_ = nullptr;  // the first "m" at or after some ESC, or end_
 };
 
-}  // namespace Terminal
+}  // namespace Runtime

@@ -1,4 +1,4 @@
-#include "workbench/quit-saves.hpp"
+#include "app/quit-saves.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(Quit_Saves, Every_Save_Is_Attempted_And_The_First_Failure_Is_Raised) {
       Temp_Dir dir(true);
       fs::create_directory("Archives");
       for (const auto& name : c.Directories) fs::create_directory(name);
-      Test_Support::Test_Workbench workbench(24, 80);
+      Test_Support::Test_Workbench_Of<Brackmoor::Application_Record> workbench(24, 80);
       workbench.app.Projects.Projects.push_back(Project("tools"));
       workbench.app.Archives.Projects.push_back(Project("old"));
       Zem::Stocks_Manager::Hardware_Stocks.Last = 1;
@@ -105,7 +105,7 @@ TEST(Quit_Saves, A_Table_The_Quit_Writes_Leaves_The_Booking_Journal) {
       fs::create_directory("Archives");
       for (const auto& name : c.Directories) fs::create_directory(name);
       Zem::Booking::Keep_In_Journal(c.Journal);
-      Test_Support::Test_Workbench workbench(24, 80);
+      Test_Support::Test_Workbench_Of<Brackmoor::Application_Record> workbench(24, 80);
       Stocks::Hardware_Stocks.Items[0] = stock;
       Stocks::Hardware_Stocks.Items[1] = stock;
       Stocks::Hardware_Stocks.Last = 2;  // the quit writes the table as it stands

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/application-record.hpp"
+#include "app/mode-factory.hpp"
 #include "kest/kest-keste.hpp"
 #include "kest/kest-projects.hpp"
 #include "kest/kest-results.hpp"
@@ -19,7 +21,6 @@
 #include "workbench/console.hpp"
 #include "workbench/cpu-usage.hpp"
 #include "workbench/finalization.hpp"
-#include "workbench/mode-factory.hpp"
 #include "workbench/workbench-state.hpp"
 
 namespace Brackmoor {
@@ -57,7 +58,7 @@ class Workbench {
    Zem::Classes::Heap_Area Items;  // every organizer item
    const std::string Home_Directory;
    Cpu_Process Cpu;
-   App_Record App;
+   Application_Record App;
    Console_Process Console;
    // The Kest layers with their default parameters: a project layer of its
    // own, then the whole chain of the deepest layer.

@@ -1,7 +1,7 @@
 #pragma once
 // What a confirmed quit writes of the data the workbench holds in memory.
 
-#include "workbench/workbench-state.hpp"
+#include "app/application-record.hpp"
 
 namespace Brackmoor {
 
@@ -11,6 +11,6 @@ namespace Brackmoor {
 // statistics to "zem-logs.txt". Every save is attempted even when one
 // before it failed, so one file that cannot be written costs no other; the
 // first failure is raised once the last save has been attempted.
-void Save_Workbench_Data(App_Record& App);
+void Save_Workbench_Data(Application_Record& App);
 
 }  // namespace Brackmoor

@@ -1,8 +1,8 @@
-#include "terminal/column-widths.hpp"
+#include "runtime/column-widths.hpp"
 
 #include <wchar.h>
 
-namespace Terminal {
+namespace Runtime {
 
 namespace {
 
@@ -44,4 +44,4 @@ int Column_Widths::Of(char32_t character) const {
    return width < 0 ? 1 : width;
 }
 
-}  // namespace Terminal
+}  // namespace Runtime

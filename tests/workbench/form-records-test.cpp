@@ -1,4 +1,4 @@
-#include "organizer/form-records.hpp"
+#include "workbench/form-records.hpp"
 
 #include <gtest/gtest.h>
 

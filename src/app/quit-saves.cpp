@@ -1,4 +1,4 @@
-#include "workbench/quit-saves.hpp"
+#include "app/quit-saves.hpp"
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/zem-stocks_manager.hpp"
@@ -6,7 +6,7 @@
 
 namespace Brackmoor {
 
-void Save_Workbench_Data(App_Record& App) {
+void Save_Workbench_Data(Application_Record& App) {
    Runtime::First_Failure failure;
    failure.Attempt(
        [&] { Zem::Projects_Manager::Save_Projects_List(App.Projects, "Projects.lst"); });

@@ -16,10 +16,10 @@
 #include "accounts/moneybox-test-support.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/start-up-files.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
 #include "support/test-workbench.hpp"
-#include "workbench/start-up-files.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workbench/start-up-files.hpp"
+#include "app/start-up-files.hpp"
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/zem-balance.hpp"

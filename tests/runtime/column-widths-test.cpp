@@ -1,7 +1,7 @@
 // Character widths come from the C library's Unicode data under a locale of
 // their own, made current on the asking thread only while it asks.
 
-#include "terminal/column-widths.hpp"
+#include "runtime/column-widths.hpp"
 
 #include <gtest/gtest.h>
 #include <wchar.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using Terminal::Column_Widths;
+using Runtime::Column_Widths;
 
 TEST(Column_Widths, Come_From_The_Unicode_Data) {
    const Column_Widths widths;

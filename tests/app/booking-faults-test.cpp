@@ -22,13 +22,13 @@
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/moneybox-booking.hpp"
+#include "accounts/moneybox-test-support.hpp"
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
-#include "moneybox-test-support.hpp"
+#include "app/start-up-files.hpp"
 #include "runtime/files.hpp"
 #include "support/temp-dir.hpp"
-#include "workbench/start-up-files.hpp"
 
 namespace {
 

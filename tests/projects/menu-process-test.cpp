@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "projects/projects-state.hpp"
 #include "projects/zem-project.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
@@ -119,7 +120,7 @@ class Menu_Test : public ::testing::Test {
    }
 
    Screen_Grid grid;
-   Test_Support::Test_Workbench bench;
+   Test_Support::Test_Workbench_Of<Brackmoor::Projects_State> bench;
    Test_Support::Event_Log log;
    Test_Support::Fake_Modes modes;
    Scripted_Keys keys;

@@ -15,6 +15,9 @@
 #include "accounts/zem-accountant.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "app/quit-saves.hpp"
+#include "app/start-up-files.hpp"
+#include "app/workbench.hpp"
 #include "base/zem-interfaces.hpp"
 #include "base/zem-logs.hpp"
 #include "base/zem-shared.hpp"
@@ -42,9 +45,6 @@
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "workbench/key-loop.hpp"
-#include "workbench/quit-saves.hpp"
-#include "workbench/start-up-files.hpp"
-#include "workbench/workbench.hpp"
 
 namespace {
 
@@ -305,13 +305,8 @@ int main(int argc, char* argv[]) {
    std::optional<Runtime::Ending_Signals> signals;
    try {
       Runtime::Open_Closed_Standard_Descriptors();
-      using Runtime::Stream_Enum;
-      if (::isatty(STDERR_FILENO)) {
-         Runtime::Set_Outside_Text_Filter(Stream_Enum::ERROR, Zem::ANSI::Windows::Shown_Outside);
-      }
-      if (::isatty(STDOUT_FILENO)) {
-         Runtime::Set_Outside_Text_Filter(Stream_Enum::OUTPUT, Zem::ANSI::Windows::Shown_Outside);
-      }
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::ERROR, ::isatty(STDERR_FILENO) == 1);
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, ::isatty(STDOUT_FILENO) == 1);
       Runtime::Command_Line::Keep(argc, argv);
       Packages packages;
       auto settings = Switch_Phase(argc, argv);

@@ -1,4 +1,4 @@
-#include "workbench/mode-factory.hpp"
+#include "app/mode-factory.hpp"
 
 #include "accounts/activity-process.hpp"
 #include "accounts/bank-process.hpp"
@@ -16,7 +16,7 @@
 
 namespace Brackmoor {
 
-Mode_Pointer<> Make_Mode_Task(All_Mode& record, App_Record& state) {
+Mode_Pointer<> Make_Mode_Task(All_Mode& record, Application_Record& state) {
    using Zem::Mode_Enum;
    switch (record.Kind) {
       case Mode_Enum::NONE:
