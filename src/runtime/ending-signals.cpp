@@ -213,7 +213,14 @@ void Ending_Signals::Take(int signal_number, int code) {
          // asked for before the quit can begin, which then finds it asked.
          if (signal_number == SIGCONT) {
             request_.Unless_Ending([this] {
-               if (Terminal_Mode::Continued() && actions_.On_Continued) actions_.On_Continued();
+               bool redraw = false;
+               {
+                  // A stop again in the background holds the screen's output
+                  // as the stop above does.
+                  std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+                  redraw = Terminal_Mode::Continued();
+               }
+               if (redraw && actions_.On_Continued) actions_.On_Continued();
             });
          }
          return;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "runtime/ending-signals.hpp"
@@ -50,14 +51,14 @@ void Note_Unlisted(const std::string& name, int error) {
 // The processes a process started, as /proc lists them, added to Children.
 // A thread that ended meanwhile (its list gone) started none of them; a
 // list that cannot be read for any other reason is no empty list: it is
-// noted for the report.
-void Add_Children_Of(pid_t pid, std::vector<pid_t>& children) {
+// noted for the report, unless Noted is false.
+void Add_Children_Of(pid_t pid, std::vector<pid_t>& children, bool noted = true) {
    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
    const int injected = Files::Injected_Failure(Files::Testing::File_Call::Open, tasks);
    DIR* listing = injected != 0 ? nullptr : ::opendir(tasks.c_str());
    if (!listing) {
       // The process is stopped and ours to wait for: its entry stays.
-      Note_Unlisted(tasks, injected != 0 ? injected : errno);
+      if (noted) Note_Unlisted(tasks, injected != 0 ? injected : errno);
       return;
    }
    for (;;) {
@@ -65,7 +66,7 @@ void Add_Children_Of(pid_t pid, std::vector<pid_t>& children) {
       const dirent* task = ::readdir(listing);
       if (!task) {
          if (errno != 0) {
-            Note_Unlisted(tasks, errno);
+            if (noted) Note_Unlisted(tasks, errno);
          }
          break;
       }
@@ -77,7 +78,7 @@ void Add_Children_Of(pid_t pid, std::vector<pid_t>& children) {
       if (fd < 0) {
          if (error == 0) error = errno;
          if (error == ENOENT || error == ESRCH) continue;
-         Note_Unlisted(list, error);
+         if (noted) Note_Unlisted(list, error);
          continue;
       }
       std::string text;
@@ -90,7 +91,7 @@ void Add_Children_Of(pid_t pid, std::vector<pid_t>& children) {
          }
          if (n < 0 && errno == EINTR) continue;
          if (n < 0 && errno != ESRCH) {
-            Note_Unlisted(list, errno);
+            if (noted) Note_Unlisted(list, errno);
          }
          break;
       }
@@ -168,6 +169,27 @@ std::optional<int> Spawn_And_Wait(const std::string& program,
 }
 }  // namespace
 
+namespace {
+// Held shared by each start of a program, from before its child is made to
+// after that child has replaced itself; held whole by a stop of the job.
+std::shared_mutex starts;
+}  // namespace
+
+// A child stopped before its program may be in the job's process group or,
+// where its start moves it, in one of its own: each child is continued.
+Starts_Held::Starts_Held() {
+   if (starts.try_lock()) return;
+   ::kill(0, SIGCONT);
+   std::vector<pid_t> children;
+   Add_Children_Of(::getpid(), children, false);
+   for (pid_t child : children) ::kill(child, SIGCONT);
+   starts.lock();
+}
+
+Starts_Held::~Starts_Held() {
+   starts.unlock();
+}
+
 std::optional<pid_t> Start(const std::string& program, const std::vector<std::string>& arguments,
                            const Spawn_Options& options) {
    std::vector<std::string> words = arguments;
@@ -213,6 +235,7 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    posix_spawnattr_setflags(&attributes, flags);
 
    pid_t pid = 0;
+   std::shared_lock started(starts);
    int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
    if (error == ENOEXEC) {
       // A script without its interpreter line is run by the system shell,
@@ -221,6 +244,7 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
       shell_argv.insert(shell_argv.end(), argv.begin() + 1, argv.end());
       error = ::posix_spawn(&pid, "/usr/bin/sh", &actions, &attributes, shell_argv.data(), environ);
    }
+   started.unlock();
    posix_spawn_file_actions_destroy(&actions);
    posix_spawnattr_destroy(&attributes);
    if (error != 0) {

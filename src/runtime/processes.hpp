@@ -55,6 +55,23 @@ std::optional<int> Run_For_Exit_Status(const std::string& program,
 std::optional<pid_t> Start(const std::string& program, const std::vector<std::string>& arguments,
                            const Spawn_Options& options = {});
 
+// A stop of the workbench's whole job, with no start of a program under
+// way. A program's start waits, in the starting thread, until the child has
+// replaced itself with the program; a child that a stop of the job reaches
+// before that stops there, and the starting thread, waiting on it, would
+// keep the workbench from ever being seen stopped. While one of these
+// lives, no start begins; one under way has finished first. A child
+// already stopped before its program (by the terminal's own stop, sent to
+// every process of the job) is continued, with the rest of the job, so that
+// it finishes its start; the stop that follows reaches them all again.
+class Starts_Held {
+ public:
+   Starts_Held();
+   ~Starts_Held();
+   Starts_Held(const Starts_Held&) = delete;
+   Starts_Held& operator=(const Starts_Held&) = delete;
+};
+
 // Waits for that one child to end: its raw wait status, or nothing when the
 // wait failed (errno then holds the reason). When the ending begins (its
 // wake, runtime/ending.hpp), or where it has begun, as `ending` says.

@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "runtime/processes.hpp"
 #include "runtime/signal-table.hpp"
 
 namespace Runtime::Terminal_Mode {
@@ -26,6 +29,16 @@ std::atomic<bool> ending{false};
 // The job has stopped since the workbench last took its mode in the
 // foreground: what the shell wrote meanwhile covers its screen.
 std::atomic<bool> stopped_since_taken{false};
+// Told when the signals' thread has dealt with a continue, and when the
+// ending begins: a thread that stopped the job from the background waits
+// for either before it goes on (Enter_Raw).
+std::mutex settled_lock;
+std::condition_variable settled;
+
+void Tell_Settled() {
+   std::lock_guard lock(settled_lock);
+   settled.notify_all();
+}
 
 void Apply_Raw() {
    struct termios raw = saved_mode;
@@ -72,6 +85,22 @@ bool Group_Orphaned() {
    return orphaned;
 }
 
+// Whether an ending signal waits to be taken by the signals' thread: it
+// comes before a stop again in the background.
+bool Ending_Signal_Pending() {
+   sigset_t pending;
+   sigemptyset(&pending);
+   if (::sigpending(&pending) != 0) return false;
+   for (int signal_number : Signal_Table::Taken_Signals()) {
+      if (sigismember(&pending, signal_number) == 1 &&
+          Signal_Table::Outcome(signal_number, Signal_Table::Phase_Enum::RUNNING) ==
+              Signal_Table::Outcome_Enum::QUIT) {
+         return true;
+      }
+   }
+   return false;
+}
+
 // Whether a SIGCONT is pending for this thread or the process: the
 // continue that ends a stop, which the signals' thread takes later.
 bool Continue_Pending() {
@@ -95,6 +124,7 @@ bool Stop_Job(int stop_signal) {
    sigset_t stop, before;
    sigemptyset(&stop);
    sigaddset(&stop, stop_signal);
+   Processes::Starts_Held no_start;
    ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
    ::kill(0, stop_signal);  // stopped here until continued
    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -156,7 +186,13 @@ void Enter_Raw() {
    raw_wanted = true;
    switch (Take_Mode()) {
       case Taken_Enum::IN_BACKGROUND:
-         Stop_In_Background();
+         // Continued, it draws nothing until the signals' thread has taken
+         // the mode in the foreground (a `bg` stops it again there) or the
+         // ending has begun.
+         if (Stop_In_Background()) {
+            std::unique_lock lock(settled_lock);
+            settled.wait(lock, [] { return ending.load() || In_Foreground(); });
+         }
          break;
       case Taken_Enum::TAKEN:
          // Whoever takes the mode here draws what follows; a stop before
@@ -169,16 +205,19 @@ void Enter_Raw() {
 }
 
 bool Continued() {
+   bool redraw = false;
    switch (Take_Mode()) {
       case Taken_Enum::IN_BACKGROUND:
-         Stop_In_Background();
-         return false;
+         if (!Ending_Signal_Pending()) Stop_In_Background();
+         break;
       case Taken_Enum::TAKEN:
-         return stopped_since_taken.exchange(false);
+         redraw = stopped_since_taken.exchange(false);
+         break;
       case Taken_Enum::NOT_WANTED:
-         return false;
+         break;
    }
-   return false;
+   Tell_Settled();
+   return redraw;
 }
 
 bool Stop_In_Background(int stop_signal) {
@@ -199,6 +238,7 @@ void Restore() {
 // workbench's own writes do not count on either to wake them.
 void Begin_Ending() {
    ending = true;
+   Tell_Settled();
    Job_Control_Held held;
    if (!In_Foreground()) return;
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -245,7 +285,17 @@ void Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
    }
    // Discarded after all (the group was orphaned meanwhile): the mode is
    // taken again at once.
-   if (!Stop_Job(stop_signal) && handing_back) (void)Take_Mode();
+   bool stopped = Stop_Job(stop_signal);
+   if (!stopped && handing_back) (void)Take_Mode();
+   // Continued in the background (`bg`): stopped again at once, before
+   // any of its threads can draw, unless an ending signal is to be taken.
+   while (stopped && !ending.load() && raw_wanted.load() && !Ending_Signal_Pending()) {
+      {
+         Job_Control_Held held;
+         if (In_Foreground()) break;
+      }
+      stopped = Stop_Job(SIGTTOU);
+   }
 }
 
 }  // namespace Runtime::Terminal_Mode

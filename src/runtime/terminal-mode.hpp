@@ -20,8 +20,10 @@ namespace Runtime::Terminal_Mode {
 
 // Saves the current mode of standard input (once) and switches to
 // non-canonical, no-echo input. Does nothing when standard input is no
-// terminal or the ending has begun; in the background the process stops
-// until it is continued (see Continued).
+// terminal or the ending has begun; in the background the whole job stops,
+// and once continued the call returns only when the workbench is in the
+// foreground (the signals' thread has taken its mode there, see Continued)
+// or the ending has begun, so that nothing is drawn from the background.
 void Enter_Raw();
 
 // Puts back the saved mode, if one was saved and the workbench has the
@@ -34,7 +36,8 @@ bool In_Foreground();
 
 // The process was continued (SIGCONT): with no ending begun, it takes its
 // mode again in the foreground, and in the background it stops again, as
-// any full-screen program does. Called by the thread that takes the
+// any full-screen program does, unless an ending signal waits to be taken
+// (it is acted on first). Called by the thread that takes the
 // ending signals, after any ending signal sent before the SIGCONT. True
 // when it took its mode in the foreground after a stop of its job (any of
 // the stops below, or one at Enter_Raw): the screen it left is to be
@@ -63,7 +66,8 @@ void Install_Signal_Restore();
 // taken by the thread that takes the ending signals: where the workbench
 // has the terminal, `before_stop` runs (it hands the screen back) and the
 // saved mode is put back; then the whole job stops until it is continued
-// (its mode comes back through Continued). Nothing happens once the ending
+// (its mode comes back through Continued); continued in the background, it
+// stops again at once, with no ending signal waiting. Nothing happens once the ending
 // has begun, nor where the system would discard the stop: the workbench
 // then keeps its mode.
 void Stop_For_Job_Control(int stop_signal = SIGTSTP, const std::function<void()>& before_stop = {});

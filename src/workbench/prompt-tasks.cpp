@@ -129,6 +129,9 @@ void Screen::Draw() {
    text += '\r';
    text += prompt;
    text += Runtime::Encode_UTF8(shown);
+   // One placement: no stop's hand-back falls inside it or is followed by it
+   // until the workbench is continued in the foreground.
+   Runtime::Output_Hold hold;
    Runtime::Put(text);
    shared_.Erase_Length = 0;
    shared_.Line_Columns = static_cast<std::size_t>(Zem::ANSI::Windows::Columns_Shown(shown));

@@ -144,11 +144,14 @@ TEST(Job_Control_E2E, A_Stopped_Workbench_Ends_With_Its_Saves_On_Kill) {
 }
 
 // `bg` alone continues the workbench in the background, where it stops
-// again at once without changing the terminal's settings, as a full-screen
-// program does; `fg` gives it the terminal back.
+// again at once without changing the terminal's settings or drawing, as a
+// full-screen program does; `fg` gives it the terminal back. The stop lasts
+// past a tick of the shell mode's prompt, which falls due at the continue
+// and, with no usage program to wait for, would draw at once.
 TEST(Job_Control_E2E, Bg_Stops_The_Workbench_Again_And_Leaves_The_Terminal_As_It_Was) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   fs::remove(fixture.Home() / "bin" / "zem_cpu");
    Job_Shell shell(fixture);
    shell.Run("stty -g > mode-before");
    ASSERT_NE(shell.Wait_For_Line_In(dir / "mode-before"), "");
@@ -160,7 +163,7 @@ TEST(Job_Control_E2E, Bg_Stops_The_Workbench_Again_And_Leaves_The_Terminal_As_It
    shell.Session().Send_Keys({"C-z"});
    ASSERT_TRUE(Wait_For_State(*pid, 'T'));
    ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
-   shell.Run("bg");
+   shell.Run("sleep 1.5; bg");
    ASSERT_TRUE(shell.Session().Wait_For_Text("&")) << shell.Session().Screen();
    // Continued, then stopped again; the shell tells so before a prompt.
    const auto stops = [](const std::string& screen) {
@@ -179,6 +182,10 @@ TEST(Job_Control_E2E, Bg_Stops_The_Workbench_Again_And_Leaves_The_Terminal_As_It
    }
    ASSERT_TRUE(told) << shell.Session().Screen() << Threads_Of(*pid);
    EXPECT_TRUE(Wait_For_State(*pid, 'T')) << Threads_Of(*pid);
+   const std::string screen = shell.Session().Screen();
+   EXPECT_EQ(screen.find("XTERM:", screen.rfind("; bg")), std::string::npos)
+       << "the workbench drew in the background:\n"
+       << screen;
    shell.Run("stty -g > mode-after");
    EXPECT_EQ(shell.Wait_For_Line_In(dir / "mode-after"), Read_File(dir / "mode-before"));
 
