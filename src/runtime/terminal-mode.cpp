@@ -125,6 +125,8 @@ bool Stop_Job(int stop_signal) {
    sigemptyset(&stop);
    sigaddset(&stop, stop_signal);
    Processes::Starts_Held no_start;
+   // An ending begun while a start finished is not stopped.
+   if (ending.load()) return false;
    ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
    ::kill(0, stop_signal);  // stopped here until continued
    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
