@@ -16,6 +16,7 @@
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
+#include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
 
@@ -232,6 +233,10 @@ void Menu_Process::Run_Project(const std::string& entry) {
       // ends there, without a message.
    }
    platform_.Workbench_Terminal_Mode();
+   // What the program left switched on (a colour, reverse) ends before the
+   // menu draws again.
+   Zem::ANSI::Console::Set_Text_Attribute(
+       Zem::ANSI::Console::Text_Attribute_Enum::DEFAULT_TEXT_ATTRIBUTES);
 }
 
 // One line as typed, up to the line feed, as the bytes the terminal sent.
