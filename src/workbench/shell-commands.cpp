@@ -61,7 +61,7 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
    } catch (const Runtime::Use_Error& error) {
       // The system could not tell whether the program is there: that
       // says so with its reason, and nothing runs.
-      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
       return false;
    }
    if (!program) {
