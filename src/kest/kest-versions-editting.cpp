@@ -131,9 +131,10 @@ std::string Shown(std::string_view text) {
                                  Runtime::Reading_Enum::LATIN_1);
 }
 
-// A file's name found in a project's directory, read as UTF-8.
+// A file's path found in a project's directory, read as UTF-8: each of the
+// names the walk joined shown on its own.
 std::string Shown_File_Name(std::string_view name) {
-   return Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, name);
+   return Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, name);
 }
 
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,

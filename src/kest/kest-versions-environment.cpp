@@ -89,9 +89,11 @@ bool New_Files(const Projects::Projects_Context_Record& context, const std::stri
       if (Extension(path) != extension) continue;
       const Moment start = Start_Moment();
       if (!(Modification_Moment(path) > start)) continue;
+      // The path is the walk's: the project's directory, its subdirectories
+      // and the file's name, each shown on its own.
       if (print)
          Runtime::Put_Line("Modified filename : " +
-                           Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, path));
+                           Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, path));
       if (found) {
          Results::Append_Line(result, Runtime::Widen(path));
       } else {

@@ -289,9 +289,10 @@ void Load(Abstract_Class& Item, Runtime::Wide_Line_Reader& File) {
    Item.Header.Created = Get_Time(File);
    Item.Header.Name = Get_Text(File);
    if (Item.Class == Class_Enum::PLANNING) {
-      // Echoed where the start-up stands, as data texts are shown.
+      // Echoed on standard output where the start-up stands: on a terminal
+      // as data texts are shown, to a file or a pipe as it is.
       Runtime::Put_Line(u"Name :" +
-                        Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, *Item.Header.Name));
+                        Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, *Item.Header.Name));
    }
    Item.Child_Count = Get_Integer(File, 0);
    Load_Own(Item, File);

@@ -16,7 +16,7 @@ Projects_State::Projects_State(const Zem::Windows::Instance& windows) : App_Reco
       return names;
    };
    Shown_Project_Entry = [](std::string_view entry) {
-      return Zem::Project::Shown_Directory_Name(Runtime::Shown_On_Enum::SCREEN, entry);
+      return Zem::Project::Shown_Directory_Name(Runtime::Shown_On_Enum::OUTPUT, entry);
    };
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
@@ -24,10 +25,12 @@ std::string Shown_Name(const std::string& path) {
 }
 
 [[noreturn]] void Refuse(const std::string& path, int error_number) {
-   if (error_number == EWOULDBLOCK) {
-      throw Use_Error(Shown_Name(path) + ": in use by another workbench");
-   }
-   throw Use_Error(Files::Error_Message(Shown_Name(path) + ": cannot be locked", error_number));
+   // The directory's name is the system's, from outside: quoted as such.
+   const std::string name = Shown_Name(path);
+   if (error_number == EWOULDBLOCK) throw Use_Error(Quoting(name, "in use by another workbench"));
+   Message_Text message = Files::Error_Message(name, error_number);
+   message.Text.insert(name.size() + 2, "cannot be locked: ");
+   throw Use_Error(std::move(message));
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ std::string Shown_Message(Shown_On_Enum where, std::string_view message,
    for (const Outside_Span& span : outside) {
       if (span.First < at || span.Last < span.First || span.Last > message.size()) continue;
       shown += Shown_Outside(where, message.substr(at, span.First - at));
-      shown +=
-          Shown_Outside(where, message.substr(span.First, span.Last - span.First), span.Reading);
+      // A quoted name is often a path the program joined ("DIR/Versions.lst"):
+      // each of its names ends its own colour.
+      shown += Shown_Path(where, message.substr(span.First, span.Last - span.First), span.Reading);
       at = span.Last;
    }
    return shown + Shown_Outside(where, message.substr(at));

@@ -63,4 +63,17 @@ std::string Shown_Outside(Shown_On_Enum where, std::string_view bytes, Reading_E
        Filtered(reading == Reading_Enum::LATIN_1 ? Widen(bytes) : Decode_UTF8(bytes)));
 }
 
+std::string Shown_Path(Shown_On_Enum where, std::string_view path, Reading_Enum reading) {
+   if (!Applies(where)) return std::string(path);
+   std::string shown;
+   shown.reserve(path.size());
+   for (;;) {
+      const std::size_t slash = path.find('/');
+      shown += Shown_Outside(where, path.substr(0, slash), reading);
+      if (slash == std::string_view::npos) return shown;
+      shown += '/';
+      path.remove_prefix(slash + 1);
+   }
+}
+
 }  // namespace Runtime

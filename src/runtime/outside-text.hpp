@@ -43,4 +43,10 @@ std::u16string Shown_Outside(Shown_On_Enum where, std::u16string_view text);
 std::string Shown_Outside(Shown_On_Enum where, std::string_view bytes,
                           Reading_Enum reading = Reading_Enum::UTF_8);
 
+// A path the program joined from several outside names ("/" its own): each
+// name shown on its own, so that a colour one of them switches on ends
+// before the "/" and the names after it.
+std::string Shown_Path(Shown_On_Enum where, std::string_view path,
+                       Reading_Enum reading = Reading_Enum::UTF_8);
+
 }  // namespace Runtime

@@ -29,7 +29,7 @@ namespace Runtime::Processes {
 namespace {
 void Write_Error(const std::string& program, int error) {
    Write_All(STDERR_FILENO,
-             Shown_Outside(Shown_On_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
+             Shown_Path(Shown_On_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
 }
 
 std::string Absolute(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
+#include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
 #include "workbench/workbench-state.hpp"
 
@@ -210,8 +211,9 @@ void Menu_Process::Run_Project(const std::string& entry) {
    // The entry comes from the projects' file, a name of 8-bit characters:
    // the name and the version after it are shown as data texts are, each
    // ending its own colour, and so is the name again in the program's path.
+   // The line is written on standard output: to a file or a pipe as it is.
    Runtime::Put("\nProgram name : " + State.Shown_Project_Entry(entry) + "/bin/" +
-                Runtime::Shown_Outside(Runtime::Shown_On_Enum::SCREEN, name,
+                Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, name,
                                        Runtime::Reading_Enum::LATIN_1) +
                 "\nArguments :");
    // From the argument line to the end of the program, Ctrl-C belongs to
@@ -226,12 +228,16 @@ void Menu_Process::Run_Project(const std::string& entry) {
       // The system could not tell whether the project's directory or
       // program is there: that is said, with its reason, for the user
       // would otherwise take it for a project with no program.
-      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
    } catch (const std::exception&) {
       // Standard input closed, or the program could not be run: the run
       // ends there, without a message.
    }
    platform_.Workbench_Terminal_Mode();
+   // What the program left switched on (a colour, reverse) ends before the
+   // menu draws again.
+   Zem::ANSI::Console::Set_Text_Attribute(
+       Zem::ANSI::Console::Text_Attribute_Enum::DEFAULT_TEXT_ATTRIBUTES);
 }
 
 // One line as typed, up to the line feed, as the bytes the terminal sent.

@@ -13,6 +13,7 @@
 #include "runtime/processes.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "terminal/ansi_windows.hpp"
+#include "terminal/zem-ansi-console.hpp"
 
 namespace Brackmoor {
 
@@ -29,6 +30,10 @@ int Spawn_Shell(const std::string& command_text) {
       status = Runtime::Processes::Run_For_Exit_Status("/usr/bin/sh", {"sh", "-c", command_text});
    }
    Runtime::Terminal_Mode::Enter_Raw();
+   // What the command left switched on (`printf '\e[7m'`, a colour ls
+   // did not end) ends before the shell writes again.
+   Zem::ANSI::Console::Set_Text_Attribute(
+       Zem::ANSI::Console::Text_Attribute_Enum::DEFAULT_TEXT_ATTRIBUTES);
    return status.value_or(-1);
 }
 
@@ -56,7 +61,7 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
    } catch (const Runtime::Use_Error& error) {
       // The system could not tell whether the program is there: that
       // says so with its reason, and nothing runs.
-      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::SCREEN, error) + "\n");
+      Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
       return false;
    }
    if (!program) {

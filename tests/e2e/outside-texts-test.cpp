@@ -364,6 +364,23 @@ void Make_Project_To_Update(const Fixture& fixture, Tmux_Session::Options& optio
    options.Environment["PATH"] = stubs.string() + ":" + (path ? path : "/usr/bin:/bin");
 }
 
+// What a program run on the terminal writes: its own cells are its own, but
+// what it leaves switched on must not reach what the workbench draws next.
+const Texts& Left_Renditions() {
+   static const Texts texts{{"reverse left on", "Q\x1b[7mR", "QR"}};
+   return texts;
+}
+
+// The shell's prompt stands on a line below the one the program wrote.
+bool Prompt_After_Output(const std::string& screen) {
+   bool written = false;
+   for (const auto& line : Fixture::Lines(screen)) {
+      if (written && line.find('$') != std::string::npos) return true;
+      if (line.find("QR") != std::string::npos) written = true;
+   }
+   return false;
+}
+
 const std::vector<Composed_Place>& Composed_Places() {
    using Test_Support::Screen_Has;
    static const std::vector<Composed_Place> places{
@@ -429,6 +446,36 @@ const std::vector<Composed_Place>& Composed_Places() {
          {"the project's details", {"Enter"}, "", Screen_Has("Name      : ")},
          {"the update, held at its first edit", {"C-u"}, "", Screen_Has("[the editor holds]")},
          {"the update done", {"Enter"}, "", Screen_Has("Version      : 1.4.13r")}}},
+       {"a shell command's output, then the prompt",
+        Left_Renditions,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           Write_File(fixture.Directory() / "paint.txt", text + "\n");
+        },
+        {{"the command run", {}, "cat paint.txt\n", Prompt_After_Output}}},
+       // The program writes beside the menu's window, where the redrawn
+       // menu leaves it on the screen.
+       {"a project program's output, then the menu drawn again",
+        Left_Renditions,
+        [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
+           namespace fs = std::filesystem;
+           Project_Fixture::Make_Project(fixture.Directory(), "tools", "1.0.0a", "Unit_A\n");
+           Write_File(fixture.Directory() / "Projects.lst",
+                      "tools-1.0.0a  3.60000000000000000E+03\n");
+           Write_File(fixture.Directory() / "paint.txt", text);
+           const fs::path bin = fixture.Directory() / "tools-1.0.0a" / "bin";
+           fs::create_directories(bin);
+           Write_File(bin / "tools", "#!/bin/sh\nprintf '\\033[3;200H'\ncat ../paint.txt\n");
+           fs::permissions(bin / "tools", fs::perms::owner_all);
+        },
+        {{"the main menu", {"F10"}, "", Screen_Has("Main menu")},
+         {"the projects menu", {"Enter"}, "", Screen_Has("-1.0.0a")},
+         {"the program line", {"Down", "Enter"}, "", Screen_Has("Arguments :")},
+         {"the program run",
+          {"Enter"},
+          "",
+          [](const std::string& s) {
+             return Fixture::Has(s, "QR") && !Fixture::Has(s, "Arguments :");
+          }}}},
    };
    return places;
 }

@@ -194,7 +194,8 @@ TEST_F(Kest_Versions_Editting_Project, The_Body_File_Is_Named_After_Base_And_Suf
 // On a terminal the file names, which come from the project's directory
 // and files, are shown as outside texts on standard output are, each part
 // from outside on its own, so that a colour one switches on ends with it;
-// the file itself is the one named.
+// the file itself is the one named. A path found by the walk (the last
+// line) is cut at its "/" only.
 TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Is_Shown_On_Its_Own) {
    const std::string base = "f\x1b[7mo";  // a reversing colour
    const std::string name = "B\x1b[4mr";  // an underline
@@ -216,7 +217,7 @@ TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Is_Shown
              "with filename : f\x1b[7mo\x1b[0m/f\x1b[7mo\x1b[0m-l\x1b[1mib\x1b[0m-versions/src/lib/"
              "f\x1b[7mo\x1b[0m-l\x1b[1mib\x1b[0m-versions.ads\n"
              "Change value of Date to \"newer\" in "
-             "f\x1b[7mo/B\x1b[4mr-t^N/src/f\x1b[7mo.adb\x1b[0m ; ");
+             "f\x1b[7mo\x1b[0m/B\x1b[4mr-t^N\x1b[0m/src/f\x1b[7mo.adb\x1b[0m ; ");
    EXPECT_EQ(Read_File(file), "   Date : constant String := \"newer\" ; \n");
 }
 

@@ -12,6 +12,8 @@
 #include "kest/kest-versions-version_io.hpp"
 #include "kest/kest-versions.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/outside-text.hpp"
+#include "runtime/wide-text.hpp"
 #include "support/environment-set.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
@@ -159,6 +161,25 @@ class Kest_Versions_Environment_Files : public Kest_Versions_Environment {
    Kest::Results::Spawn_Result_Type implementations_;
    Env::Instance environment_{specifications_, implementations_};
 };
+
+// The path the walk found joins the project's directory, its subdirectories
+// and the file's name: on a terminal each shows on its own, so that a colour
+// one of them switches on ends before the "/"; the lines keep the path.
+TEST_F(Kest_Versions_Environment_Files, A_Modified_Files_Path_Ends_Each_Names_Colour) {
+   Start_At({2026, 1, 1, 12h});
+   const std::string path = "P\x1b[7mQ-1.0.0a/P\x1b[7mQ/b.adb";
+   fs::create_directories("P\x1b[7mQ-1.0.0a/P\x1b[7mQ");
+   Make(path, 1s);
+   List({path});
+   Test_Support::Recording_Sink sink;
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, true);
+   const bool found = environment_.New_Implementations(context_);
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
+   EXPECT_TRUE(found);
+   EXPECT_EQ(sink.Text(), "Modified filename : P\x1b[7mQ-1.0.0a\x1b[0m/P\x1b[7mQ\x1b[0m/b.adb\n");
+   ASSERT_NE(implementations_.Lines, nullptr);
+   EXPECT_EQ(*implementations_.Lines, Lines_Array{Runtime::Widen(path)});
+}
 
 TEST_F(Kest_Versions_Environment_Files, Only_Files_Strictly_Later_Count_In_Units_Order) {
    Start_At({2026, 1, 1, 12h});

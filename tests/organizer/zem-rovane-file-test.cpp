@@ -10,6 +10,7 @@
 #include "organizer/zem-rovane.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/recording-sink.hpp"
 #include "support/run-program.hpp"
@@ -142,6 +143,27 @@ TEST(Zem_Rovane_File, A_File_Of_Every_Writing_Class_Loads_And_Saves_Byte_Identic
    const auto& week = static_cast<const Planning_Class&>(*root->Children[4]);
    EXPECT_EQ(week.To, At("2024-03-10 00:00:00"));
    EXPECT_EQ(static_cast<const Content_Class&>(*week.Children[0]).Price, -99'999'999);
+}
+
+// The start-up echoes a planning's name on standard output: on a terminal
+// as data texts are shown, to a file or a pipe byte for byte.
+TEST(Zem_Rovane_File, A_Plannings_Name_Is_Echoed_As_Standard_Output_Takes_It) {
+   for (const bool terminal : {false, true}) {
+      SCOPED_TRACE(terminal);
+      Test_Support::Temp_Dir dir(true);
+      Test_Support::Write_File("zem-organizer.txt",
+                               "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n 0\n"
+                               "PLANNING\n 1\n2024-03-03 08:00:00\nW\x1b[7mk\x0e\n 0\n"
+                               "2024-03-04 00:00:00\n2024-03-10 00:00:00\n 0\n");
+      Test_Support::Recording_Sink out;
+      Heap_Area heap;
+      Organizer_Tree tree;
+      auto file = Runtime::Open_Wide_Lines("zem-organizer.txt");
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, terminal);
+      Zem::Rovane::Load_Organizer_Tree(tree, file, heap);
+      Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
+      EXPECT_EQ(out.Text(), terminal ? "Name :W\x1b[7mk^N\x1b[0m\n" : "Name :W\x1b[7mk\x0e\n");
+   }
 }
 
 TEST(Zem_Rovane_File, Values_Read_Back_By_Their_Line_Forms) {

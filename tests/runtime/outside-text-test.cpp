@@ -70,4 +70,23 @@ TEST(Outside_Text, A_Message_Ends_Each_Quoted_Colour_Before_It_Goes_On) {
              "N\x1b[7mQ: No such file or directory");
 }
 
+// A path the program joined from outside names: each name ends its own
+// colour before the "/", read as the caller says; a message quoting such a
+// path shows it so; a file or a pipe gets the bytes as they are.
+TEST(Outside_Text, A_Joined_Path_Ends_Each_Names_Colour_Before_The_Slash) {
+   const std::string path = "P\x1b[7mQ-1.0.0a/P\x1b[7mQ/src/\xe9.adb";
+   {
+      const Streams_Noted noted(true);
+      EXPECT_EQ(Runtime::Shown_Path(Shown_On_Enum::OUTPUT, path, Reading_Enum::LATIN_1),
+                "P\x1b[7mQ-1.0.0a\x1b[0m/P\x1b[7mQ\x1b[0m/src/\xc3\xa9.adb");
+      EXPECT_EQ(Runtime::Shown_Path(Shown_On_Enum::SCREEN, "/a\x1b[7m//b/"),
+                "/a\x1b[7m\x1b[0m//b/");
+      Runtime::Name_Error error(Runtime::Quoting(path, "No such file or directory"));
+      EXPECT_EQ(Runtime::Shown_Message(Shown_On_Enum::ERROR, error),
+                "P\x1b[7mQ-1.0.0a\x1b[0m/P\x1b[7mQ\x1b[0m/src/\xef\xbf\xbd.adb: No such file or "
+                "directory");
+   }
+   EXPECT_EQ(Runtime::Shown_Path(Shown_On_Enum::OUTPUT, path), path);
+}
+
 }  // namespace
