@@ -112,12 +112,11 @@ TEST(One_Workbench_E2E, A_Start_After_A_Kill_Of_The_First_Is_Not_Refused) {
    Tmux_Session first(fixture.Session());
    Fixture::Wait_For_Shell(first);
    first.Type("sleep 60 </dev/null >/dev/null 2>&1 & echo $! > left.pid\n");
-   ASSERT_TRUE(first.Wait_For([&](const std::string&) {
-      return fs::exists(dir / "left.pid") && !Read_File(dir / "left.pid").empty();
-   })) << first.Screen();
+   std::string left_pid;
+   ASSERT_TRUE(Test_Support::Wait_For_File_Content(dir / "left.pid", left_pid)) << first.Screen();
    ASSERT_EQ(::kill(first.Program_Id(), SIGKILL), 0);
    ASSERT_EQ(first.Wait_For_Exit(), 128 + SIGKILL);
-   const pid_t left = std::stoi(Read_File(dir / "left.pid"));
+   const pid_t left = std::stoi(left_pid);
    ASSERT_EQ(::kill(left, 0), 0) << "the program the first started is still running";
    Tmux_Session again(fixture.Session());
    Fixture::Wait_For_Shell(again);

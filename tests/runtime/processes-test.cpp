@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -267,6 +266,25 @@ TEST(Processes, A_Waited_Move_Runs_In_A_Group_Of_Its_Own_With_No_Input) {
 
 namespace {
 
+// A screen command whose shell starts a long program and waits for it: the
+// ending comes once the program's pid is written, and kills them both. The
+// ending comes all the same when no pid does, so the command's wait ends.
+// Gives the program's pid, or nothing when the shell wrote none.
+std::optional<pid_t> Run_Shell_Command_Until_Ending(
+    const Temp_Dir& dir, const Runtime::Processes::Spawn_Options& options) {
+   const fs::path pid_file = dir / "sleep.pid";
+   std::string pid;
+   std::thread ending([&] {
+      EXPECT_TRUE(Test_Support::Wait_For_File_Content(pid_file, pid));
+      Runtime::Ending::Testing::End();
+   });
+   const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
+   EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
+   ending.join();
+   if (pid.empty()) return std::nullopt;
+   return std::stoi(pid);
+}
+
 // The screen's own command waits on a terminal that takes nothing: the
 // ending kills the shell and the program it waits for, and the wait ends.
 // Without the ending, the same command is waited for to its end.
@@ -277,18 +295,9 @@ TEST(Processes, The_Ending_Kills_A_Screen_Command_And_The_Program_Its_Shell_Runs
    options.Ending = Runtime::Processes::At_Ending::KILLED;
    EXPECT_EQ(Runtime::Processes::Run_Shell_Command("exit 3", options), 3);
 
-   const fs::path pid_file = dir / "sleep.pid";
-   std::thread ending([&] {
-      while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      Runtime::Ending::Testing::End();
-   });
-   const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
-   EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
-   ending.join();
-   const pid_t program = std::stoi(Read_File(pid_file));
-   EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
+   const auto program = Run_Shell_Command_Until_Ending(dir, options);
+   ASSERT_TRUE(program);
+   EXPECT_TRUE(Test_Support::Wait_For_Process_End(*program));
 }
 
 // A tree whose /proc list cannot be read is no tree without branches: the
@@ -304,25 +313,16 @@ TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) 
       return call == File_Call::Open && name.starts_with("/proc/") && name.ends_with("/task") ? EIO
                                                                                               : 0;
    });
-   const fs::path pid_file = dir / "sleep.pid";
-   std::thread ending([&] {
-      while (!fs::exists(pid_file) || Read_File(pid_file).empty()) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      Runtime::Ending::Testing::End();
-   });
-   const std::string command = "sleep 1000 & echo $! > '" + pid_file.string() + "'; wait";
-   EXPECT_EQ(Runtime::Processes::Run_Shell_Command(command, options), 128 + SIGKILL);
-   ending.join();
-   const pid_t program = std::stoi(Read_File(pid_file));
+   const auto program = Run_Shell_Command_Until_Ending(dir, options);
+   ASSERT_TRUE(program);
    const auto unlisted = Runtime::Processes::Unlisted_Programs();
    ASSERT_EQ(unlisted.size(), 1u);
    EXPECT_TRUE(unlisted[0].starts_with("/proc/")) << unlisted[0];
    EXPECT_TRUE(unlisted[0].ends_with("/task: Input/output error")) << unlisted[0];
    EXPECT_TRUE(Runtime::Processes::Unlisted_Programs().empty());
    // The program the shell ran was out of reach: it is this test's to end.
-   ::kill(program, SIGKILL);
-   EXPECT_TRUE(Test_Support::Wait_For_Process_End(program));
+   ::kill(*program, SIGKILL);
+   EXPECT_TRUE(Test_Support::Wait_For_Process_End(*program));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace Test_Support {
 
@@ -34,6 +35,21 @@ std::string Read_File(const std::filesystem::path& path) {
    std::ostringstream all;
    all << in.rdbuf();
    return all.str();
+}
+
+::testing::AssertionResult Wait_For_File_Content(const std::filesystem::path& path,
+                                                 std::string& content,
+                                                 std::chrono::milliseconds timeout) {
+   const auto deadline = std::chrono::steady_clock::now() + timeout;
+   for (;;) {
+      content = Read_File(path);
+      if (!content.empty()) return ::testing::AssertionSuccess();
+      if (std::chrono::steady_clock::now() > deadline) {
+         return ::testing::AssertionFailure()
+                << path << " still empty or missing after " << timeout.count() << " ms";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+   }
 }
 
 }  // namespace Test_Support

@@ -2,6 +2,9 @@
 // A fresh temporary directory, removed with everything in it at the end.
 // With Enter, the test runs inside it and the old directory comes back after.
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,5 +29,12 @@ class Temp_Dir {
 
 void Write_File(const std::filesystem::path& path, std::string_view content);
 std::string Read_File(const std::filesystem::path& path);
+
+// Polls until the file holds something, as a pid file does once the program
+// that writes it has started; the content then goes to `content`. After the
+// timeout, a failure that names the file.
+::testing::AssertionResult Wait_For_File_Content(
+    const std::filesystem::path& path, std::string& content,
+    std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace Test_Support
