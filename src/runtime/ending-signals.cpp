@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -175,15 +176,20 @@ void Ending_Signals::Run() {
    }
 }
 
+// How long a stop waits for a placement under way to end before it goes on
+// without holding the screen's output.
+constexpr std::chrono::milliseconds Placement_Wait{500};
+
 void Ending_Signals::Take(int signal_number, int code) {
    switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
       case Outcome_Enum::STOP: {
          // The screen's output is held from the hand-back until the job is
-         // continued, so that no drawing falls after the hand-back; where a
-         // write holds it (a terminal that takes nothing), the stop goes on
-         // without the hand-back rather than wait.
+         // continued, so that no drawing falls after the hand-back. A
+         // placement under way (the clock's tick) is waited for; where it
+         // does not end (a terminal that takes nothing), the stop goes on
+         // without the hand-back rather than wait longer.
          const bool stopped = request_.Unless_Ending([&] {
-            std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+            std::unique_lock hold(Output_Detail::Lock, Placement_Wait);
             Terminal_Mode::Stop_For_Job_Control(signal_number,
                                                 hold ? actions_.On_Stop : std::function<void()>{});
          });
@@ -217,7 +223,7 @@ void Ending_Signals::Take(int signal_number, int code) {
                {
                   // A stop again in the background holds the screen's output
                   // as the stop above does.
-                  std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+                  std::unique_lock hold(Output_Detail::Lock, Placement_Wait);
                   redraw = Terminal_Mode::Continued();
                }
                if (redraw && actions_.On_Continued) actions_.On_Continued();
