@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
@@ -176,9 +177,25 @@ void Ending_Signals::Run() {
    }
 }
 
+namespace {
 // How long a stop waits for a placement under way to end before it goes on
 // without holding the screen's output.
 constexpr std::chrono::milliseconds Placement_Wait{500};
+
+// The screen's output lock, once a placement under way (the clock's tick)
+// has ended; not held where it does not end within Placement_Wait (a
+// terminal that takes nothing). A placement is short: the lock is tried
+// again each millisecond.
+std::unique_lock<Output_Detail::Output_Lock> Hold_Output() {
+   std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
+   const auto deadline = std::chrono::steady_clock::now() + Placement_Wait;
+   while (!hold && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      (void)hold.try_lock();
+   }
+   return hold;
+}
+}  // namespace
 
 void Ending_Signals::Take(int signal_number, int code) {
    switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
@@ -189,7 +206,7 @@ void Ending_Signals::Take(int signal_number, int code) {
          // does not end (a terminal that takes nothing), the stop goes on
          // without the hand-back rather than wait longer.
          const bool stopped = request_.Unless_Ending([&] {
-            std::unique_lock hold(Output_Detail::Lock, Placement_Wait);
+            std::unique_lock hold = Hold_Output();
             Terminal_Mode::Stop_For_Job_Control(signal_number,
                                                 hold ? actions_.On_Stop : std::function<void()>{});
          });
@@ -223,7 +240,7 @@ void Ending_Signals::Take(int signal_number, int code) {
                {
                   // A stop again in the background holds the screen's output
                   // as the stop above does.
-                  std::unique_lock hold(Output_Detail::Lock, Placement_Wait);
+                  std::unique_lock hold = Hold_Output();
                   redraw = Terminal_Mode::Continued();
                }
                if (redraw && actions_.On_Continued) actions_.On_Continued();

@@ -86,8 +86,8 @@ extern std::atomic<Sink*> Current;
 extern std::atomic<bool> Locking;
 
 // The lock behind Output_Hold. A thread that finds it taken sleeps until
-// it is given back; a stop's hand-back waits for it a bounded time.
-using Output_Lock = std::timed_mutex;
+// it is given back.
+using Output_Lock = std::mutex;
 extern Output_Lock Lock;
 // How many holds this thread has taken and not yet given back.
 extern constinit thread_local unsigned Holds;
