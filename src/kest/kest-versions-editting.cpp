@@ -131,10 +131,11 @@ std::string Shown(std::string_view text) {
                                  Runtime::Reading_Enum::LATIN_1);
 }
 
-// A file's path found in a project's directory, read as UTF-8: each of the
-// names the walk joined shown on its own.
+// A file's path found in a project's directory: each of the names the walk
+// joined shown on its own, read one byte a character as the project's names
+// it is made of are, so that one name shows alike in every line.
 std::string Shown_File_Name(std::string_view name) {
-   return Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, name);
+   return Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, name, Runtime::Reading_Enum::LATIN_1);
 }
 
 void Change_Project_File(std::string_view base, std::string_view name, std::string_view key,

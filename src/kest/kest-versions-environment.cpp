@@ -90,10 +90,12 @@ bool New_Files(const Projects::Projects_Context_Record& context, const std::stri
       const Moment start = Start_Moment();
       if (!(Modification_Moment(path) > start)) continue;
       // The path is the walk's: the project's directory, its subdirectories
-      // and the file's name, each shown on its own.
+      // and the file's name, each shown on its own and read one byte a
+      // character, as the update's other lines read the project's names.
       if (print)
          Runtime::Put_Line("Modified filename : " +
-                           Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, path));
+                           Runtime::Shown_Path(Runtime::Shown_On_Enum::OUTPUT, path,
+                                               Runtime::Reading_Enum::LATIN_1));
       if (found) {
          Results::Append_Line(result, Runtime::Widen(path));
       } else {

@@ -221,6 +221,26 @@ TEST_F(Kest_Versions_Editting_Project, Each_Outside_Part_Of_A_File_Name_Is_Shown
    EXPECT_EQ(Read_File(file), "   Date : constant String := \"newer\" ; \n");
 }
 
+// A project's name is 8-bit text: the body's line, built from the name, and
+// the line of a path the walk found in the project show it alike.
+TEST_F(Kest_Versions_Editting_Project, A_Name_Above_127_Shows_Alike_In_Built_And_Found_Paths) {
+   const std::string base = "caf\xc3\xa9";
+   const std::string file = base + "/" + base + "-t/src/" + base + ".adb";
+   fs::create_directories(base + "/" + base + "-t/src");
+   Write_File(file, "   Date : constant String := \"old\";\n");
+   Recording_Sink sink;
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, true);
+   E::Change_Body_Value(base, base, "Date", "\"new\"", "-t");
+   Noting_Clock clock;
+   E::Change_Value(file, "Date", "\"newer\"", clock);
+   Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
+   EXPECT_EQ(sink.Text(),
+             "Change value of Date to \"new\" in -t ; \n"
+             "with filename : caf\u00c3\u00a9/caf\u00c3\u00a9-t/src/caf\u00c3\u00a9.adb\n"
+             "Change value of Date to \"newer\" in "
+             "caf\u00c3\u00a9/caf\u00c3\u00a9-t/src/caf\u00c3\u00a9.adb ; ");
+}
+
 TEST_F(Kest_Versions_Editting_Project, A_Missing_Spec_Prints_Its_Lines_And_Leaves_No_Copy) {
    Recording_Sink sink;
    E::Change_Spec_Value("foo", "Bar", "Current_Major", "4", "versions");

@@ -164,10 +164,12 @@ class Kest_Versions_Environment_Files : public Kest_Versions_Environment {
 
 // The path the walk found joins the project's directory, its subdirectories
 // and the file's name: on a terminal each shows on its own, so that a colour
-// one of them switches on ends before the "/"; the lines keep the path.
+// one of them switches on ends before the "/", and reads one byte a
+// character, as the project's name does in the update's other lines; the
+// lines keep the path.
 TEST_F(Kest_Versions_Environment_Files, A_Modified_Files_Path_Ends_Each_Names_Colour) {
    Start_At({2026, 1, 1, 12h});
-   const std::string path = "P\x1b[7mQ-1.0.0a/P\x1b[7mQ/b.adb";
+   const std::string path = "P\x1b[7mQ-1.0.0a/P\x1b[7mQ/b\xc3\xa9.adb";
    fs::create_directories("P\x1b[7mQ-1.0.0a/P\x1b[7mQ");
    Make(path, 1s);
    List({path});
@@ -176,7 +178,8 @@ TEST_F(Kest_Versions_Environment_Files, A_Modified_Files_Path_Ends_Each_Names_Co
    const bool found = environment_.New_Implementations(context_);
    Runtime::Set_Terminal(Runtime::Shown_On_Enum::OUTPUT, false);
    EXPECT_TRUE(found);
-   EXPECT_EQ(sink.Text(), "Modified filename : P\x1b[7mQ-1.0.0a\x1b[0m/P\x1b[7mQ\x1b[0m/b.adb\n");
+   EXPECT_EQ(sink.Text(),
+             "Modified filename : P\x1b[7mQ-1.0.0a\x1b[0m/P\x1b[7mQ\x1b[0m/b\u00c3\u00a9.adb\n");
    ASSERT_NE(implementations_.Lines, nullptr);
    EXPECT_EQ(*implementations_.Lines, Lines_Array{Runtime::Widen(path)});
 }
