@@ -37,6 +37,42 @@ sigset_t Taken_Set() {
    return set;
 }
 
+bool Is_Stop(int signal_number) {
+   return Outcome(signal_number, Phase_Enum::RUNNING) == Outcome_Enum::STOP;
+}
+
+// The stops are watched, not read: a stop stays pending until the
+// workbench takes it at its default action, so that a continue sent
+// meanwhile discards it (Terminal_Mode::Stop_For_Job_Control).
+sigset_t Stops_Set() {
+   sigset_t set;
+   sigemptyset(&set);
+   for (int signal_number : Signal_Table::Taken_Signals()) {
+      if (Is_Stop(signal_number)) sigaddset(&set, signal_number);
+   }
+   return set;
+}
+
+// Every signal taken but the stops: read as they come.
+sigset_t Read_Set() {
+   sigset_t set = Taken_Set();
+   for (int signal_number : Signal_Table::Taken_Signals()) {
+      if (Is_Stop(signal_number)) sigdelset(&set, signal_number);
+   }
+   return set;
+}
+
+// The first stop pending for the process, or 0.
+int Pending_Stop() {
+   sigset_t pending;
+   sigemptyset(&pending);
+   if (::sigpending(&pending) != 0) return 0;
+   for (int signal_number : Signal_Table::Taken_Signals()) {
+      if (Is_Stop(signal_number) && sigismember(&pending, signal_number) == 1) return signal_number;
+   }
+   return 0;
+}
+
 // The signals that are a foreground program's own.
 sigset_t Programs_Set() {
    sigset_t set;
@@ -106,11 +142,13 @@ Ending_Signals::Ending_Signals(std::function<void(int)> on_ending, std::function
 // the signalfd, a wait through the eventfd's counter.
 Ending_Signals::Ending_Signals(Signal_Actions actions) : actions_(std::move(actions)) {
    Block_Ending_Signals();
-   const sigset_t set = Taken_Set();
+   const sigset_t set = Read_Set();
+   const sigset_t stop_set = Stops_Set();
    signals_ = Above_Standard(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+   stops_ = Above_Standard(::signalfd(-1, &stop_set, SFD_CLOEXEC | SFD_NONBLOCK));
    wake_ = Above_Standard(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-   if (signals_ < 0 || wake_ < 0) {
-      for (int fd : {signals_, wake_}) {
+   if (signals_ < 0 || stops_ < 0 || wake_ < 0) {
+      for (int fd : {signals_, stops_, wake_}) {
          if (fd >= 0) ::close(fd);
       }
       throw Use_Error();
@@ -135,6 +173,7 @@ Ending_Signals::~Ending_Signals() {
    }
    thread_.join();
    ::close(signals_);
+   ::close(stops_);
    ::close(wake_);
 }
 
@@ -149,14 +188,14 @@ void Ending_Signals::Round_Trip(std::unique_lock<std::mutex>& lock) {
 }
 
 // A wake is answered only after every signal pending when it was seen has
-// been taken.
+// been taken. The ending signals and the continue come before a stop.
 void Ending_Signals::Run() {
    for (;;) {
-      pollfd waits[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
-      if (::poll(waits, 2, -1) < 0) continue;
+      pollfd waits[3] = {{signals_, POLLIN, 0}, {stops_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (::poll(waits, 3, -1) < 0) continue;
       unsigned asked = 0;
       bool stop = false;
-      const bool woken = waits[1].revents != 0;
+      const bool woken = waits[2].revents != 0;
       if (woken) {
          std::uint64_t count = 0;
          (void)!::read(wake_, &count, sizeof count);
@@ -167,8 +206,9 @@ void Ending_Signals::Run() {
       for (;;) {
          signalfd_siginfo info{};
          if (::read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) break;
-         Take(static_cast<int>(info.ssi_signo), info.ssi_code);
+         Take(static_cast<int>(info.ssi_signo));
       }
+      if (const int stop_signal = Pending_Stop()) Take_Stop(stop_signal);
       if (!woken) continue;
       std::lock_guard lock(mutex_);
       if (asked > wakes_answered_) wakes_answered_ = asked;
@@ -197,24 +237,30 @@ std::unique_lock<Output_Detail::Output_Lock> Hold_Output() {
 }
 }  // namespace
 
-void Ending_Signals::Take(int signal_number, int code) {
-   switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
-      case Outcome_Enum::STOP: {
-         // The screen's output is held from the hand-back until the job is
-         // continued, so that no drawing falls after the hand-back. A
-         // placement under way (the clock's tick) is waited for; where it
-         // does not end (a terminal that takes nothing), the stop goes on
-         // without the hand-back rather than wait longer.
-         const bool stopped = request_.Unless_Ending([&] {
-            std::unique_lock hold = Hold_Output();
-            Terminal_Mode::Stop_For_Job_Control(signal_number,
-                                                hold ? actions_.On_Stop : std::function<void()>{});
-         });
-         // The terminal's stop went to the whole job; the workbench ends
-         // instead, and its job runs on with it.
-         if (!stopped && code == SI_KERNEL) ::kill(0, SIGCONT);
-         return;
+// The screen's output is held from the hand-back until the job is
+// continued, so that no drawing falls after the hand-back. A placement
+// under way (the clock's tick) is waited for; where it does not end (a
+// terminal that takes nothing), the stop goes on without the hand-back
+// rather than wait longer.
+void Ending_Signals::Take_Stop(int signal_number) {
+   const bool taken = request_.Unless_Ending([&] {
+      bool redraw = false;
+      {
+         std::unique_lock hold = Hold_Output();
+         redraw = Terminal_Mode::Stop_For_Job_Control(
+             signal_number, hold ? actions_.On_Stop : std::function<void()>{});
       }
+      if (redraw && actions_.On_Continued) actions_.On_Continued();
+   });
+   if (taken) return;
+   // The terminal's stop went to the whole job; the workbench ends
+   // instead, and its job runs on with it.
+   const auto info = Terminal_Mode::Take_Pending_Signal(signal_number);
+   if (info && info->si_code == SI_KERNEL) ::kill(0, SIGCONT);
+}
+
+void Ending_Signals::Take(int signal_number) {
+   switch (Outcome(signal_number, Phase_Enum::RUNNING)) {
       case Outcome_Enum::QUIT: {
          {
             std::lock_guard lock(mutex_);

@@ -63,11 +63,13 @@ struct Signal_Actions {
 // that asks for the quit goes to On_Ending, on this thread, and one after
 // it to On_Late (the quit may be waiting on its output); the interrupt and
 // the quit while a program runs in the foreground are the program's, and
-// dropped. A stop goes to Terminal_Mode::Stop_For_Job_Control unless the
-// ending has begun; a SIGCONT to Terminal_Mode::Continued, then to
-// On_Continued where that took the mode back after a stop. Signals are
-// taken in the order the system gives them, every one sent before a wait
-// (Wait_Until_Taken) before that wait is answered. It is joined when the
+// dropped. A stop, left pending, goes to Terminal_Mode::Stop_For_Job_Control
+// unless the ending has begun (it is then discarded); a SIGCONT to
+// Terminal_Mode::Continued; either then to On_Continued where the mode was
+// taken back after a stop. The ending signals and the continue are read in
+// the order the system gives them, before a stop pending with them; every
+// signal sent before a wait (Wait_Until_Taken) is dealt with before that
+// wait is answered. It is joined when the
 // object goes. One lives at a time.
 class Ending_Signals {
  public:
@@ -95,12 +97,14 @@ class Ending_Signals {
 
  private:
    void Run();
-   void Take(int signal_number, int code);
+   void Take(int signal_number);
+   void Take_Stop(int signal_number);
    void Round_Trip(std::unique_lock<std::mutex>& lock);
 
    Quit_Request request_;
    Signal_Actions actions_;
-   int signals_ = -1;  // the signalfd of the signals taken
+   int signals_ = -1;  // the signalfd of the signals read: all taken but the stops
+   int stops_ = -1;    // the signalfd of the stops, watched but never read
    int wake_ = -1;     // an eventfd: a wait for the signals taken so far
    std::mutex mutex_;
    std::condition_variable answered_;

@@ -25,6 +25,9 @@ std::atomic<int> wake{-1};
 // Held by Begin and Late_Signal from their first step to their last; a
 // way out takes it once, to wait for one under way.
 std::mutex steps_lock;
+// A way out has begun to hand the terminal back (guarded by steps_lock):
+// no later step of the ending touches the terminal's settings.
+bool handing_back = false;
 
 // Makes the wake readable for good: every wait that polls it looks at the
 // phase again. An eventfd's counter takes one more: this write cannot fail
@@ -124,14 +127,14 @@ void Begin() {
    std::lock_guard lock(steps_lock);
    Terminal_Mode::Job_Control_Held held;
    if (!End_Phase()) return;
-   Terminal_Mode::Begin_Ending();
+   Terminal_Mode::Begin_Ending(!handing_back);
 }
 
 void Late_Signal() {
    std::lock_guard lock(steps_lock);
    if (Begun()) return;
    Terminal_Mode::Job_Control_Held held;
-   Terminal_Mode::Begin_Ending();
+   Terminal_Mode::Begin_Ending(!handing_back);
    Allow_Last_Writes(Last_Writes_Time);
 }
 
@@ -139,7 +142,10 @@ Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
    Processes::Hang_Up_Programs_Left();
    // A step under way finishes first; a later one (a signal while the
    // last writes wait) goes on beside this, to call them off.
-   { std::lock_guard wait_for_steps(steps_lock); }
+   {
+      std::lock_guard wait_for_steps(steps_lock);
+      handing_back = true;
+   }
    if (Begun()) {
       Hand_Back_Screen(screen_lines);
    } else if (way == Way_Out_Enum::RETURNED) {
@@ -162,6 +168,8 @@ void Reset() {
    const int fd = wake.exchange(-1);
    if (fd >= 0) ::close(fd);
    phase = Phase_Enum::RUNNING;
+   std::lock_guard lock(steps_lock);
+   handing_back = false;
 }
 }  // namespace Testing
 

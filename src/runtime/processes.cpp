@@ -176,14 +176,23 @@ std::shared_mutex starts;
 }  // namespace
 
 // A child stopped before its program may be in the job's process group or,
-// where its start moves it, in one of its own: each child is continued.
+// where its start moves it, in one of its own: each child is continued,
+// and nothing else of the job (the shell that saw the job stopped would
+// see it run again).
 Starts_Held::Starts_Held() {
    if (starts.try_lock()) return;
-   ::kill(0, SIGCONT);
    std::vector<pid_t> children;
    Add_Children_Of(::getpid(), children, false);
    for (pid_t child : children) ::kill(child, SIGCONT);
    starts.lock();
+}
+
+std::vector<pid_t> Descendants() {
+   std::vector<pid_t> found;
+   Add_Children_Of(::getpid(), found, false);
+   for (std::size_t next = 0; next < found.size(); ++next)
+      Add_Children_Of(found[next], found, false);
+   return found;
 }
 
 Starts_Held::~Starts_Held() {

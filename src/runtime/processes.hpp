@@ -62,8 +62,8 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
 // keep the workbench from ever being seen stopped. While one of these
 // lives, no start begins; one under way has finished first. A child
 // already stopped before its program (by the terminal's own stop, sent to
-// every process of the job) is continued, with the rest of the job, so that
-// it finishes its start; the stop that follows reaches them all again.
+// every process of the job) is continued, so that it finishes its start;
+// the stop that follows reaches it again.
 class Starts_Held {
  public:
    Starts_Held();
@@ -71,6 +71,11 @@ class Starts_Held {
    Starts_Held(const Starts_Held&) = delete;
    Starts_Held& operator=(const Starts_Held&) = delete;
 };
+
+// The processes below the workbench (its children, theirs, and so on) as
+// /proc lists them now; those below a list that cannot be read are not
+// among them.
+std::vector<pid_t> Descendants();
 
 // Waits for that one child to end: its raw wait status, or nothing when the
 // wait failed (errno then holds the reason). When the ending begins (its

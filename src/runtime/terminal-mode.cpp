@@ -1,6 +1,6 @@
 #include "runtime/terminal-mode.hpp"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -9,11 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <sstream>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "runtime/processes.hpp"
@@ -49,40 +48,106 @@ void Apply_Raw() {
    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-// Whether the system would discard a stop of the workbench's process
-// group: no member of it has a parent in another group of the same
-// session (the group is orphaned), as when the workbench leads its own
-// session. The members are found in /proc; without it, the workbench's
-// own parent decides.
-bool Group_Orphaned() {
+// The fields of /proc/PID/stat that job control needs.
+struct Process_Record {
+   char State = 0;
+   pid_t Parent = 0;
+   pid_t Group = 0;
+   pid_t Session = 0;
+};
+
+// Read with one read of a small buffer: the stop reads it for a handful of
+// processes (the workbench's ancestors in its group, and its children).
+std::optional<Process_Record> Read_Process(pid_t pid) {
+   char name[32];
+   std::snprintf(name, sizeof name, "/proc/%ld/stat", static_cast<long>(pid));
+   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+   if (fd < 0) return std::nullopt;
+   char buffer[512];
+   ssize_t got = 0;
+   do {
+      got = ::read(fd, buffer, sizeof buffer - 1);
+   } while (got < 0 && errno == EINTR);
+   ::close(fd);
+   if (got <= 0) return std::nullopt;
+   buffer[got] = '\0';
+   // The command's name is in parentheses and may hold any byte: the
+   // fields follow the last ')'.
+   const char* close = std::strrchr(buffer, ')');
+   if (!close) return std::nullopt;
+   Process_Record record;
+   long parent = 0, group = 0, session = 0;
+   if (std::sscanf(close + 1, " %c %ld %ld %ld", &record.State, &parent, &group, &session) != 4) {
+      return std::nullopt;
+   }
+   record.Parent = static_cast<pid_t>(parent);
+   record.Group = static_cast<pid_t>(group);
+   record.Session = static_cast<pid_t>(session);
+   return record;
+}
+
+bool Is_Stopped(const Process_Record& record) {
+   return record.State == 'T' || record.State == 't';
+}
+
+// The workbench's job, as far as its own stop needs it: its ancestors in
+// its process group (the script or the pipeline's leader that the shell
+// waits for) and its children there, and whether the group is orphaned,
+// the system's rule for discarding a stop: no member has a parent in
+// another group of the same session. Only the workbench's own line is
+// read, never the machine's processes: the members are the workbench's
+// ancestors and what it started, whose parents are all in the group but
+// the topmost ancestor's.
+struct Job_Record {
+   std::vector<pid_t> Ancestors;  // in the group, nearest first
+   bool Orphaned = true;
+};
+
+Job_Record Read_Job() {
+   Job_Record job;
    const pid_t group = ::getpgrp();
    const pid_t session = ::getsid(0);
-   const auto parent_outside = [&](pid_t parent) {
-      return parent > 0 && ::getpgid(parent) != group && ::getsid(parent) == session;
-   };
-   DIR* processes = ::opendir("/proc");
-   if (!processes) return !parent_outside(::getppid());
-   bool orphaned = true;
-   while (const dirent* entry = ::readdir(processes)) {
-      char* end = nullptr;
-      const long pid = std::strtol(entry->d_name, &end, 10);
-      if (pid <= 0 || *end != '\0') continue;
-      std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-      std::string line;
-      if (!std::getline(stat, line)) continue;
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream fields(line.substr(close + 1));
-      char state = 0;
-      long parent = 0, member_group = 0;
-      if (!(fields >> state >> parent >> member_group) || member_group != group) continue;
-      if (parent_outside(static_cast<pid_t>(parent))) {
-         orphaned = false;
-         break;
+   pid_t parent = ::getppid();
+   // A chain of parents ends at the first process outside the group; the
+   // bound only guards against a chain read while it changes.
+   for (int depth = 0; parent > 0 && depth < 64; ++depth) {
+      const auto record = Read_Process(parent);
+      if (!record) {
+         // Without /proc, the system's own answers for the parent alone.
+         const pid_t parent_group = ::getpgid(parent);
+         job.Orphaned = parent_group < 0 || parent_group == group || ::getsid(parent) != session;
+         return job;
       }
+      if (record->Group != group) {
+         job.Orphaned = record->Session != session;
+         return job;
+      }
+      job.Ancestors.push_back(parent);
+      parent = record->Parent;
    }
-   ::closedir(processes);
-   return orphaned;
+   return job;
+}
+
+bool Group_Orphaned() {
+   return Read_Job().Orphaned;
+}
+
+// The processes of the job that a stop sent to the workbench alone has not
+// reached: its ancestors in the group and what it started there (its
+// children, theirs and so on) that are not stopped. After the terminal's own stop (sent to the
+// whole group) there are none.
+std::vector<pid_t> Running_Others(const Job_Record& job) {
+   std::vector<pid_t> others;
+   const pid_t group = ::getpgrp();
+   for (pid_t ancestor : job.Ancestors) {
+      const auto record = Read_Process(ancestor);
+      if (record && record->Group == group && !Is_Stopped(*record)) others.push_back(ancestor);
+   }
+   for (pid_t descendant : Processes::Descendants()) {
+      const auto record = Read_Process(descendant);
+      if (record && record->Group == group && !Is_Stopped(*record)) others.push_back(descendant);
+   }
+   return others;
 }
 
 // Whether an ending signal waits to be taken by the signals' thread: it
@@ -101,38 +166,85 @@ bool Ending_Signal_Pending() {
    return false;
 }
 
-// Whether a SIGCONT is pending for this thread or the process: the
-// continue that ends a stop, which the signals' thread takes later.
-bool Continue_Pending() {
+bool Is_Pending(int signal_number) {
    sigset_t pending;
    sigemptyset(&pending);
-   return ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+   return ::sigpending(&pending) == 0 && sigismember(&pending, signal_number) == 1;
 }
 
-// Stops the whole process group with the stop signal at its default
-// action, as the system's own stop does: every process of the job stops,
-// so that the shell sees the job stopped and continues it whole. The
-// signal is unblocked in the calling thread alone, so it is taken here,
-// before the kill returns. True when the process stopped (and has been
-// continued since); false when the system discarded the stop.
-bool Stop_Job(int stop_signal) {
-   if (Group_Orphaned()) return false;
+void Default_Action(int stop_signal) {
    struct sigaction default_action {};
    default_action.sa_handler = SIG_DFL;
    sigemptyset(&default_action.sa_mask);
    ::sigaction(stop_signal, &default_action, nullptr);
+}
+
+// Lets a stop signal pending for the process act, at its default action, in
+// the calling thread alone (every thread has it blocked): the process stops
+// here, before this returns, unless a continue sent since has discarded it,
+// or the system discards it (an orphaned group). The system decides both
+// at once, so no continue can come between the look and the stop.
+void Take_Stop_Here(int stop_signal) {
+   Default_Action(stop_signal);
    sigset_t stop, before;
    sigemptyset(&stop);
    sigaddset(&stop, stop_signal);
-   Processes::Starts_Held no_start;
-   // An ending begun while a start finished is not stopped.
-   if (ending.load()) return false;
    ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
-   ::kill(0, stop_signal);  // stopped here until continued
    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-   const bool stopped = Continue_Pending();
-   if (stopped) stopped_since_taken = true;
-   return stopped;
+}
+
+// One stop at a time: the signals' thread, a start-up in the background
+// and the keyboard's read from the background may each stop the job.
+std::mutex stop_lock;
+
+// Stops the whole job on a stop signal that is pending for the workbench
+// and not taken yet. The workbench takes it itself (Take_Stop_Here), so
+// that a continue sent after it wins: it discards the signal, and the job
+// is never stopped after it was continued. A signal sent to the workbench
+// alone has not reached the rest of the job: those processes get it first,
+// and are continued with the workbench (or at once, where a continue came
+// first), so that none is left stopped.
+void Stop_Job(int stop_signal) {
+   Processes::Starts_Held no_start;
+   const std::vector<pid_t> others = Running_Others(Read_Job());
+   // An ending begun while a start finished is not stopped, nor is a job
+   // continued meanwhile.
+   if (ending.load() || !Is_Pending(stop_signal)) {
+      (void)Take_Pending_Signal(stop_signal);
+      return;
+   }
+   for (pid_t other : others) ::kill(other, stop_signal);
+   Take_Stop_Here(stop_signal);
+   for (pid_t other : others) ::kill(other, SIGCONT);
+}
+
+// Stops the whole job from the background, as the system stops a
+// background job that reads from or sets its terminal. True when it
+// stopped (and has been continued since). A `fg` that gives the job the
+// terminal between the look and the stop wins: the workbench's own stop is
+// taken back, and the job continued again where the fg's continue came
+// before the stop and was discarded by it.
+bool Stop_From_Background(int stop_signal) {
+   Processes::Starts_Held no_start;
+   if (ending.load() || Group_Orphaned()) return false;
+   {
+      Job_Control_Held held;
+      if (In_Foreground()) return false;
+   }
+   Default_Action(stop_signal);
+   ::kill(0, stop_signal);  // blocked in every thread: pending for the workbench
+   bool foreground = false;
+   {
+      Job_Control_Held held;
+      foreground = In_Foreground();
+   }
+   if (foreground || ending.load()) {
+      if (Take_Pending_Signal(stop_signal)) ::kill(0, SIGCONT);
+      return false;
+   }
+   Take_Stop_Here(stop_signal);
+   stopped_since_taken = true;
+   return true;
 }
 
 enum class Taken_Enum { NOT_WANTED, IN_BACKGROUND, TAKEN };
@@ -186,45 +298,67 @@ void Enter_Raw() {
       mode_saved.store(true);
    }
    raw_wanted = true;
-   switch (Take_Mode()) {
-      case Taken_Enum::IN_BACKGROUND:
-         // Continued, it draws nothing until the signals' thread has taken
-         // the mode in the foreground (a `bg` stops it again there) or the
-         // ending has begun.
-         if (Stop_In_Background()) {
-            std::unique_lock lock(settled_lock);
-            settled.wait(lock, [] { return ending.load() || In_Foreground(); });
-         }
-         break;
-      case Taken_Enum::TAKEN:
-         // Whoever takes the mode here draws what follows; a stop before
-         // it (a program's) left no screen of the workbench's to draw.
-         stopped_since_taken = false;
-         break;
-      case Taken_Enum::NOT_WANTED:
-         break;
+   for (;;) {
+      switch (Take_Mode()) {
+         case Taken_Enum::IN_BACKGROUND:
+            // Continued, it draws nothing until the signals' thread has
+            // taken the mode in the foreground (a `bg` stops it again
+            // there) or the ending has begun. Not stopped, it looks again:
+            // a `fg` may have come first.
+            if (Stop_In_Background()) {
+               std::unique_lock lock(settled_lock);
+               settled.wait(lock, [] { return ending.load() || In_Foreground(); });
+            } else if (!ending.load() && In_Foreground()) {
+               continue;
+            }
+            return;
+         case Taken_Enum::TAKEN:
+            // Whoever takes the mode here draws what follows; a stop before
+            // it (a program's) left no screen of the workbench's to draw.
+            stopped_since_taken = false;
+            return;
+         case Taken_Enum::NOT_WANTED:
+            return;
+      }
    }
 }
 
-bool Continued() {
-   bool redraw = false;
-   switch (Take_Mode()) {
-      case Taken_Enum::IN_BACKGROUND:
-         if (!Ending_Signal_Pending()) Stop_In_Background();
-         break;
-      case Taken_Enum::TAKEN:
-         redraw = stopped_since_taken.exchange(false);
-         break;
-      case Taken_Enum::NOT_WANTED:
-         break;
+namespace {
+// After a stop of the job, or a continue: the mode taken where the
+// workbench has the terminal, the job stopped again where it is in the
+// background (unless an ending signal waits to be taken: it comes first).
+// Called with stop_lock held.
+bool Resume() {
+   Taken_Enum taken = Take_Mode();
+   while (taken == Taken_Enum::IN_BACKGROUND && !Ending_Signal_Pending() &&
+          Stop_From_Background(SIGTTOU)) {
+      taken = Take_Mode();
    }
+   // Not stopped again: a `fg` came first, or the stop was discarded.
+   if (taken == Taken_Enum::IN_BACKGROUND) taken = Take_Mode();
    Tell_Settled();
-   return redraw;
+   return taken == Taken_Enum::TAKEN && stopped_since_taken.exchange(false);
+}
+}  // namespace
+
+bool Continued() {
+   std::lock_guard serial(stop_lock);
+   return Resume();
 }
 
 bool Stop_In_Background(int stop_signal) {
-   if (ending.load()) return false;
-   return Stop_Job(stop_signal);
+   std::lock_guard serial(stop_lock);
+   return Stop_From_Background(stop_signal);
+}
+
+std::optional<siginfo_t> Take_Pending_Signal(int signal_number) {
+   sigset_t one;
+   sigemptyset(&one);
+   sigaddset(&one, signal_number);
+   siginfo_t info{};
+   const timespec no_wait{};
+   if (::sigtimedwait(&one, &info, &no_wait) == signal_number) return info;
+   return std::nullopt;
 }
 
 void Restore() {
@@ -238,9 +372,10 @@ void Restore() {
 // then restarts output stopped by the user's Ctrl-S (tcflow only restarts
 // what a TCOOFF stopped), so that the screen handed back reaches it. The
 // workbench's own writes do not count on either to wake them.
-void Begin_Ending() {
+void Begin_Ending(bool set_terminal) {
    ending = true;
    Tell_Settled();
+   if (!set_terminal) return;
    Job_Control_Held held;
    if (!In_Foreground()) return;
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -274,30 +409,26 @@ void Install_Signal_Restore() {
 }
 
 // The shell that started the workbench gets its terminal mode back while
-// the job is stopped; the SIGCONT that continues it is taken by the same
-// thread, which takes the mode again (Continued). Where the system would
-// discard the stop, the workbench keeps its mode and goes on.
-void Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_stop) {
-   if (ending.load() || Group_Orphaned()) return;
+// the job is stopped; once continued, the workbench takes its mode again,
+// or stops again in the background. Where the system would discard the
+// stop, the workbench keeps its mode and goes on.
+bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_stop) {
+   std::lock_guard serial(stop_lock);
+   if (ending.load() || Group_Orphaned()) {
+      (void)Take_Pending_Signal(stop_signal);
+      return false;
+   }
    const bool handing_back = mode_saved.load() && raw_wanted.load() && In_Foreground();
    if (handing_back) {
       if (before_stop) before_stop();
       Job_Control_Held held;
       ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+      // Whether stopped or continued first, the screen handed back is
+      // drawn again.
+      stopped_since_taken = true;
    }
-   // Discarded after all (the group was orphaned meanwhile): the mode is
-   // taken again at once.
-   bool stopped = Stop_Job(stop_signal);
-   if (!stopped && handing_back) (void)Take_Mode();
-   // Continued in the background (`bg`): stopped again at once, before
-   // any of its threads can draw, unless an ending signal is to be taken.
-   while (stopped && !ending.load() && raw_wanted.load() && !Ending_Signal_Pending()) {
-      {
-         Job_Control_Held held;
-         if (In_Foreground()) break;
-      }
-      stopped = Stop_Job(SIGTTOU);
-   }
+   Stop_Job(stop_signal);
+   return Resume();
 }
 
 }  // namespace Runtime::Terminal_Mode

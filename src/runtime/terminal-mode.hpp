@@ -13,8 +13,11 @@
 // whole; where the system would discard it (an orphaned process group),
 // the workbench goes on in its own mode.
 
+#include <signal.h>
+
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace Runtime::Terminal_Mode {
 
@@ -47,8 +50,10 @@ bool Continued();
 // The workbench is ending: it takes the terminal's mode no more. Where it
 // has the terminal, what is still queued for it is dropped, and output
 // that the user stopped (Ctrl-S) flows again and cannot be stopped any
-// more. Restore puts the saved mode back as ever.
-void Begin_Ending();
+// more. Restore puts the saved mode back as ever. With `set_terminal`
+// false (the terminal handed back already), only the first: the
+// terminal's settings stay as they were handed back.
+void Begin_Ending(bool set_terminal = true);
 
 // Discards what was typed and not read, where the workbench has the
 // terminal: keys meant for the workbench never reach the shell it hands
@@ -63,19 +68,27 @@ void Drop_Unread_Input();
 void Install_Signal_Restore();
 
 // A stop signal (Ctrl-Z's SIGTSTP, or a SIGTTIN or SIGTTOU sent to it),
-// taken by the thread that takes the ending signals: where the workbench
-// has the terminal, `before_stop` runs (it hands the screen back) and the
-// saved mode is put back; then the whole job stops until it is continued
-// (its mode comes back through Continued); continued in the background, it
-// stops again at once, with no ending signal waiting. Nothing happens once the ending
-// has begun, nor where the system would discard the stop: the workbench
-// then keeps its mode.
-void Stop_For_Job_Control(int stop_signal = SIGTSTP, const std::function<void()>& before_stop = {});
+// seen pending by the thread that takes the ending signals and left
+// pending: where the workbench has the terminal, `before_stop` runs (it
+// hands the screen back) and the saved mode is put back; then the whole
+// job stops on that signal, unless a continue sent since has discarded it
+// (the continue wins). Once continued, the mode is taken again in the
+// foreground; in the background the job stops again at once, with no
+// ending signal waiting. Nothing happens but the signal's discard once the
+// ending has begun, or where the system would discard the stop: the
+// workbench then keeps its mode. True when the screen it handed back is
+// to be drawn again.
+bool Stop_For_Job_Control(int stop_signal = SIGTSTP, const std::function<void()>& before_stop = {});
+
+// Takes a signal pending for the thread or the process without acting on
+// it: what the system told of it, or nothing where none was pending.
+std::optional<siginfo_t> Take_Pending_Signal(int signal_number);
 
 // Stops the whole job as the system stops a background job that reads
 // from or changes its terminal ("Stopped (tty output)"), from any thread.
-// False, without a stop, once the ending has begun or where the system
-// would discard it.
+// False, without a stop, once the ending has begun, where the system
+// would discard it, or where the workbench has the terminal by then (a
+// `fg` that comes before the stop wins).
 bool Stop_In_Background(int stop_signal = SIGTTOU);
 
 // While it lives, the calling thread cannot be stopped by a change of the
