@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ std::atomic<bool> ending{false};
 // The job has stopped since the workbench last took its mode in the
 // foreground: what the shell wrote meanwhile covers its screen.
 std::atomic<bool> stopped_since_taken{false};
+// The continue that ended a stop was dealt with by the stop itself
+// (Stop_For_Job_Control), before the signals' thread reads it.
+std::atomic<bool> continue_dealt_with{false};
 // Told when the signals' thread has dealt with a continue, and when the
 // ending begins: a thread that stopped the job from the background waits
 // for either before it goes on (Enter_Raw).
@@ -86,10 +90,6 @@ std::optional<Process_Record> Read_Process(pid_t pid) {
    return record;
 }
 
-bool Is_Stopped(const Process_Record& record) {
-   return record.State == 'T' || record.State == 't';
-}
-
 // The workbench's job, as far as its own stop needs it: its ancestors in
 // its process group (the script or the pipeline's leader that the shell
 // waits for) and its children there, and whether the group is orphaned,
@@ -132,21 +132,52 @@ bool Group_Orphaned() {
    return Read_Job().Orphaned;
 }
 
+// Whether the stop signal has reached the process: it is stopped, or the
+// signal waits in it to be taken (a process the terminal's stop reached
+// may not have had its turn to stop yet). The system shows the state and
+// the signals waiting in one status file; the state is read before the
+// signals, so a stop taken between the two reads shows in neither, and
+// the file is read again.
+bool Stop_Reached(pid_t pid, int stop_signal) {
+   for (int read = 0; read < 2; ++read) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/proc/%ld/status", static_cast<long>(pid));
+      const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return true;  // gone: nothing left to stop
+      char buffer[4096];
+      ssize_t got = 0;
+      do {
+         got = ::read(fd, buffer, sizeof buffer - 1);
+      } while (got < 0 && errno == EINTR);
+      ::close(fd);
+      if (got <= 0) return false;
+      buffer[got] = '\0';
+      const char* state = std::strstr(buffer, "\nState:\t");
+      if (state && (state[8] == 'T' || state[8] == 't')) return true;
+      const unsigned long long bit = 1ULL << (stop_signal - 1);
+      for (const char* field : {"\nSigPnd:\t", "\nShdPnd:\t"}) {
+         const char* at = std::strstr(buffer, field);
+         if (at && (std::strtoull(at + std::strlen(field), nullptr, 16) & bit) != 0) return true;
+      }
+   }
+   return false;
+}
+
 // The processes of the job that a stop sent to the workbench alone has not
 // reached: its ancestors in the group and what it started there (its
-// children, theirs and so on) that are not stopped. After the terminal's own stop (sent to the
+// children, theirs and so on). After the terminal's own stop (sent to the
 // whole group) there are none.
-std::vector<pid_t> Running_Others(const Job_Record& job) {
+std::vector<pid_t> Not_Reached(const Job_Record& job, int stop_signal) {
    std::vector<pid_t> others;
    const pid_t group = ::getpgrp();
-   for (pid_t ancestor : job.Ancestors) {
-      const auto record = Read_Process(ancestor);
-      if (record && record->Group == group && !Is_Stopped(*record)) others.push_back(ancestor);
-   }
-   for (pid_t descendant : Processes::Descendants()) {
-      const auto record = Read_Process(descendant);
-      if (record && record->Group == group && !Is_Stopped(*record)) others.push_back(descendant);
-   }
+   const auto add = [&](pid_t pid) {
+      const auto record = Read_Process(pid);
+      if (record && record->Group == group && !Stop_Reached(pid, stop_signal)) {
+         others.push_back(pid);
+      }
+   };
+   for (pid_t ancestor : job.Ancestors) add(ancestor);
+   for (pid_t descendant : Processes::Descendants()) add(descendant);
    return others;
 }
 
@@ -206,7 +237,7 @@ std::mutex stop_lock;
 // first), so that none is left stopped.
 void Stop_Job(int stop_signal) {
    Processes::Starts_Held no_start;
-   const std::vector<pid_t> others = Running_Others(Read_Job());
+   const std::vector<pid_t> others = Not_Reached(Read_Job(), stop_signal);
    // An ending begun while a start finished is not stopped, nor is a job
    // continued meanwhile.
    if (ending.load() || !Is_Pending(stop_signal)) {
@@ -341,8 +372,13 @@ bool Resume() {
 }
 }  // namespace
 
+// A continue means that the job was stopped, if only its other processes
+// were (the terminal's stop reaches them at once, and a `fg` may come
+// before the workbench has taken its own): the shell may have written on
+// the screen meanwhile, so it is drawn again.
 bool Continued() {
    std::lock_guard serial(stop_lock);
+   if (!continue_dealt_with.exchange(false)) stopped_since_taken = true;
    return Resume();
 }
 
@@ -418,17 +454,19 @@ bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
       (void)Take_Pending_Signal(stop_signal);
       return false;
    }
-   const bool handing_back = mode_saved.load() && raw_wanted.load() && In_Foreground();
-   if (handing_back) {
+   // Whether stopped or continued first, the screen is drawn again: the
+   // job's other processes stopped, and the shell may have written on it
+   // (it may have the terminal by now, and the hand-back is its own then).
+   stopped_since_taken = true;
+   if (mode_saved.load() && raw_wanted.load() && In_Foreground()) {
       if (before_stop) before_stop();
       Job_Control_Held held;
       ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-      // Whether stopped or continued first, the screen handed back is
-      // drawn again.
-      stopped_since_taken = true;
    }
    Stop_Job(stop_signal);
-   return Resume();
+   const bool redraw = Resume();
+   continue_dealt_with = Is_Pending(SIGCONT);
+   return redraw;
 }
 
 }  // namespace Runtime::Terminal_Mode

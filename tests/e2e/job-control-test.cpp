@@ -19,15 +19,21 @@
 
 #include "runtime/signal-table.hpp"
 #include "support/e2e-fixture.hpp"
+#include "support/job-shell.hpp"
 #include "support/project-fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Test_Support::All_In_State;
+using Test_Support::Job_Shell;
 using Test_Support::Read_File;
 using Test_Support::Shell_Quote;
+using Test_Support::State;
+using Test_Support::Threads_Of;
 using Test_Support::Tmux_Session;
+using Test_Support::Wait_For_State;
 using Test_Support::Workbench_Fixture;
 using Fixture = Workbench_Fixture;
 
@@ -40,87 +46,6 @@ void Expect_Quit_Saves_Made(const fs::path& dir) {
    EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
    EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
 }
-
-// The process's state as the system shows it ('T' stopped), or 0 when it
-// is gone.
-char State(pid_t pid) {
-   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-   std::string line;
-   if (!std::getline(stat, line)) return 0;
-   const auto close = line.rfind(')');
-   return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
-}
-
-// Each thread's state and what it waits in, for a failure's message.
-std::string Threads_Of(pid_t pid) {
-   std::string all;
-   std::error_code error;
-   for (const auto& task :
-        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-      const pid_t tid = std::stoi(task.path().filename().string());
-      std::ifstream comm(task.path() / "comm"), wchan(task.path() / "wchan");
-      std::string name, waits;
-      std::getline(comm, name);
-      std::getline(wchan, waits);
-      all += name + " " + State(tid) + " " + waits + "\n";
-   }
-   return all;
-}
-
-// Whether every thread of the process is in that state: a stop of the
-// whole process is complete.
-bool All_In_State(pid_t pid, char state) {
-   std::error_code error;
-   bool any = false;
-   for (const auto& task :
-        fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-      if (State(std::stoi(task.path().filename().string())) != state) return false;
-      any = true;
-   }
-   return any;
-}
-
-bool Wait_For_State(pid_t pid, char state, std::chrono::milliseconds timeout = 20s) {
-   const auto deadline = std::chrono::steady_clock::now() + timeout;
-   while (!All_In_State(pid, state)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-   }
-   return true;
-}
-
-// An interactive bash, with job control, in the fixture's directory.
-class Job_Shell {
- public:
-   explicit Job_Shell(const Workbench_Fixture& fixture)
-       : fixture_(fixture),
-         session_(fixture.Program_Session("/bin/bash", {"--norc", "--noprofile", "-i"})) {
-      Run("PS1='job$ '");
-   }
-   // Types the command line and Enter.
-   void Run(const std::string& line) {
-      session_.Type(line);
-      session_.Send_Keys({"Enter"});
-   }
-   // The file's content once the shell has written it whole (a line).
-   std::string Wait_For_Line_In(const fs::path& file) {
-      for (int look = 0; look < 1000; ++look) {
-         std::error_code error;
-         if (fs::exists(file, error)) {
-            const std::string text = Read_File(file);
-            if (!text.empty() && text.back() == '\n') return text;
-         }
-         std::this_thread::sleep_for(20ms);
-      }
-      return "";
-   }
-   std::string Workbench() const { return Shell_Quote(BRACKMOOR_BINARY); }
-   Tmux_Session& Session() { return session_; }
-
- private:
-   const Workbench_Fixture& fixture_;
-   Tmux_Session session_;
-};
 
 // Ctrl-Z stops the workbench and gives the shell its terminal; `kill %1`
 // (the termination and a SIGCONT) then ends it with its saves.

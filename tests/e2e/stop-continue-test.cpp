@@ -1,0 +1,231 @@
+// A stop and the continue after it, as quickly as a shell or a user can
+// send them: the continue always wins, the workbench is never stopped after
+// it, and an ending signal after it ends the workbench with its saves. The
+// machine's CPUs are kept busy meanwhile, as the races show up there.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e-fixture.hpp"
+#include "support/job-shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Test_Support::Job_Shell;
+using Test_Support::Shell_Quote;
+using Test_Support::State;
+using Test_Support::Threads_Of;
+using Test_Support::Wait_For_State;
+using Test_Support::Workbench_Fixture;
+using Fixture = Workbench_Fixture;
+
+// Busy loops on every CPU the test may use, one more than there are, for
+// as long as it lives: the workbench's threads wait for their turns.
+class Busy_CPUs {
+ public:
+   Busy_CPUs() {
+      cpu_set_t allowed;
+      CPU_ZERO(&allowed);
+      const int cpus =
+          ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 2;
+      for (int made = 0; made <= cpus; ++made) {
+         const pid_t pid = ::fork();
+         if (pid == 0) {
+            for (;;) {
+            }
+         }
+         if (pid > 0) pids_.push_back(pid);
+      }
+   }
+   ~Busy_CPUs() {
+      for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+      for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+   }
+   Busy_CPUs(const Busy_CPUs&) = delete;
+   Busy_CPUs& operator=(const Busy_CPUs&) = delete;
+
+ private:
+   std::vector<pid_t> pids_;
+};
+
+int Count(const std::string& text, const std::string& part) {
+   int count = 0;
+   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+   return count;
+}
+
+pid_t Parent_Of(pid_t pid) {
+   std::istringstream fields(Test_Support::Read_File("/proc/" + std::to_string(pid) + "/stat"));
+   std::string skipped;
+   std::getline(fields, skipped, ')');
+   char state = 0;
+   long parent = 0;
+   fields >> state >> parent;
+   return static_cast<pid_t>(parent);
+}
+
+std::string Tail(const std::string& raw) {
+   std::string shown;
+   for (char c : raw.substr(raw.size() > 1500 ? raw.size() - 1500 : 0)) {
+      if (c == '\x1b')
+         shown += "\\e";
+      else if (c == '\r')
+         shown += "\\r";
+      else
+         shown += c;
+   }
+   return shown;
+}
+
+// No thread of the process is stopped.
+bool Running(pid_t pid) {
+   return !Test_Support::All_In_State(pid, 'T') && State(pid) != 'T' && State(pid) != 0;
+}
+
+// Whether the process's group has its terminal (the fields of its stat
+// line after the command's name: state, parent, group, session, terminal,
+// the terminal's foreground group).
+bool Has_Terminal(pid_t pid) {
+   std::istringstream fields(Test_Support::Read_File("/proc/" + std::to_string(pid) + "/stat"));
+   std::string skipped;
+   std::getline(fields, skipped, ')');
+   char state = 0;
+   long parent = 0, group = 0, session = 0, terminal = 0, foreground = 0;
+   fields >> state >> parent >> group >> session >> terminal >> foreground;
+   return fields && group == foreground;
+}
+
+// A script that runs the workbench as its child (no exec), so that its job
+// holds two processes: Ctrl-Z stops the script at once, and the shell tells
+// the job stopped before the workbench has taken its own stop. `fg` given
+// as soon as the shell sees the job stopped continues it, and the
+// workbench then never stops it again: its screen comes back every time
+// (a stop after the `fg` would make the shell give one more), and a
+// confirmed quit ends it with status 0.
+TEST(Stop_Continue_E2E, Fg_At_Once_After_Ctrl_Z_Gets_The_Screen_Back_Every_Time) {
+   constexpr int Rounds = 20;
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Job_Shell shell(fixture);
+   const fs::path wrapper = fixture.Home() / "wrapper";
+   Test_Support::Write_File(wrapper, "#!/bin/sh\n\"$WORKBENCH\"\n");
+   fs::permissions(wrapper, fs::perms::owner_all);
+   // The shell continues a stopped job itself, before it prompts, and
+   // again each time the job stops (a stop inside a function does not
+   // end it, as it would end a loop): `fg` comes at once, and says so
+   // first.
+   const fs::path at_once = dir / "fg-at-once";
+   Test_Support::Write_File(at_once, "");
+   // Its words are quoted apart, so that the definition's echo holds
+   // neither.
+   shell.Run("again() { stop=$?; if [ -e " + Shell_Quote(at_once.string()) +
+             " ] && jobs %% >/dev/null 2>&1; then echo fg-''now; fg; again; "
+             "else echo job-''end $stop; fi; }");
+   shell.Run("PROMPT_COMMAND=again");
+   shell.Run("export WORKBENCH=" + shell.Workbench());
+   shell.Run(Shell_Quote(wrapper.string()));
+   Fixture::Wait_For_Shell(shell.Session());
+   const auto pid = shell.Session().Wait_For_Process("brackmoor");
+   ASSERT_TRUE(pid) << "no workbench process";
+   const Busy_CPUs busy;
+   auto& session = shell.Session();
+   for (int round = 1; round <= Rounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      session.Send_Keys({"C-z"});
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return Count(raw, "fg-now") >= round;
+      })) << session.Screen();
+      // Drawn whole again after that `fg`.
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return raw.find("Greetings", raw.rfind("fg-now")) != std::string::npos;
+      })) << "the screen did not come back\n"
+          << session.Screen() << Threads_Of(*pid) << "wrapper " << State(Parent_Of(*pid)) << "\n"
+          << Tail(session.Raw_Output());
+      ASSERT_TRUE(Running(*pid)) << Threads_Of(*pid);
+   }
+   // Stopped again after a `fg`, the shell would have given one more.
+   std::this_thread::sleep_for(200ms);
+   EXPECT_EQ(Count(session.Raw_Output(), "fg-now"), Rounds) << Tail(session.Raw_Output());
+   fs::remove(at_once);
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(session.Wait_For_Text("Realy quit ?")) << session.Screen();
+   session.Send_Keys({"Escape", "Escape"});
+   ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid)) << session.Screen() << Threads_Of(*pid);
+   EXPECT_TRUE(session.Wait_For_Raw_Text("job-end 0")) << session.Screen();
+   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
+}
+
+// `kill -TSTP` and `kill -CONT` sent to a workbench run by an interactive
+// shell, no time and 2 ms apart, each round a workbench of its own: the
+// continue wins. A workbench still running when it comes never stops on
+// the TSTP after it; one stopped by then was continued outside the
+// foreground, and may only have stopped again as a background job does
+// (on SIGTTOU or SIGTTIN), never on the TSTP. A SIGTERM then
+// (after `fg` where the job is stopped or in the background) ends it with
+// 143 and its saves within 2 s.
+TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_It) {
+   constexpr int Rounds_Per_Gap = 10;
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Job_Shell shell(fixture);
+   auto& session = shell.Session();
+   const Busy_CPUs busy;
+   int round = 0;
+   for (const auto gap : {0ms, 2ms}) {
+      for (int of_gap = 0; of_gap < Rounds_Per_Gap; ++of_gap) {
+         ++round;
+         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(gap.count()) +
+                      " ms apart");
+         const fs::path work = dir / ("r" + std::to_string(round));
+         fs::create_directory(work);
+         shell.Run("clear; cd " + Shell_Quote(work.string()) + " && " + shell.Workbench());
+         ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
+         const auto pid = session.Wait_For_Process("brackmoor");
+         ASSERT_TRUE(pid) << "no workbench process";
+
+         ASSERT_EQ(::kill(*pid, SIGTSTP), 0);
+         if (gap.count() > 0) std::this_thread::sleep_for(gap);
+         ASSERT_EQ(::kill(*pid, SIGCONT), 0);
+         // Settled: running with its terminal, or stopped, for a while.
+         std::this_thread::sleep_for(300ms);
+         if (!Has_Terminal(*pid) || !Running(*pid)) {
+            ASSERT_TRUE(Wait_For_State(*pid, 'T', 2s) || Running(*pid)) << Threads_Of(*pid);
+            if (!Running(*pid)) {
+               const fs::path jobs = work / "jobs";
+               // In the POSIX mode the shell names the signal that stopped the job.
+               shell.Run("set -o posix; jobs > " + Shell_Quote(jobs.string()) + "; set +o posix");
+               const std::string told = shell.Wait_For_Line_In(jobs);
+               EXPECT_NE(told.find("Stopped(SIGTT"), std::string::npos)
+                   << "stopped on the TSTP after the continue: " << told;
+            }
+            shell.Run("fg");
+            ASSERT_TRUE(session.Wait_For_Raw([&](const std::string&) {
+               return Has_Terminal(*pid) && Running(*pid);
+            })) << session.Screen()
+                << Threads_Of(*pid);
+         }
+         ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+         ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, 2s))
+             << session.Screen() << Threads_Of(*pid);
+         const fs::path status = work / "status";
+         shell.Run("echo $? > " + Shell_Quote(status.string()));
+         EXPECT_EQ(shell.Wait_For_Line_In(status), "143\n") << session.Screen();
+         EXPECT_TRUE(fs::is_regular_file(work / "zem-logs.txt")) << "no saves";
+         EXPECT_TRUE(fs::is_regular_file(work / "Projects.lst")) << "no saves";
+      }
+   }
+}
+
+}  // namespace
