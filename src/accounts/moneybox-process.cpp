@@ -81,7 +81,8 @@ void Moneybox_Process::Refresh() {
 }
 
 // Every failure of a key ends in the error pause, and the mode goes on.
-// Only the end of input goes to the key loop, which knows what to do.
+// Only the keyboard's end or failure goes to the key loop, which knows what
+// to do.
 void Moneybox_Process::On_Handle_Key(char32_t key) {
    try {
       if (vars_.Line_Entry) {
@@ -90,7 +91,7 @@ void Moneybox_Process::On_Handle_Key(char32_t key) {
          Form_Key(key);
       }
    } catch (const std::exception&) {
-      if (Runtime::Is_End_Error(std::current_exception())) throw;
+      if (Runtime::Is_Input_Error(std::current_exception())) throw;
       Error_Pause();
    }
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@
 #include "projects/zem-project.hpp"
 #include "projects/zem-projects_manager.hpp"
 #include "runtime/command-line.hpp"
-#include "runtime/directory-lock.hpp"
 #include "runtime/ending-signals.hpp"
 #include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
@@ -43,6 +43,7 @@
 #include "runtime/signal-table.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
+#include "runtime/work-directory-lock.hpp"
 #include "terminal/ansi_windows.hpp"
 #include "workbench/key-loop.hpp"
 
@@ -241,9 +242,14 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
 // comes; either way the quit sequence runs, and `ending_signal` tells which
 // signal asked for it (0: the user). An end of input met while the data load
 // (a file cut short) ends quietly without saving.
+// A failed read of the terminal ends the loop as an ending signal does: the
+// quit's saves are made, and the failure is raised after them; a save that
+// failed as well goes to `quit_failure`, to be reported after it.
 int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals,
-                  int& ending_signal, int& quit_lines) {
+                  Runtime::Work_Directory_Lock& work_directory, int& ending_signal, int& quit_lines,
+                  std::exception_ptr& quit_failure) {
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
+   workbench.App.Work_Directory = &work_directory;
    try {
       try {
          Start_Up(workbench, settings);
@@ -252,9 +258,26 @@ int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals
          workbench.End();
          return EXIT_SUCCESS;
       }
-      Brackmoor::Run_Key_Loop(workbench.Console, Runtime::Standard_Keyboard(), workbench.App.Term);
+      std::exception_ptr keyboard_failure;
+      try {
+         Brackmoor::Run_Key_Loop(workbench.Console, Runtime::Standard_Keyboard(),
+                                 workbench.App.Term);
+      } catch (const Runtime::Device_Error&) {
+         // The terminal could not be read: no key, no end of input. The
+         // workbench ends as an ending signal ends it, its saves made, and
+         // then reports the failure.
+         keyboard_failure = std::current_exception();
+      }
       ending_signal = signals.Begin_Quit();
       quit_lines = settings.Lines;
+      if (keyboard_failure) {
+         try {
+            Quit_Sequence(workbench);
+         } catch (...) {
+            quit_failure = std::current_exception();
+         }
+         std::rethrow_exception(keyboard_failure);
+      }
       Quit_Sequence(workbench);
    } catch (...) {
       workbench.Halt_Tasks();
@@ -299,10 +322,12 @@ int main(int argc, char* argv[]) {
    int quit_lines = 0;    // the screen's lines, once the quit has begun
    int screen_lines = 0;  // the screen's lines, once the workbench runs
    // Held from before the start writes anything until the program ends.
-   std::optional<Runtime::Directory_Lock> work_directory;
+   std::optional<Runtime::Work_Directory_Lock> work_directory;
    // Lives until the program returns, so that an ending signal is handled
    // through every way out, the report of a failed quit included.
    std::optional<Runtime::Ending_Signals> signals;
+   // A quit's failed save met after the error that ended the workbench.
+   std::exception_ptr quit_failure;
    try {
       Runtime::Open_Closed_Standard_Descriptors();
       Runtime::Set_Terminal(Runtime::Shown_On_Enum::ERROR, ::isatty(STDERR_FILENO) == 1);
@@ -339,7 +364,8 @@ int main(int argc, char* argv[]) {
       }
       screen_lines = settings->Lines;
       stop_lines = settings->Lines;
-      int status = Run_Workbench(*settings, *signals, ending_signal, quit_lines);
+      int status = Run_Workbench(*settings, *signals, *work_directory, ending_signal, quit_lines,
+                                 quit_failure);
       const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED,
                                                    screen_lines);
       Report_Unlisted_Programs();
@@ -348,6 +374,13 @@ int main(int argc, char* argv[]) {
       const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::FAILED,
                                                    screen_lines, quit_lines);
       Runtime::Report_Error(error);
+      if (quit_failure) {
+         try {
+            std::rethrow_exception(quit_failure);
+         } catch (const std::exception& failed_save) {
+            Runtime::Report_Error(failed_save);
+         }
+      }
       Report_Unlisted_Programs();
       return Runtime::Exit_Status(ending_signal, true);
    }

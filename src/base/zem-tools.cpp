@@ -346,7 +346,8 @@ void Enter(const std::string& directory) {
 }  // namespace
 
 std::optional<std::string> Change_Directory(std::string_view command_line,
-                                            std::optional<std::string> previous) {
+                                            std::optional<std::string> previous,
+                                            Runtime::Work_Directory_Lock* lock) {
    Runtime::Argument_List words = Runtime::Split_Argument_String(command_line);
    if (words.size() > 2) return previous;
    std::string target;
@@ -367,7 +368,15 @@ std::optional<std::string> Change_Directory(std::string_view command_line,
       target = home ? home : "";
    }
    std::string left = Current_Directory();
-   Enter(target);
+   if (lock == nullptr || target.empty()) {
+      Enter(target);
+   } else {
+      try {
+         lock->Enter(target);
+      } catch (const Runtime::Name_Error&) {
+         throw Directory_Error();
+      }
+   }
    return left;
 }
 

@@ -22,6 +22,7 @@
 
 #include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/work-directory-lock.hpp"
 
 namespace Zem::Tools {
 
@@ -160,9 +161,13 @@ void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool
 // Previous unchanged otherwise. "cd -" without a previous directory writes
 // "no old_pwd." and changes nothing. Directory_Error when the target cannot
 // be entered (HOME unset or empty included); the current and the previous
-// directory then stay as they were.
+// directory then stay as they were. With a work directory's lock, the
+// directory is entered through it, which moves the lock along; a lock held
+// by another workbench, or one that cannot be had, is Use_Error naming the
+// directory (as Work_Directory_Lock::Enter), and nothing changes.
 std::optional<std::string> Change_Directory(std::string_view command_line,
-                                            std::optional<std::string> previous);
+                                            std::optional<std::string> previous,
+                                            Runtime::Work_Directory_Lock* lock = nullptr);
 
 // Appends to Result's lines every entry of directory Path whose name matches
 // Pattern, as Path and the name joined by one "/". Nothing for an empty or

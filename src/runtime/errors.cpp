@@ -75,6 +75,18 @@ bool Is_End_Error(const std::exception_ptr& error) {
    }
 }
 
+bool Is_Input_Error(const std::exception_ptr& error) {
+   try {
+      std::rethrow_exception(error);
+   } catch (const End_Error&) {
+      return true;
+   } catch (const Device_Error&) {
+      return true;
+   } catch (...) {
+      return false;
+   }
+}
+
 void Report_Error(const Error& error) {
    Write_Report(error.Full_Name(), error.Message(), error.Outside());
 }

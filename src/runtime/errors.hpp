@@ -102,6 +102,7 @@ BRACKMOOR_DECLARE_ERROR(Data_Error, "DATA_ERROR");              // text not of t
 BRACKMOOR_DECLARE_ERROR(Encoding_Error, "ENCODING_ERROR");      // bytes that are no valid text
 BRACKMOOR_DECLARE_ERROR(Tasking_Error, "TASKING_ERROR");        // a call to a task that has ended
 BRACKMOOR_DECLARE_ERROR(Length_Error, "LENGTH_ERROR");          // a text too long for its width
+BRACKMOOR_DECLARE_ERROR(Device_Error, "DEVICE_ERROR");          // a device that failed a read
 
 // Runs steps that must all be attempted even when one fails, and keeps the
 // first failure for the caller to raise once the last step has run.
@@ -145,6 +146,10 @@ decltype(auto) In_Data_File(const std::string& name, Load&& load) {
 
 // Whether an error held in flight is an end of input.
 bool Is_End_Error(const std::exception_ptr& error);
+// Whether an error held in flight is the keyboard's: its end of input or a
+// read that failed. A mode that meets one while it reads a key itself
+// passes it on to the key loop, untouched.
+bool Is_Input_Error(const std::exception_ptr& error);
 
 // The error's message as shown there: each text it quotes from outside
 // shown on its own (Shown_Outside), so that a colour it switches on ends

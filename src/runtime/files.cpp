@@ -23,6 +23,23 @@ int Injected_Failure(Testing::File_Call call, const std::string& name) {
    return Testing::Call_Hook ? Testing::Call_Hook(call, name) : 0;
 }
 
+int Open_File(const std::string& name, int flags, mode_t mode) {
+   for (;;) {
+      int fd = -1;
+      if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
+         errno = injected;
+      } else {
+         fd = ::open(name.c_str(), flags, mode);
+      }
+      if (fd >= 0 || errno != EINTR) return fd;
+   }
+}
+
+int Close_File(int fd) {
+   if (::close(fd) == 0 || errno == EINTR) return 0;
+   return errno;
+}
+
 int Stat_Of(const std::string& name, struct stat& info) {
    if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
       return injected;
@@ -124,7 +141,7 @@ class Descriptor {
    int Close() {
       int fd = fd_;
       fd_ = -1;
-      return ::close(fd) == 0 ? 0 : errno;
+      return Close_File(fd);
    }
 
  private:
@@ -161,12 +178,11 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
    for (int attempt = 0; attempt < 100; ++attempt) {
       temporary = target + std::string(Temporary_Infix) + Random_Suffix();
       int injected = Hook(Testing::Rewrite_Step::Create, temporary);
-      if (injected == 0) injected = Injected_Failure(Testing::File_Call::Open, temporary);
       int fd = -1;
       if (injected != 0) {
          errno = injected;
       } else {
-         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+         fd = Open_File(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       }
       if (fd >= 0) return fd;
       if (errno != EEXIST) throw Use_Error(Error_Message(name, errno));
@@ -207,12 +223,9 @@ void Sync_Directory_Of(const std::string& name) {
    using Testing::File_Call;
    std::string directory = Directory_Part(name);
    if (directory.empty()) directory = ".";
-   int error = Injected_Failure(File_Call::Open, directory);
-   int fd = -1;
-   if (error == 0) {
-      fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) error = errno;
-   }
+   int error = 0;
+   const int fd = Open_File(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0) error = errno;
    if (error != 0) throw Use_Error(Error_Message(name, error));
    Descriptor held(fd);
    error = Sync_Data(fd, directory, true);
@@ -223,12 +236,9 @@ void Sync_Directory_Of(const std::string& name) {
 
 void Sync_File(const std::string& name) {
    using Testing::File_Call;
-   int error = Injected_Failure(File_Call::Open, name);
-   int fd = -1;
-   if (error == 0) {
-      fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) error = errno;
-   }
+   int error = 0;
+   const int fd = Open_File(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (fd < 0) error = errno;
    if (error != 0) throw Use_Error(Error_Message(name, error));
    Descriptor file(fd);
    struct stat info;
@@ -313,10 +323,7 @@ Reading_File::Reading_File(const std::string& name) : name_(name) {
    struct stat info;
    if (int error = Stat_Of(name, info); error != 0) throw Name_Error(Error_Message(name, error));
    if (!S_ISREG(info.st_mode)) throw Name_Error(Not_Regular(name, info));
-   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
-      throw Name_Error(Error_Message(name, injected));
-   }
-   fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   fd_ = Open_File(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd_ < 0) throw Name_Error(Error_Message(name, errno));
    if (int error = Fstat_Of(fd_, name, info); error != 0) {
       ::close(fd_);
@@ -361,7 +368,7 @@ std::string Read_All(const std::string& name) {
 }
 
 std::string Read_Stream(const std::string& name) {
-   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+   int fd = Open_File(name, O_RDONLY | O_CLOEXEC);
    if (fd < 0) throw Name_Error(Error_Message(name, errno));
    Descriptor file(fd);
    // The size only sizes the first buffer: a stream has none to tell.

@@ -5,6 +5,7 @@
 // "Projects.lst: Is a directory".
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -184,6 +185,14 @@ bool Is_Missing(int error);
 
 // The error number the test seam gives the call, or 0.
 int Injected_Failure(Testing::File_Call call, const std::string& name);
+
+// open(2) of `name` through the test seam, made again when a signal
+// interrupted it, as reads and writes are; -1 with errno set on failure.
+int Open_File(const std::string& name, int flags, mode_t mode = 0);
+// close(2): 0, or the error number of a close that failed. An interrupted
+// close counts as closed: the descriptor is gone either way, and closing
+// it again could close one another thread has just opened.
+int Close_File(int fd);
 
 // The step hook of a test seam, or 0 when there is none.
 template <typename Step>

@@ -8,9 +8,18 @@
 
 #include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
+
+namespace {
+
+[[noreturn]] void Fail(int error_number) {
+   throw Device_Error(Files::Error_Message("standard input", error_number));
+}
+
+}  // namespace
 
 Keyboard::Keyboard(int fd) : fd_(fd) {}
 
@@ -27,7 +36,7 @@ int Keyboard::Read_Byte() {
       pollfd waits[2] = {{fd_, POLLIN, 0}, {Ending::Wake(), POLLIN, 0}};
       if (::poll(waits, 2, -1) < 0) {
          if (errno == EINTR) continue;
-         return -1;
+         Fail(errno);
       }
       if (Stopped()) return -1;
       if (waits[0].revents == 0) continue;
@@ -45,8 +54,12 @@ int Keyboard::Read_Byte() {
           Terminal_Mode::Stop_In_Background(SIGTTIN)) {
          continue;
       }
-      // Input that can no longer be read is input that has ended.
-      return -1;
+      // A descriptor that is not open has no input to give: as documented,
+      // that reads as the end of input.
+      if (errno == EBADF) return -1;
+      // Any other failure is no key and no end of input: the terminal
+      // could not be read.
+      Fail(errno);
    }
 }
 

@@ -18,7 +18,7 @@ class Key_Source {
  public:
    virtual ~Key_Source() = default;
    // The next key, one whole character (never half of a pair). Raises
-   // End_Error at end of input.
+   // End_Error at end of input, Device_Error when the input cannot be read.
    virtual char32_t Get_Key() = 0;
    // The characters up to the next line feed (not included), as UTF-8. End
    // of input raises End_Error.
@@ -37,13 +37,16 @@ class Keyboard final : public Key_Source {
 
    // Blocks until a whole character has arrived. An invalid UTF-8
    // sequence and a sequence cut short by the end of input each come back
-   // as one U+FFFD, an ordinary key. At end of input, and on a read error
-   // other than an interruption (a closed or hung-up terminal), raises
-   // End_Error. One caller at a time reads; the others wait.
+   // as one U+FFFD, an ordinary key. At end of input (a descriptor that is
+   // not open included) raises End_Error. A read that fails (EIO and the
+   // like; not an interruption, not a descriptor left non-blocking, not the
+   // read from the background that stops the job) raises Device_Error
+   // "standard input: REASON": never a key, never the end of input. One
+   // caller at a time reads; the others wait.
    char32_t Get_Key() override;
    // The bytes up to the next line feed, exactly as they came: a line is
    // 8-bit text, not decoded. End of input before the line feed raises
-   // End_Error.
+   // End_Error; a failed read, Device_Error.
    std::string Get_Byte_Line() override;
 
    // True once the ending has begun (runtime/ending.hpp): its wake ends a
@@ -52,7 +55,8 @@ class Keyboard final : public Key_Source {
    bool Stopped() const override;
 
  private:
-   // One byte, or -1 at end of input or once stopped.
+   // One byte, or -1 at end of input or once stopped; Device_Error when
+   // the read fails.
    int Read_Byte();
 
    std::mutex mutex_;

@@ -23,14 +23,9 @@ int Hook(Testing::Append_Step step, const std::string& name) {
 }
 
 int Open_For_Append(const std::string& name, int flags) {
-   if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
-      errno = injected;
-      return -1;
-   }
    // Non-blocking, so that a pipe at the name fails at once instead of
    // waiting for a reader.
-   return ::open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags,
-                 0644);
+   return Open_File(name, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0644);
 }
 
 // The message of an open that failed: a name that is there but no regular
@@ -110,7 +105,7 @@ void Append_To(const std::string& name, std::string_view content, std::optional<
       int kept = ::ftruncate(fd, old_length);
       static_cast<void>(kept);
    }
-   if (::close(fd) != 0 && error == 0) error = errno;
+   if (const int closed = Close_File(fd); closed != 0 && error == 0) error = closed;
    if (error != 0) throw Use_Error(Error_Message(name, error));
    if (!made.empty()) {
       error = Hook(Testing::Append_Step::Sync_Directory, name);

@@ -117,10 +117,10 @@ void Console_Process::Body() {
    while (!halted_) Accept([](Entry) { return true; });
 }
 
-// An end of input reported by a mode goes on to the key loop; the console
-// stays to serve it.
+// An end of input or a failed read reported by a mode goes on to the key
+// loop; the console stays to serve it.
 bool Console_Process::Survives(const std::exception_ptr& error) const {
-   return Runtime::Is_End_Error(error);
+   return Runtime::Is_Input_Error(error);
 }
 
 void Console_Process::Fold_Timers() {

@@ -229,6 +229,11 @@ void Menu_Process::Run_Project(const std::string& entry) {
       // program is there: that is said, with its reason, for the user
       // would otherwise take it for a project with no program.
       Runtime::Put("\n" + Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
+   } catch (const Runtime::Device_Error&) {
+      // The keyboard failed: no program runs, and the failure goes on to
+      // the key loop, which ends the workbench.
+      platform_.Workbench_Terminal_Mode();
+      throw;
    } catch (const std::exception&) {
       // Standard input closed, or the program could not be run: the run
       // ends there, without a message.

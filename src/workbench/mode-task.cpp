@@ -21,10 +21,10 @@ void Mode_Task::Body() {
    }
 }
 
-// The end of input met by a mode that reads a key itself goes back to the
-// key loop, which knows what to do with it; the mode stays.
+// The end of input, or a failed read, met by a mode that reads a key itself
+// goes back to the key loop, which knows what to do with it; the mode stays.
 bool Mode_Task::Survives(const std::exception_ptr& error) const {
-   return Runtime::Is_End_Error(error);
+   return Runtime::Is_Input_Error(error);
 }
 
 void Mode_Task::Request_Call(Request request, std::function<void()> body) {

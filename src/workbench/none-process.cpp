@@ -268,8 +268,8 @@ void None_Process::Execute() {
                Runtime::Put_Line("-: error");
          }
       } else {
-         Command_Outcome outcome =
-             Execute_Command(line, tables_, *services_.Runner, shared_.Directory_Lock);
+         Command_Outcome outcome = Execute_Command(line, tables_, *services_.Runner,
+                                                   shared_.Directory_Lock, State.Work_Directory);
          if (outcome.Line != line) {
             shared_.Line = Runtime::Widen(outcome.Line);
             shared_.Names.clear();

@@ -129,7 +129,8 @@ Shell_Tables::Shell_Tables() : Aliases(2048), Variables(2048) {
 }
 
 Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
-                                Program_Runner& runner, std::mutex& directory_lock) {
+                                Program_Runner& runner, std::mutex& directory_lock,
+                                Runtime::Work_Directory_Lock* work_directory) {
    using Zem::Shell_Command_Enum;
    Command_Outcome outcome{line, false};
    switch (Zem::Shell::Get_Command(line)) {
@@ -154,15 +155,21 @@ Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
          break;
       case Shell_Command_Enum::CD: {
          bool entered = true;
+         std::optional<std::string> refusal;
          {
             std::lock_guard lock(directory_lock);
             try {
-               tables.Old_Pwd = Zem::Tools::Change_Directory(line, tables.Old_Pwd);
+               tables.Old_Pwd = Zem::Tools::Change_Directory(line, tables.Old_Pwd, work_directory);
             } catch (const Zem::Tools::Directory_Error&) {
                entered = false;
+            } catch (const Runtime::Use_Error& error) {
+               // Another workbench works there, or whether one does cannot
+               // be told: the shell stays where it was, and says why.
+               refusal = Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error);
             }
          }
          if (!entered) Runtime::Put_Line("Directory not found");
+         if (refusal) Runtime::Put_Line(*refusal);
          break;
       }
       case Shell_Command_Enum::NONE: {

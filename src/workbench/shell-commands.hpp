@@ -14,6 +14,7 @@
 #include "base/zem-shell.hpp"
 #include "runtime/argument-list.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/work-directory-lock.hpp"
 
 namespace Brackmoor {
 
@@ -69,9 +70,13 @@ struct Command_Outcome {
 
 // Executes a line that is no running-sum line: a built-in command, or a
 // program through the system shell after alias substitution. A cd holds
-// Directory_Lock while it changes the directory.
+// Directory_Lock while it changes the directory, and moves the work
+// directory's lock, when one is given, to the directory entered; a directory
+// another workbench holds is refused with its message ("DIR: in use by
+// another workbench"), and the shell stays where it was.
 Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
-                                Program_Runner& runner, std::mutex& directory_lock);
+                                Program_Runner& runner, std::mutex& directory_lock,
+                                Runtime::Work_Directory_Lock* work_directory = nullptr);
 
 // "Error: errno = " and the status, a non-negative one after a blank.
 std::string Status_Report(int status);

@@ -2,12 +2,19 @@
 // removed, the error pause, paging, booking the opening outvoice, and a
 // booking whose stock table cannot be written.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e-fixture.hpp"
@@ -138,6 +145,93 @@ TEST(Moneybox_E2E, The_Opening_Outvoice_Closes_The_Balance_And_Fills_The_Softwar
 // Once Ctrl-T has returned, the booking is on disk whole: a kill -9 then
 // costs neither the article's stock nor the payment, and the next start
 // finds both.
+// Whether a process has a tracer attached, as its status in /proc says.
+bool Traced(pid_t pid) {
+   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+   for (std::string line; std::getline(status, line);) {
+      if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
+   }
+   return false;
+}
+
+// strace attached to the workbench's first thread alone, the one that reads
+// the keyboard: its next read fails once with EIO. Ended and reaped when it
+// goes (strace ends with the program it traces).
+class Failed_Read {
+ public:
+   explicit Failed_Read(pid_t workbench) {
+      const char* argv[] = {"strace", "-qq",        "-o",   "/dev/null",
+                            "-e",     "trace=read", "-e",   "inject=read:error=EIO:when=1",
+                            "-p",     nullptr,      nullptr};
+      const std::string pid = std::to_string(workbench);
+      argv[9] = pid.c_str();
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+      if (posix_spawnp(&tracer_, "strace", &actions, nullptr, const_cast<char**>(argv), environ) !=
+          0) {
+         tracer_ = -1;
+      }
+      posix_spawn_file_actions_destroy(&actions);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (tracer_ > 0 && !Traced(workbench) && std::chrono::steady_clock::now() < deadline) {
+         int status = 0;
+         if (::waitpid(tracer_, &status, WNOHANG) == tracer_) {
+            tracer_ = -1;  // could not attach
+            break;
+         }
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      attached_ = tracer_ > 0 && Traced(workbench);
+   }
+   ~Failed_Read() {
+      if (tracer_ <= 0) return;
+      ::kill(tracer_, SIGTERM);
+      int status = 0;
+      ::waitpid(tracer_, &status, 0);
+   }
+   Failed_Read(const Failed_Read&) = delete;
+   Failed_Read& operator=(const Failed_Read&) = delete;
+   bool Attached() const { return attached_; }
+
+ private:
+   pid_t tracer_ = -1;
+   bool attached_ = false;
+};
+
+// One failed read of the terminal just before Ctrl-T, with a purchase line
+// entered: no mode acts on it (nothing booked, the balance not closed), the
+// quit's saves are made, and the workbench ends with the run time's report
+// and a status other than 0.
+TEST(Moneybox_E2E, A_Failed_Read_Of_The_Terminal_Ends_The_Workbench_With_Its_Saves) {
+   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to fail a read";
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   const std::string balance = std::string("\x10\x27\x00\x00", 4) + std::string("\xc8\0\0\0", 4) +
+                               std::string("\x1e\0\0\0", 4) + std::string("\x28\0\0\0", 4);
+   Write_File(dir / "zem.balance.balance", balance);
+   Tmux_Session session(fixture.Session());
+   Open_Moneybox(session);
+   Type_Line(session, "abc", "12.50", "3", "20");
+   Wait_For_Row(session, 22, 11, "abc");
+   ASSERT_FALSE(std::filesystem::exists(dir / "zem-logs.txt")) << "written by the quit only";
+   {
+      Failed_Read failed_read(session.Program_Id());
+      if (!failed_read.Attached()) GTEST_SKIP() << "strace could not attach";
+      session.Send_Keys({"C-t"});
+      EXPECT_EQ(session.Wait_For_Exit(), 1) << session.Screen();
+   }
+   EXPECT_TRUE(
+       session.Wait_For_Raw_Text("raised DEVICE_ERROR : standard input: Input/output error\r\n"))
+       << session.Raw_Output();
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
+   EXPECT_FALSE(std::filesystem::exists(dir / "billed.txt"));
+   EXPECT_FALSE(std::filesystem::exists(dir / "hardstock.txt"));
+   EXPECT_TRUE(std::filesystem::exists(dir / "zem-logs.txt")) << "the quit's saves were not made";
+}
+
 TEST(Moneybox_E2E, A_Kill_After_A_Booking_Keeps_The_Stock_And_The_Payment) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();

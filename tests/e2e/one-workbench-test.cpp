@@ -93,6 +93,76 @@ TEST(One_Workbench_E2E, A_Second_Start_Is_Refused_With_Nothing_Written_And_The_F
    EXPECT_FALSE(fs::exists(dir / "zem-booking.txt"));
 }
 
+// A purchase of 3 abc at 12.50 and 20 % booked in the money box, from the
+// shell and back to it.
+void Book_Purchase(Tmux_Session& session) {
+   Fixture::Switch(session, "F5", "Moneybox DealIn");
+   session.Type("abc\n12.50\n3\n20\n");
+   Wait_For_Row(session, 22, 11, "abc");
+   session.Send_Keys({"C-t"});
+   Wait_For_Row(session, 63, 2, " Capital :  55.10,");
+   Fixture::Back_To_Shell(session);
+}
+
+// The stock table one purchase of 3 abc at 12.50 and 20 % leaves.
+std::string One_Purchase_Stock() {
+   std::string abc(8, '\0');
+   abc += std::string("\x01\0\0\0", 4);
+   for (char c : std::string("abc") + std::string(29, ' ')) abc += std::string{c, '\0'};
+   abc += std::string("\0\0\x40\x40", 4) + std::string("\xe2\x04\0\0", 4) +
+          std::string("\xd0\x07\0\0", 4);
+   return abc;
+}
+
+// The directory a workbench saves into is always the one it holds: the
+// shell's cd takes the lock along, so a start in the directory entered is
+// refused, the directory left is free for another, and a cd into a
+// directory another workbench holds is refused with the shell staying put.
+TEST(One_Workbench_E2E, A_Cd_Takes_The_Lock_Along_And_Is_Refused_Where_Another_Works) {
+   Workbench_Fixture fixture;
+   const fs::path a = fs::canonical(fixture.Directory()) / "A";
+   const fs::path b = fs::canonical(fixture.Directory()) / "B";
+   for (const fs::path& dir : {a, b}) {
+      fs::create_directory(dir);
+      Write_File(dir / "zem.balance.balance",
+                 std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0'));
+   }
+   Tmux_Session::Options in_a = fixture.Session();
+   in_a.Directory = a;
+   Tmux_Session::Options in_b = fixture.Session();
+   in_b.Directory = b;
+
+   Tmux_Session first(in_a);
+   Fixture::Wait_For_Shell(first);
+   first.Type("cd ../B\n");
+   first.Type("pwd\n");
+   ASSERT_TRUE(first.Wait_For_Text("\n" + b.string() + "\n")) << first.Screen();
+   {
+      Tmux_Session refused(in_b);
+      EXPECT_EQ(refused.Wait_For_Exit(), 1) << refused.Screen();
+      ASSERT_TRUE(refused.Wait_For_Raw_Text("raised USE_ERROR : " + b.string() +
+                                            ": in use by another workbench\r\n"))
+          << refused.Screen();
+   }
+   Tmux_Session second(in_a);
+   Fixture::Wait_For_Shell(second);
+   first.Type("cd ../A\n");
+   ASSERT_TRUE(first.Wait_For_Text("../A: in use by another workbench")) << first.Screen();
+   first.Send_Keys({"C-l"});
+   first.Type("pwd\n");
+   ASSERT_TRUE(first.Wait_For_Text("\n" + b.string() + "\n")) << first.Screen();
+
+   Book_Purchase(first);
+   Book_Purchase(second);
+   Fixture::Quit(first);
+   Fixture::Quit(second);
+   for (const fs::path& dir : {a, b}) {
+      SCOPED_TRACE(dir.string());
+      EXPECT_EQ(Read_File(dir / "hardstock.txt"), One_Purchase_Stock());
+      EXPECT_EQ(Read_File(dir / "billed.txt").substr(0, 28), " 1\n 607\n 37.50\n 7.40\n 44.90\n");
+   }
+}
+
 // The lock goes with the process, however it ends, and a program the
 // workbench started and left running never holds it.
 TEST(One_Workbench_E2E, A_Start_After_A_Kill_Of_The_First_Is_Not_Refused) {

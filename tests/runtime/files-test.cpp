@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "runtime/errors.hpp"
+#include "runtime/whole-append.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
 
@@ -385,6 +387,46 @@ TEST(Files_Questions, A_Rewrite_Through_A_Link_It_Cannot_Tell_Fails_And_Changes_
    EXPECT_TRUE(fs::is_symlink("link"));
    EXPECT_EQ(Read_File("target"), "old");
    EXPECT_EQ(Entries(dir.Path()).size(), 2U);
+}
+
+}  // namespace
+
+namespace {
+
+// An open interrupted by a signal is made again, as reads and writes are:
+// every way a file is opened (read, rewritten, synced, appended to) gets
+// there after one EINTR, and the file holds what it should.
+TEST(Files, An_Interrupted_Open_Is_Made_Again) {
+   Test_Support::Temp_Dir dir(true);
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   Test_Support::Write_File(dir / "data", "old");
+   struct Case {
+      const char* Name;
+      std::function<void()> Act;
+      std::string Expected;
+   };
+   const Case cases[] = {
+       {"read", [] { EXPECT_EQ(Runtime::Files::Read_All("data"), "old"); }, "old"},
+       {"read as a stream", [] { EXPECT_EQ(Runtime::Files::Read_Stream("data"), "old"); }, "old"},
+       {"rewritten", [] { Runtime::Files::Write_Whole("data", "new"); }, "new"},
+       {"synced", [] { Runtime::Files::Sync_File("data"); }, "new"},
+       {"appended to", [] { Runtime::Files::Append_Whole("data", "+"); }, "new+"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      int interrupted = 0;
+      Testing::Call_Hook = [&](Testing::File_Call call, const std::string&) {
+         if (call != Testing::File_Call::Open || interrupted > 0) return 0;
+         ++interrupted;
+         return EINTR;
+      };
+      EXPECT_NO_THROW(c.Act());
+      EXPECT_EQ(interrupted, 1);
+      EXPECT_EQ(Test_Support::Read_File(dir / "data"), c.Expected);
+   }
 }
 
 }  // namespace

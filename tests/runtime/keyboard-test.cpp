@@ -142,6 +142,27 @@ TEST(Keyboard, A_Closed_Descriptor_Reads_As_End_Of_Input) {
    EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
 }
 
+// A read the system refuses (here a directory's, EISDIR, as EIO is a
+// terminal's) is no key and no end of input, each time it is met, whether
+// a key or a line is read.
+TEST(Keyboard, A_Failed_Read_Is_Device_Error_Never_A_Key_Nor_The_End) {
+   const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   ASSERT_GE(directory, 0);
+   Runtime::Keyboard keyboard(directory);
+   try {
+      keyboard.Get_Key();
+      ADD_FAILURE() << "no Device_Error";
+   } catch (const Runtime::Device_Error& error) {
+      EXPECT_EQ(error.Full_Name(), "DEVICE_ERROR");
+      EXPECT_EQ(error.Message(), "standard input: Is a directory");
+   } catch (const std::exception& error) {
+      ADD_FAILURE() << "raised " << error.what();
+   }
+   EXPECT_THROW(keyboard.Get_Key(), Runtime::Device_Error);
+   EXPECT_THROW(keyboard.Get_Byte_Line(), Runtime::Device_Error);
+   ::close(directory);
+}
+
 TEST(Keyboard, Waits_For_Bytes_On_A_Non_Blocking_Descriptor) {
    Pipe pipe;
    ASSERT_EQ(::fcntl(pipe.Reader(), F_SETFL, O_NONBLOCK), 0);

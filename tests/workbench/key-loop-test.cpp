@@ -23,6 +23,8 @@ using Zem::Terminal_Enum;
 constexpr char16_t End_Of_Input = u'\uFFFF';
 // Stands for the keyboard stopped on purpose at that point.
 constexpr char16_t Stop = u'\uFFFE';
+// Stands for a read of the terminal that fails at that point.
+constexpr char16_t Read_Fails = u'\uFFFC';
 
 // Leaves the loop once a script has been read to its end.
 struct Script_End {};
@@ -39,6 +41,7 @@ class Scripted_Keys final : public Runtime::Key_Source {
       char32_t key = script_[at_++];
       if (key == Stop) stopped_ = true;
       if (key == End_Of_Input || stopped_) throw Runtime::End_Error();
+      if (key == Read_Fails) throw Runtime::Device_Error();
       return key;
    }
    bool Stopped() const override { return stopped_; }
@@ -66,6 +69,7 @@ class Recording_Console final : public Brackmoor::Console_Calls {
    std::set<std::string> Stops;
    std::function<void()> Stop_Keys;
    std::set<std::string> Fails;
+   std::set<std::string> Read_Fails;
 
    void Handle_Key(char32_t key) override { Record("key:" + Runtime::Encode_UTF8(key)); }
    Mode_Enum Get_Mode() override {
@@ -99,6 +103,7 @@ class Recording_Console final : public Brackmoor::Console_Calls {
       }
       if (Ends_Input.count(call)) throw Runtime::End_Error();
       if (Fails.count(call)) throw Runtime::Use_Error();
+      if (Read_Fails.count(call)) throw Runtime::Device_Error();
    }
    Log& log_;
    Mode_Enum mode_;
@@ -133,6 +138,7 @@ struct Console_Setup {
    std::map<Mode_Enum, Mode_Enum> Rotation;
    std::set<std::string> Ends_Input;
    std::set<std::string> Stops;
+   std::set<std::string> Read_Fails;
 };
 
 // Runs the loop over a script and returns the log, its entries joined by
@@ -146,6 +152,7 @@ std::string Run_Script(Terminal_Enum term, Mode_Enum mode, const std::u16string&
    console.Ends_Input = setup.Ends_Input;
    Scripted_Keys keys(script);
    console.Stops = setup.Stops;
+   console.Read_Fails = setup.Read_Fails;
    console.Stop_Keys = [&keys] { keys.Stop_Now(); };
    auto clock = Recording_Clock(log);
    Recording_Output output(log);
@@ -156,6 +163,9 @@ std::string Run_Script(Terminal_Enum term, Mode_Enum mode, const std::u16string&
       if (keys.Left() > 0) log.push_back("left:" + std::to_string(keys.Left()));
    } catch (const Script_End&) {
       if (!log.empty() && log.back() == "mode") log.pop_back();
+   } catch (const Runtime::Device_Error&) {
+      log.push_back("failed");
+      if (keys.Left() > 0) log.push_back("left:" + std::to_string(keys.Left()));
    }
    std::string joined;
    for (const auto& entry : log) joined += (joined.empty() ? "" : " ") + entry;
@@ -356,6 +366,26 @@ TEST(Key_Loop, A_Stopped_Keyboard_Leaves_The_Loop_As_A_Confirmed_Quit_Does) {
    setup.Stops = {"key:e"};
    Check(Terminal_Enum::XTERM, {"a mode's read", u"e", "mode esc- key:e quit"}, Mode_Enum::NONE,
          setup);
+}
+
+// A read of the terminal that fails is no key and no end of input: the loop
+// is left with the failure at once, wherever it met it, and no mode is
+// turned or given a key.
+TEST(Key_Loop, A_Failed_Read_Leaves_The_Loop_With_Its_Error) {
+   const Case cases[] = {
+       {"waiting for a key", u"a\uFFFCz", "mode esc- key:a mode failed left:1"},
+       {"inside a sequence", u"\033[\uFFFCz", Seq + " failed left:1"},
+       {"at the question", u"\033\033\uFFFCz",
+        "mode esc+ esc- switch:QUIT esc- mode failed left:1"},
+   };
+   for (const auto& c : cases) Check(Terminal_Enum::XTERM, c);
+
+   // A mode that waited for a key itself brings the failure back through
+   // the console.
+   Console_Setup setup;
+   setup.Read_Fails = {"key:e"};
+   Check(Terminal_Enum::XTERM, {"a mode's read", u"ez", "mode esc- key:e failed left:1"},
+         Mode_Enum::NONE, setup);
 }
 
 TEST(Key_Loop, Other_Errors_Leave_The_Loop) {

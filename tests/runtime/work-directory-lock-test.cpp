@@ -1,7 +1,8 @@
-#include "runtime/directory-lock.hpp"
+#include "runtime/work-directory-lock.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Runtime::Directory_Lock;
+using Runtime::Work_Directory_Lock;
 using Test_Support::Read_File;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
@@ -23,18 +24,18 @@ using Test_Support::Write_File;
 // when the lock was taken (and let go again).
 std::optional<std::string> Refusal(const std::string& path) {
    try {
-      Directory_Lock lock(path);
+      Work_Directory_Lock lock(path);
    } catch (const Runtime::Use_Error& error) {
       return error.Message();
    }
    return std::nullopt;
 }
 
-TEST(Directory_Lock, A_Second_Holder_Is_Refused_Until_The_First_Lets_Go) {
+TEST(Work_Directory_Lock, A_Second_Holder_Is_Refused_Until_The_First_Lets_Go) {
    Temp_Dir dir(true);
    const std::string here = fs::canonical(dir.Path()).string();
    {
-      Directory_Lock first(".");
+      Work_Directory_Lock first(".");
       // A lock of its own description, even in the same process.
       EXPECT_EQ(Refusal("."), here + ": in use by another workbench");
       EXPECT_EQ(Refusal(dir.Path().string()),
@@ -48,7 +49,7 @@ TEST(Directory_Lock, A_Second_Holder_Is_Refused_Until_The_First_Lets_Go) {
 
 // A program that a shell command leaves running in the background outlives
 // the workbench; it must not keep the directory from the next one.
-TEST(Directory_Lock, A_Program_Left_Running_Does_Not_Hold_It) {
+TEST(Work_Directory_Lock, A_Program_Left_Running_Does_Not_Hold_It) {
    Temp_Dir dir(true);
    struct Stop_Left_Program {
       const Temp_Dir& Dir;
@@ -60,7 +61,7 @@ TEST(Directory_Lock, A_Program_Left_Running_Does_Not_Hold_It) {
       }
    } stop{dir};
    {
-      Directory_Lock lock(".");
+      Work_Directory_Lock lock(".");
       ASSERT_EQ(Runtime::Processes::Run_Shell_Command(
                     "sleep 60 </dev/null >/dev/null 2>&1 & echo $! > left.pid"),
                 0);
@@ -69,11 +70,50 @@ TEST(Directory_Lock, A_Program_Left_Running_Does_Not_Hold_It) {
    EXPECT_EQ(Refusal("."), std::nullopt) << "the program left running holds the lock";
 }
 
-TEST(Directory_Lock, A_Lock_The_System_Cannot_Give_Is_Refused_With_Its_Reason) {
+TEST(Work_Directory_Lock, A_Lock_The_System_Cannot_Give_Is_Refused_With_Its_Reason) {
    Temp_Dir dir(true);
    Write_File(dir / "file", "");
    EXPECT_EQ(Refusal("file"), "file: cannot be locked: Not a directory");
    EXPECT_EQ(Refusal("missing"), "missing: cannot be locked: No such file or directory");
+}
+
+// The lock goes with the current directory. A directory another holder
+// has (another open description, as another workbench's) is refused: the
+// process stays where it was and keeps its own lock. One that is free is
+// entered locked, and the old one is let go only then.
+TEST(Work_Directory_Lock, Enter_Moves_The_Lock_Or_Leaves_Everything_As_It_Was) {
+   Temp_Dir dir(true);
+   fs::create_directory(dir / "A");
+   fs::create_directory(dir / "B");
+   const fs::path a = fs::canonical(dir / "A");
+   const fs::path b = fs::canonical(dir / "B");
+   ASSERT_EQ(::chdir(a.c_str()), 0);
+   Work_Directory_Lock held(".");
+   {
+      Work_Directory_Lock other(b.string());
+      try {
+         held.Enter("../B");
+         ADD_FAILURE() << "a directory in use was entered";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), "../B: in use by another workbench");
+      }
+      EXPECT_EQ(fs::current_path(), a);
+      EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench")
+          << "the refused move let the old lock go";
+   }
+   // A directory that cannot be entered changes nothing either.
+   EXPECT_THROW(held.Enter("../missing"), Runtime::Name_Error);
+   EXPECT_EQ(fs::current_path(), a);
+   EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench");
+
+   // The directory held now is entered again without a lock of its own.
+   EXPECT_NO_THROW(held.Enter("."));
+   EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench");
+
+   held.Enter("../B");
+   EXPECT_EQ(fs::current_path(), b);
+   EXPECT_EQ(Refusal(b.string()), b.string() + ": in use by another workbench");
+   EXPECT_EQ(Refusal(a.string()), std::nullopt) << "the old directory is still held";
 }
 
 }  // namespace
