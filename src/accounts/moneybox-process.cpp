@@ -98,7 +98,8 @@ void Moneybox_Process::On_Handle_Key(char32_t key) {
 
 void Moneybox_Process::Form_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (Zem::Forms::Type(vars_.Form, key, Zem::Rovane::Moneybox_Field_Limit)) {
+      if (Zem::Forms::Type(vars_.Form, key, Zem::Rovane::Moneybox_Field_Limit,
+                           screen_.Form_Window(View()))) {
          screen_.Echo_Fields(View());
       } else {
          Ring_Bell();

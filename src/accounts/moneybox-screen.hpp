@@ -78,12 +78,13 @@ class Moneybox_Screen {
    void Echo_Fields(const Moneybox_View& View) const;          // E10, E12
    // The line-number window with "Line num : " and the digits typed.
    void Echo_Line_Number(const Moneybox_View& View) const;
+   // The form's window of the deal shown, where its fields are drawn.
+   const Zem::Windows::Window_Record& Form_Window(const Moneybox_View& view) const;
 
  private:
    enum Element { E1, E2, E3, E4, E5, E6, E7, E8, E9, E10, E11, E12, E13 };
    void Draw(const Moneybox_View& view, std::initializer_list<Element> elements) const;
    void Draw(const Moneybox_View& view, Element element) const;
-   const Zem::Windows::Window_Record& Form_Window(const Moneybox_View& view) const;
 
    int columns_ = 0;
    Zem::Windows::Window_Record in_form_window_;

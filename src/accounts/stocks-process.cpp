@@ -186,7 +186,7 @@ void Stocks_Process::On_Handle_Key(char32_t key) {
 
 void Stocks_Process::Form_Key(char32_t key) {
    if (!Runtime::Is_Control(key)) {
-      if (!Forms::Type(stock_form_, key, Field_Limit)) Zem::ANSI::Console::Bell();
+      if (!Forms::Type(stock_form_, key, Field_Limit, Form_Window())) Zem::ANSI::Console::Bell();
    } else {
       switch (key) {
          case Delete:

@@ -2,6 +2,7 @@
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "organizer/zem-rovane.hpp"
 #include "runtime/errors.hpp"
 
 namespace Brackmoor {
@@ -19,6 +20,14 @@ void Save_Workbench_Data(Application_Record& App) {
       std::lock_guard lock(App.Logs_Lock);
       Zem::Logs::Save_Statistics(App.Logs, "zem-logs.txt");
    });
+   // The organizer writes its file at each change; only a change whose
+   // rewrite was refused is left for the quit.
+   if (App.Organizer_Unsaved) {
+      failure.Attempt([&] {
+         Zem::Rovane::Save_Organizer(App.Organizer.Root, std::string(Zem::Organizer_File_Name));
+         App.Organizer_Unsaved = false;
+      });
+   }
    failure.Rethrow();
 }
 

@@ -41,7 +41,8 @@ void Initialize(Interface_Record& main, int argc, char* const argv[]) {
       Parameters::Parameter_Table command_line_table = Parameters::Default_Table();
       const auto& config = command_line[Pos(Option_Enum::CONFIG_FILENAME)];
       if (config.Set) {
-         Merge_Options(file_table, Options::Get_File_Options(*config.Parameter));
+         // Opened by the bytes given: its text may have lost characters.
+         Merge_Options(file_table, Options::Read_File_Options(config.Given));
          main.Parameters = file_table;
       } else if (Runtime::Files::Is_Regular_File(".config_file").Yes_Or_No()) {
          Merge_Options(file_table, Options::Get_File_Options(u".config_file"));

@@ -60,7 +60,13 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
       if (!option) continue;
       auto& record = kit[Pos(*option)];
       record.Set = true;
-      if (record.Has_Parameter) {
+      if (*option == Option_Enum::CONFIG_FILENAME) {
+         // A file's name is bytes, not text: any existing file can be named.
+         record.Given = ::optarg;
+         record.Parameter = std::make_shared<const std::u16string>(
+             Runtime::Widen(Runtime::Narrow(Runtime::Decode_UTF8(record.Given))));
+      } else if (record.Has_Parameter) {
+         record.Given = ::optarg;
          record.Parameter = std::make_shared<const std::u16string>(
              Runtime::Widen(Runtime::Decode_UTF8_To_Latin1(::optarg)));
       }
@@ -71,7 +77,11 @@ Option_Kit Get_Command_Line_Options(int argc, char* const argv[]) {
 Option_Kit Get_File_Options(const std::u16string& file_name) {
    // The name's 8-bit codes are the characters the user gave: open the
    // file by their UTF-8 bytes so a non-ASCII name is found.
-   return Parse_File_Options(Runtime::Files::Read_Stream(Runtime::Encode_UTF8(file_name)));
+   return Read_File_Options(Runtime::Encode_UTF8(file_name));
+}
+
+Option_Kit Read_File_Options(const std::string& file_name) {
+   return Parse_File_Options(Runtime::Files::Read_Stream(file_name));
 }
 
 Option_Kit Parse_File_Options(std::string_view content) {

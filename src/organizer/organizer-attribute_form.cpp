@@ -53,7 +53,7 @@ void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* 
    const Zem::Windows::Window_Record& window = Organizer.Attribute_Window;
    for (int i = 1; i <= table.Last && i <= static_cast<int>(table.Items.size()); ++i) {
       const auto& attribute = table.Items[static_cast<std::size_t>(i - 1)];
-      const std::u16string name = Runtime::Widen(Zem::Attributes::Name(attribute));
+      const std::u16string name = Runtime::Decode_UTF8(Zem::Attributes::Name(attribute));
       const long length = Zem::ANSI::Windows::Room_Needed(name);  // as drawn
       if (!Put_Fitted_Text(window, i, 1, Color_Enum::WHITE, name)) continue;
       if (!Zem::Classes::Put_Attribute_Sign(window.Windows().ANSI_Windows(), window.Metrics, i,
@@ -61,7 +61,7 @@ void Organizer_Process::Draw_Attribute_List(const Zem::Classes::Abstract_Class* 
          continue;
       }
       const std::u16string value =
-          Runtime::Widen(attribute.Value_Image ? *attribute.Value_Image : std::string());
+          Runtime::Decode_UTF8(attribute.Value_Image ? *attribute.Value_Image : std::string());
       Put_Fitted_Text(window, i, static_cast<int>(length + 2), Color_Enum::WHITE, value);
    }
 }
@@ -71,7 +71,8 @@ void Organizer_Process::Attribute_Form_Key(char32_t key) {
    if (form.Selected == 0 || form.Selected > 2) return;
    auto& field = form.Fields[form.Selected];
    if (key > 31 && (key < 127 || key > 159)) {
-      if (!Zem::Forms::Type_Field(field, key, Field_Limit)) {
+      if (!Zem::Forms::Type_Field(field, key, Field_Limit,
+                                  Zem::Forms::Field_Room(field, Organizer.Form_Window))) {
          failed_ = true;
          return;
       }
@@ -81,7 +82,9 @@ void Organizer_Process::Attribute_Form_Key(char32_t key) {
          failed_ = true;
          return;
       }
-      const std::string text = Runtime::Narrow(field.Typed());
+      // Kept as UTF-8, as the organizer's file holds it: no typed
+      // character is narrowed away.
+      const std::string text = Runtime::Encode_UTF8(field.Typed());
       if (form.Selected == 1) {
          vars_.Attribute_Name = text;
          form.Selected = 2;

@@ -257,8 +257,11 @@ void Organizer_Process::Remove(std::u16string_view argument, bool has_argument) 
 bool Organizer_Process::Rewrite_File() {
    try {
       Zem::Rovane::Save_Organizer(State.Organizer.Root, std::string(Zem::Organizer_File_Name));
+      State.Organizer_Unsaved = false;
       return true;
    } catch (const std::exception&) {
+      // The change stays shown; the quit makes the rewrite again.
+      State.Organizer_Unsaved = true;
       failed_ = true;
       return false;
    }

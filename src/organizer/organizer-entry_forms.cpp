@@ -87,7 +87,8 @@ void Organizer_Process::Entry_Form_Key(char32_t key) {
    if (form.Selected < 1 || form.Selected > count) throw Runtime::Constraint_Error();
    auto& field = form.Fields[form.Selected];
    if (!Runtime::Is_Control(key)) {
-      if (!Zem::Forms::Type_Field(field, key, Field_Limit)) {
+      if (!Zem::Forms::Type_Field(field, key, Field_Limit,
+                                  Zem::Forms::Field_Room(field, Organizer.Form_Window))) {
          failed_ = true;
          return;
       }
@@ -127,10 +128,13 @@ void Organizer_Process::Finish_Form(Zem::Rovane::Entry_Form_Record& form) {
          failed_ = true;
          return;
       }
+      const bool unsaved = State.Organizer_Unsaved;
       Zem::Rovane::Append_Item(tree, item);
       if (!Rewrite_File()) {
-         // The old file stays whole and the item is not kept.
+         // The old file stays whole and the item is not kept: the tree is
+         // what it was, and so is what the quit owes the file.
          Zem::Rovane::Take_Back_Item(tree, item);
+         State.Organizer_Unsaved = unsaved;
          return;
       }
    }

@@ -155,15 +155,16 @@ void Draw_Attributes(const Screen_Type& Screen, const Attribute_Table& Attribute
    for (int i = 1; i <= Attributes.Last; ++i) {
       const Attributes::Attribut_Record& attribute =
           Attributes.Items[static_cast<std::size_t>(i - 1)];
-      const std::string name = Attributes::Name(attribute);
+      const std::u16string name = Runtime::Decode_UTF8(Attributes::Name(attribute));
       if (!attribute.Value_Image) throw Runtime::Constraint_Error();
-      const long length = static_cast<long>(name.size());
-      Put(Screen, Window, i, 1, Runtime::Widen(name));
+      const long length = ANSI::Windows::Room_Needed(name);
+      Put(Screen, Window, i, 1, name);
 
       if (!Put_Attribute_Sign(Screen, Window, i, length + 1)) {
          throw ANSI::Windows::Metric_Error(Runtime::Place());
       }
-      Put(Screen, Window, i, static_cast<int>(length + 2), Runtime::Widen(*attribute.Value_Image));
+      Put(Screen, Window, i, static_cast<int>(length + 2),
+          Runtime::Decode_UTF8(*attribute.Value_Image));
    }
 }
 

@@ -82,7 +82,7 @@ class Block_Writer {
       Done(out);
    }
 
-   // "name=value", both 8-bit text.
+   // "name=value", both held as the UTF-8 bytes they were read or typed as.
    void Put_Attribute(const Attributes::Attribut_Record& attribute) {
       if (!attribute.Name) throw Runtime::Constraint_Error();
       const std::string& name = *attribute.Name;
@@ -94,10 +94,10 @@ class Block_Writer {
       } else {
          image = Attributes::Image(attribute);
       }
-      char* out = Room((name.size() + 1 + value->size()) * Runtime::Max_UTF8_Per_Latin1 + 1);
-      out = Runtime::Put_Latin1_UTF8(out, name);
+      char* out = Room(name.size() + 1 + value->size() + 1);
+      out = std::copy(name.begin(), name.end(), out);
       *out++ = '=';
-      out = Runtime::Put_Latin1_UTF8(out, *value);
+      out = std::copy(value->begin(), value->end(), out);
       *out++ = '\n';
       Done(out);
    }
@@ -204,8 +204,11 @@ std::int32_t Get_Price(Runtime::Wide_Line_Reader& file) {
        Runtime::Check_Range(Runtime::Parse_Hundredths(Narrow_Line(file)), Price_First, Price_Last));
 }
 
+// The line's own UTF-8: the blank and "=" that cut it are single bytes that
+// no longer character holds, so the cut falls where it falls on the
+// characters, and every character beyond 8 bits is kept whole.
 void Get_Attribute(Runtime::Wide_Line_Reader& file, Attributes::Attribut_Record& attribute) {
-   auto [name, value] = Attributes::Split_Name_Value(Narrow_Line(file));
+   auto [name, value] = Attributes::Split_Name_Value(Runtime::Encode_UTF8(file.Get_Line()));
    if (!name || !value) throw Runtime::Constraint_Error();
    Attributes::Assign(attribute, Attributes::Create(*name, *value));
 }

@@ -48,7 +48,10 @@ struct Header_Record {
 // Up to Max typed attributes, slots 1 .. Last in use. A slot is made, with
 // its defaults, when it is first asked for: the slots after Last hold
 // nothing that anything reads, and ten default records in every item of a
-// large tree would cost more than the rest of the item.
+// large tree would cost more than the rest of the item. An attribute's name
+// and texts hold UTF-8 (the bytes of its line in the file, or the typed
+// characters encoded), so that no character is lost to 8 bits; they are
+// decoded where they are shown.
 struct Attribute_Table {
    static constexpr std::int32_t Max = 10;
 

@@ -438,7 +438,8 @@ std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) 
    error = Hook(Rewrite_Step::Sync, temporary);
    if (error == 0) error = Sync_Data(file.Get(), temporary, true);
    if (error != 0) fail(error);
-   error = file.Close();
+   error = Hook(Rewrite_Step::Close, temporary);
+   if (error == 0) error = file.Close();
    if (error != 0) fail(error);
    error = Hook(Rewrite_Step::Rename, temporary);
    if (error == 0) error = Injected_Failure(File_Call::Rename, target);

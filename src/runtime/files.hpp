@@ -155,7 +155,7 @@ void Remove_File(const std::string& name);
 
 namespace Testing {
 // The steps of a whole-file rewrite, in order.
-enum class Rewrite_Step { Create, Write, Sync, Rename };
+enum class Rewrite_Step { Create, Write, Sync, Close, Rename };
 
 // Called before each step with the temporary file's name. A test stands in
 // for an attacker (plants a link at the name before Create) or for a failing

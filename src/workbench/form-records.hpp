@@ -85,18 +85,31 @@ void Draw_Texts(const Form_Record<N>& Form, const Windows::Window_Record& Window
    For_Each_Drawn(Form, [&Window](const Form_Field_Record& field) { Draw_Field(field, Window); });
 }
 
-// Appends the character to the selected field unless it would then hold
-// more than Limit units (a form's limit, at most Field_Capacity); false,
-// with nothing changed, when it does not fit. A character beyond U+FFFF
-// takes two of the Limit places, and goes in whole or not at all.
-// Constraint_Error for a limit outside 0 .. Field_Capacity or a selected
-// number beyond N.
-bool Type_Field(Form_Field_Record& Field, char32_t Character, int Limit);
+// The display columns the field's text has where it is shown in Window: from
+// its column to the interior's right edge or the terminal's last column,
+// whichever comes first. A window with no room there (one the terminal is
+// too small to hold, which is never drawn) gives Unlimited_Room: the form's
+// limit alone binds.
+inline constexpr long Unlimited_Room = 2 * Field_Capacity;
+long Field_Room(const Form_Field_Record& Field, const Windows::Window_Record& Window);
 
+// Appends the character to the selected field unless it would then hold
+// more than Limit units (a form's limit, at most Field_Capacity) or need
+// more than Room display columns to be shown whole (a wide character takes
+// two, a combining mark none), so that a field never holds more than it
+// shows; false, with nothing changed, when it does not fit. A character
+// beyond U+FFFF takes two of the Limit places, and goes in whole or not at
+// all. Constraint_Error for a limit outside 0 .. Field_Capacity or a
+// selected number beyond N.
+bool Type_Field(Form_Field_Record& Field, char32_t Character, int Limit, long Room);
+
+// The same for the selected field, with the room it has in Window.
 template <std::size_t N>
-bool Type(Form_Record<N>& Form, char32_t Character, int Limit) {
+bool Type(Form_Record<N>& Form, char32_t Character, int Limit,
+          const Windows::Window_Record& Window) {
    if (Form.Selected > N) throw Runtime::Constraint_Error();
-   return Type_Field(Form.Fields[Form.Selected], Character, Limit);
+   Form_Field_Record& field = Form.Fields[Form.Selected];
+   return Type_Field(field, Character, Limit, Field_Room(field, Window));
 }
 
 // Blanks the selected field's last whole character; nothing in an empty

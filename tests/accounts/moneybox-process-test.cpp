@@ -40,7 +40,7 @@ Zem::Rovane::Moneybox_Form Form_Of(std::u16string_view name, std::u16string_view
    for (std::uint8_t k = 1; k <= 4; ++k) {
       form.Selected = k;
       for (char32_t c : Test_Support::Keys_Of(texts[k - 1])) {
-         Zem::Forms::Type(form, c, Zem::Forms::Field_Capacity);
+         Zem::Forms::Type_Field(form.Fields[k], c, Zem::Forms::Field_Capacity, 1024);
       }
    }
    return form;

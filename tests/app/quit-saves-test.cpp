@@ -5,10 +5,17 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "accounts/booking-journal.hpp"
 #include "accounts/zem-stocks_manager.hpp"
+#include "organizer/organizer-process.hpp"
+#include "runtime/files.hpp"
+#include "support/event-log.hpp"
+#include "support/fake-modes.hpp"
 #include "support/run-program.hpp"
+#include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
 #include "support/temp-dir.hpp"
 #include "support/test-workbench.hpp"
 
@@ -198,6 +205,81 @@ TEST(Quit_Saves, A_Kill_At_Any_Step_Leaves_Each_File_Old_Or_New_Never_Torn) {
    // Four steps for each of the five files at the least.
    EXPECT_GE(kills, 20);
    EXPECT_GT(mixed, 0);
+}
+
+// An attribute typed while the organizer's rewrite fails at one of its
+// calls stays shown, and the quit writes it: the file holds it after the
+// quit, or the quit raises the failure, which the program reports with its
+// error report and status 1. A rewrite that went through leaves the quit
+// nothing to write.
+TEST(Quit_Saves, A_Refused_Organizer_Rewrite_Is_Made_Again_By_The_Quit) {
+   using Runtime::Files::Testing::Rewrite_Step;
+   struct Case {
+      const char* What;
+      std::optional<Rewrite_Step> Step;  // none: nothing fails
+      int Failures;                      // of that step, from the attribute's rewrite on
+      bool Quit_Fails;
+   } cases[] = {
+       {"nothing fails", std::nullopt, 0, false},
+       {"open fails once", Rewrite_Step::Create, 1, false},
+       {"write fails once", Rewrite_Step::Write, 1, false},
+       {"sync fails once", Rewrite_Step::Sync, 1, false},
+       {"close fails once", Rewrite_Step::Close, 1, false},
+       {"rename fails once", Rewrite_Step::Rename, 1, false},
+       {"rename fails at the quit too", Rewrite_Step::Rename, 2, true},
+   };
+   const std::string before = "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 0\n";
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Temp_Dir dir(true);
+      fs::create_directory("Archives");
+      Test_Support::Write_File("zem-organizer.txt", before);
+      Test_Support::Screen_Grid grid(67, 240);
+      Zem::Classes::Heap_Area heap;
+      Test_Support::Test_Workbench_Of<Brackmoor::Application_Record> workbench(67, 240);
+      Test_Support::Event_Log log;
+      Test_Support::Fake_Modes modes(workbench.app, log);
+      auto file = Runtime::Open_Wide_Lines("zem-organizer.txt");
+      Zem::Rovane::Load_Organizer_Tree(workbench.app.Organizer, file, heap);
+      int failures_left = c.Failures;
+      Runtime::Files::Testing::Rewrite_Hook = [&](Rewrite_Step step, const std::string& temporary) {
+         if (step != c.Step || failures_left == 0) return 0;
+         if (temporary.find("zem-organizer.txt") == std::string::npos) return 0;
+         --failures_left;
+         return EIO;
+      };
+      {
+         Test_Support::Installed_Mode<Brackmoor::Organizer_Process> organizer(
+             workbench.app, Zem::Mode_Enum::ORGANIZER,
+             Brackmoor::Clock_Process::Sources{std::chrono::hours(1),
+                                               std::chrono::system_clock::now});
+         organizer->Wake_Up(0);
+         for (char32_t key : Test_Support::Keys_Of(u"ATTRIBUTE\nvip\nTRUE\n")) {
+            organizer->Handle_Key(key);
+         }
+         organizer->Inspect(
+             [](Brackmoor::Organizer_Variables&, const Brackmoor::Organizer_Screen&) {});
+         EXPECT_EQ(grid.Text(19, 62, 9), "vip=TRUE ");
+         EXPECT_EQ(grid.Bells(), c.Step ? 1 : 0);
+      }
+      const std::string with_vip = before.substr(0, before.size() - 3) + " 1\nvip=TRUE\n";
+      EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"), c.Step ? before : with_vip);
+      // What the quit would find changed behind the organizer's back: it is
+      // left alone unless the quit owes the file a rewrite.
+      const std::string other = c.Step ? before : "changed since\n";
+      Test_Support::Write_File("zem-organizer.txt", other);
+
+      try {
+         Brackmoor::Save_Workbench_Data(workbench.app);
+         EXPECT_FALSE(c.Quit_Fails) << "no error raised";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_TRUE(c.Quit_Fails) << error.Message();
+         EXPECT_EQ(error.Message(), "zem-organizer.txt: Input/output error");
+      }
+      Runtime::Files::Testing::Rewrite_Hook = nullptr;
+      EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"),
+                c.Quit_Fails ? before : (c.Step ? with_vip : other));
+   }
 }
 
 }  // namespace

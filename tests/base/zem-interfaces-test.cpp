@@ -64,6 +64,22 @@ TEST(Zem_Interfaces, F_Reads_Its_File_Instead_Of_Config_File) {
    EXPECT_EQ(Value_Of(main, Option_Enum::CONFIG_FILENAME), u"caf\u00e9.cfg");
 }
 
+// A file's name is bytes: a CJK character, a right-to-left override, a byte
+// that is no UTF-8 at all; each names its file, which is read as any other.
+TEST(Zem_Interfaces, F_Opens_Its_File_Whatever_Bytes_Its_Name_Has) {
+   for (const char* name : {"\xe4\xb8\xad.cfg",
+                            "\xe2\x80\xae"
+                            "gfc.cfg",
+                            "a\x9b.cfg"}) {
+      SCOPED_TRACE(name);
+      Temp_Dir dir(true);
+      Write_File(name, "g 20x30\n");
+      Zem::Interfaces::Interface_Record main;
+      Initialize(main, {"-F", name});
+      EXPECT_EQ(Value_Of(main, Option_Enum::GEOMETRY), u" 20x30");
+   }
+}
+
 TEST(Zem_Interfaces, Failures_Print_Their_Lines_And_Raise) {
    struct Case {
       const char* name;

@@ -156,4 +156,19 @@ TEST_F(Organizer_Form_Test, Nothing_Is_Made_Under_An_Item_The_File_Does_Not_Keep
    EXPECT_EQ(grid.Bells(), 1);
 }
 
+// The Name field shows 25 characters two columns wide: the 26th and after
+// are refused with the bell, and the item gets what the field showed.
+TEST_F(Organizer_Form_Test, A_Field_Holds_What_It_Shows_Of_Wide_Characters) {
+   Line(u"make universe");
+   Type(std::u16string(30, u'\u4E2D'));
+   EXPECT_EQ(grid.Bells(), 5);
+   std::string shown;
+   for (int i = 0; i < 25; ++i) shown += "\xe4\xb8\xad";
+   EXPECT_EQ(grid.Text(12, 62, 57), "Name : " + shown);
+   Key(Enter);
+   ASSERT_NE(bench.app.Organizer.Root, nullptr);
+   EXPECT_EQ(bench.app.Organizer.Root->Header.Name, std::u16string(25, u'\u4E2D'));
+   EXPECT_NE(File().find("\n" + shown + "\n"), std::string::npos);
+}
+
 }  // namespace

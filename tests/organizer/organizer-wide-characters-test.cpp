@@ -110,4 +110,67 @@ TEST_F(Organizer_Wide_Characters, The_Command_Line_Takes_A_Pair_As_One_Character
    EXPECT_EQ(typed(), two_free);
 }
 
+// Attributes whose name or value holds characters beyond 8 bits: a CJK
+// text, an emoji with a letter after it, a letter with a combining mark, a
+// CJK name. Read from the file, each is written back byte for byte by every
+// rewrite the organizer makes of another item; typed with ATTRIBUTE, each is
+// written as it was typed; shown, each reads as itself.
+TEST_F(Organizer_Wide_Characters, Attributes_Beyond_8_Bits_Survive_Every_Rewrite) {
+   struct Case {
+      const char* Line;  // as the file holds it
+      std::u16string Name;
+      std::u16string Value;
+   } const cases[] = {
+       {"a=\xe4\xb8\xad\xe6\x96\x87", u"a", u"\u4E2D\u6587"},
+       {"b=\xf0\x9f\x98\x80x", u"b", u"\U0001F600x"},
+       {"c=e\xcc\x81", u"c", u"e\u0301"},
+       {"\xe4\xb8\xad=v", u"\u4E2D", u"v"},
+   };
+   Test_Support::Temp_Dir dir(true);
+   std::string attributes = " 4\n";
+   for (const Case& c : cases) attributes += std::string(c.Line) + "\n";
+   Test_Support::Write_File("zem-organizer.txt",
+                            "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n" + attributes);
+   auto file = Runtime::Open_Wide_Lines("zem-organizer.txt");
+   Zem::Rovane::Load_Organizer_Tree(bench.app.Organizer, file, trees.Heap);
+   organizer->Wake_Up(0);
+
+   // One MAKE, one REMOVE: each rewrites the whole file.
+   Type(u"MAKE universe\nAway\n");
+   ASSERT_EQ(bench.app.Organizer.Root->Children.size(), 1U);
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 1\n" + attributes +
+                 Zem::Rovane::Organizer_Text(bench.app.Organizer.Root->Children[0]));
+   Type(u"REMOVE 1\n");
+   ASSERT_TRUE(bench.app.Organizer.Root->Children.empty());
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n" + attributes);
+
+   // Shown in the attribute list: the name, the sign, the value whole.
+   Type(u"PRINT\n");
+   EXPECT_EQ(grid.Text(19, 62, 7), "a=\xe4\xb8\xad\xe6\x96\x87 ");
+   EXPECT_EQ(grid.Text(20, 62, 5), "b=\xf0\x9f\x98\x80x");
+   EXPECT_EQ(grid.Text(21, 62, 3), "c=e");
+   EXPECT_EQ(grid.At(21, 64).Marks, u"\u0301");
+   EXPECT_EQ(grid.Text(22, 62, 4), "\xe4\xb8\xad=v");
+   EXPECT_EQ(grid.At(22, 64).Foreground, Red);
+
+   // Typed: the same lines, after the four read.
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Line);
+      Type(u"ATTRIBUTE\n" + c.Name + u"\n" + c.Value + u"\n");
+      const auto& table = bench.app.Organizer.Root->Attributes;
+      ASSERT_GE(table.Last, 5);
+      const auto& typed = table.Items[static_cast<std::size_t>(table.Last - 1)];
+      EXPECT_EQ(typed.Kind, Zem::Attributes::Kind_Enum::STR);
+      EXPECT_EQ(Zem::Attributes::Name(typed) + "=" + Zem::Attributes::Image(typed), c.Line);
+      const std::string text = Test_Support::Read_File("zem-organizer.txt");
+      EXPECT_TRUE(text.ends_with("\n" + std::string(c.Line) + "\n")) << text;
+   }
+   EXPECT_EQ(Test_Support::Read_File("zem-organizer.txt"),
+             "UNIVERSE\n 1\n2024-03-01 09:15:00\nHome\n 0\n 8\n" + attributes.substr(3) +
+                 attributes.substr(3));
+   EXPECT_EQ(grid.Bells(), 0);
+}
+
 }  // namespace

@@ -140,7 +140,7 @@ Entry_Form_Record Filled(Class_Enum c, std::initializer_list<std::u16string_view
    std::size_t k = 1;
    for (std::u16string_view text : texts) {
       for (char32_t ch : Test_Support::Keys_Of(text))
-         Zem::Forms::Type_Field(form.Fields[k], ch, 45);
+         Zem::Forms::Type_Field(form.Fields[k], ch, 45, 1024);
       ++k;
    }
    return form;

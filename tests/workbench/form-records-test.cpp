@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "runtime/errors.hpp"
+#include "runtime/wide-text.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
+#include "support/scripted-keys.hpp"
+#include "terminal/ansi_windows.hpp"
+#include "workbench/window-text.hpp"
 
 namespace {
 
@@ -22,11 +26,16 @@ std::string Placed(int line, int column, const std::string& text = "") {
 
 class Form_Records : public ::testing::Test {
  protected:
-   Form_Records() { window_.Initialize(11, 61, 7, 45, Color_Enum::BLUE, Color_Enum::RED); }
+   Form_Records() {
+      window_.Initialize(11, 61, 7, 45, Color_Enum::BLUE, Color_Enum::RED);
+      wide_window_.Initialize(11, 61, 7, 100, Color_Enum::BLUE, Color_Enum::RED);
+   }
 
    Zem::ANSI::Windows::Instance ansi_windows_{67, 240};
    Zem::Windows::Instance windows_{ansi_windows_, Zem::Style_Enum::COLOR_AND_COLOR};
    Zem::Windows::Window_Record window_{windows_};
+   // Room for more than any field holds, where the limit in units is tested.
+   Zem::Windows::Window_Record wide_window_{windows_};
 
    // A form of three fields in use and a placeholder at the end, like the
    // money box form's last field.
@@ -83,11 +92,11 @@ TEST_F(Form_Records, Drawing_A_Reset_Form_Only_Moves_The_Cursor_Ending_At_The_Fi
 TEST_F(Form_Records, Selected_Field_Is_Drawn_Again_Last_So_The_Cursor_Rests_After_It) {
    Form_Record<4> form;
    Reset(form, Layout);
-   for (char16_t c : std::u16string(u"Ann")) ASSERT_TRUE(Type(form, c, 45));
+   for (char16_t c : std::u16string(u"Ann")) ASSERT_TRUE(Type(form, c, 45, wide_window_));
    form.Selected = 2;
-   for (char16_t c : std::u16string(u"Lee é")) ASSERT_TRUE(Type(form, c, 45));
+   for (char16_t c : std::u16string(u"Lee é")) ASSERT_TRUE(Type(form, c, 45, wide_window_));
    form.Selected = 3;
-   ASSERT_TRUE(Type(form, u'7', 45));
+   ASSERT_TRUE(Type(form, u'7', 45, wide_window_));
    form.Selected = 2;
 
    Recording_Sink sink;
@@ -108,10 +117,10 @@ TEST_F(Form_Records, Typing_Stops_At_The_Form_Limit_And_Erasing_Gives_Back_Blank
       Form_Record<2> form;
       Reset(form, Form_Layout<2>{std::nullopt, Field_Place{1, 1}, Field_Place{2, 1}});
       for (int i = 0; i < limit; ++i) {
-         ASSERT_TRUE(Type(form, static_cast<char16_t>(u'a' + i % 26), limit));
+         ASSERT_TRUE(Type(form, static_cast<char16_t>(u'a' + i % 26), limit, wide_window_));
       }
       const Form_Field_Record full = form.Fields[1];
-      EXPECT_FALSE(Type(form, u'z', limit));
+      EXPECT_FALSE(Type(form, u'z', limit, wide_window_));
       EXPECT_EQ(form.Fields[1].Last, limit);
       EXPECT_EQ(form.Fields[1].Text, full.Text);
       EXPECT_EQ(form.Fields[2].Last, 0);
@@ -119,7 +128,7 @@ TEST_F(Form_Records, Typing_Stops_At_The_Form_Limit_And_Erasing_Gives_Back_Blank
       Erase(form);
       EXPECT_EQ(form.Fields[1].Last, limit - 1);
       EXPECT_EQ(form.Fields[1].Text[static_cast<std::size_t>(limit - 1)], u' ');
-      EXPECT_TRUE(Type(form, u'Z', limit));
+      EXPECT_TRUE(Type(form, u'Z', limit, wide_window_));
       EXPECT_EQ(form.Fields[1].Typed().back(), u'Z');
    }
 }
@@ -129,11 +138,11 @@ TEST_F(Form_Records, Typing_Stops_At_The_Form_Limit_And_Erasing_Gives_Back_Blank
 TEST_F(Form_Records, A_Character_Beyond_16_Bits_Is_Typed_And_Erased_Whole) {
    Form_Record<1> form;
    Reset(form, Form_Layout<1>{std::nullopt, Field_Place{1, 1}});
-   ASSERT_TRUE(Type(form, U'\U0001F600', 4));
-   ASSERT_TRUE(Type(form, u'a', 4));
+   ASSERT_TRUE(Type(form, U'\U0001F600', 4, wide_window_));
+   ASSERT_TRUE(Type(form, u'a', 4, wide_window_));
    EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
    // One place is left: refused, nothing of it taken.
-   EXPECT_FALSE(Type(form, U'\U0001F600', 4));
+   EXPECT_FALSE(Type(form, U'\U0001F600', 4, wide_window_));
    EXPECT_EQ(form.Fields[1].Typed(), u"\U0001F600a");
    EXPECT_EQ(form.Fields[1].Text[3], u' ');
    Erase(form);
@@ -146,7 +155,7 @@ TEST_F(Form_Records, A_Character_Beyond_16_Bits_Is_Typed_And_Erased_Whole) {
 TEST_F(Form_Records, Erasing_An_Empty_Field_Changes_Nothing) {
    Form_Record<2> form;
    Reset(form, Form_Layout<2>{std::nullopt, Field_Place{1, 1}, Field_Place{2, 1}});
-   Type(form, u'q', 45);
+   Type(form, u'q', 45, wide_window_);
    form.Selected = 2;
    const Form_Record<2> before = form;
    Erase(form);
@@ -158,10 +167,10 @@ TEST_F(Form_Records, Erasing_An_Empty_Field_Changes_Nothing) {
 TEST_F(Form_Records, Limit_Beyond_The_Capacity_Or_A_Selected_Number_Beyond_The_Form_Is_Refused) {
    Form_Record<2> form;
    Reset(form, Form_Layout<2>{std::nullopt, Field_Place{1, 1}, Field_Place{2, 1}});
-   EXPECT_THROW(Type(form, u'a', Field_Capacity + 1), Runtime::Constraint_Error);
+   EXPECT_THROW(Type(form, u'a', Field_Capacity + 1, wide_window_), Runtime::Constraint_Error);
    EXPECT_EQ(form.Fields[1].Last, 0);
    form.Selected = 3;
-   EXPECT_THROW(Type(form, u'a', 45), Runtime::Constraint_Error);
+   EXPECT_THROW(Type(form, u'a', 45, wide_window_), Runtime::Constraint_Error);
    EXPECT_THROW(Erase(form), Runtime::Constraint_Error);
    Recording_Sink sink;
    EXPECT_THROW(Draw_Texts(form, window_), Runtime::Constraint_Error);
@@ -170,10 +179,51 @@ TEST_F(Form_Records, Limit_Beyond_The_Capacity_Or_A_Selected_Number_Beyond_The_F
 TEST_F(Form_Records, A_Text_Past_The_Window_Raises_From_The_Window_Layer) {
    Form_Record<2> form;
    Reset(form, Form_Layout<2>{std::nullopt, Field_Place{1, 30}, Field_Place{2, 1}});
-   for (int i = 0; i < 20; ++i) Type(form, u'w', 45);
+   for (int i = 0; i < 20; ++i) Type(form, u'w', 45, wide_window_);
    Recording_Sink sink;
    EXPECT_THROW(Draw_Texts(form, window_), Zem::ANSI::Windows::Metric_Error);
    EXPECT_TRUE(sink.Writes().empty());
+}
+
+// A field takes no more than its window shows from the field's column on: a
+// wide character counts two columns, a combining mark none, and the limit in
+// units still binds. What it holds is then drawn whole by the fitted drawing.
+TEST_F(Form_Records, Typing_Stops_At_The_Columns_The_Field_Shows) {
+   struct Case {
+      const char* What;
+      int Width;  // of the window; the field stands at column 2
+      int Limit;  // in units
+      std::u16string Key_Cycle;
+      int Taken;  // keys taken before the first refused
+   } cases[] = {
+       {"CJK in ten columns", 13, 45, u"\u4E2D", 5},
+       {"CJK in nine columns", 12, 45, u"\u4E2D", 4},
+       {"emoji in seven columns", 10, 45, u"\U0001F600", 3},
+       {"letters in ten columns", 13, 45, u"a", 10},
+       {"marks take no column", 13, 45, u"e\u0301", 20},
+       {"the unit limit first", 13, 5, u"a", 5},
+       {"one CJK in three columns", 6, 45, u"\u4E2D", 1},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Zem::Windows::Window_Record window{windows_};
+      window.Initialize(11, 61, 7, c.Width, Color_Enum::BLUE, Color_Enum::RED);
+      Form_Record<1> form;
+      Reset(form, Form_Layout<1>{std::nullopt, Field_Place{1, 2}});
+      const std::u32string keys = Test_Support::Keys_Of(c.Key_Cycle);
+      int taken = 0;
+      for (std::size_t i = 0; i < 100; ++i) {
+         if (!Type(form, keys[i % keys.size()], c.Limit, window)) break;
+         ++taken;
+      }
+      EXPECT_EQ(taken, c.Taken);
+      const std::u16string held(form.Fields[1].Typed());
+      EXPECT_LE(Zem::ANSI::Windows::Room_Needed(held), Field_Room(form.Fields[1], window));
+      // Shown whole: the fitted drawing keeps every character held.
+      Recording_Sink sink;
+      Brackmoor::Put_Fitted_Text(window, 1, 2, Color_Enum::WHITE, held);
+      EXPECT_EQ(sink.Text(), Placed(12, 63, Runtime::Encode_UTF8(held)));
+   }
 }
 
 }  // namespace
