@@ -30,7 +30,14 @@ Message_Text Quoting(std::string_view name, std::string_view rest) {
 void Error::Set_File(const std::string& name) {
    if (named_) return;
    named_ = true;
-   const std::string before = name + (line_ > 0 ? ":" + std::to_string(line_) : "") + ": ";
+   // Built in steps: GCC 12 optimising a literal + std::string chain warns
+   // (-Wrestrict) of an overlapping copy that cannot happen.
+   std::string before = name;
+   if (line_ > 0) {
+      before += ':';
+      before += std::to_string(line_);
+   }
+   before += ": ";
    for (Outside_Span& span : outside_)
       span = {span.First + before.size(), span.Last + before.size(), span.Reading};
    outside_.insert(outside_.begin(), Outside_Span{0, name.size()});

@@ -221,8 +221,10 @@ std::string Final_Target(const std::string& name) {
 
 void Sync_Directory_Of(const std::string& name) {
    using Testing::File_Call;
-   std::string directory = Directory_Part(name);
-   if (directory.empty()) directory = ".";
+   // Chosen whole: GCC 12 optimising the assignment of "." over the
+   // part warns (-Wrestrict) of an overlapping copy that cannot happen.
+   const std::string part = Directory_Part(name);
+   const std::string directory = part.empty() ? std::string(".") : part;
    int error = 0;
    const int fd = Open_File(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
    if (fd < 0) error = errno;

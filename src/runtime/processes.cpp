@@ -338,8 +338,11 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path)
    std::string_view directories = path ? path : "/usr/bin:/bin";
    while (true) {
       auto colon = directories.find(':');
-      std::string directory(directories.substr(0, colon));
-      if (directory.empty()) directory = ".";
+      // Chosen whole: GCC 12 optimising the assignment of "." over an
+      // empty entry warns (-Wrestrict) of an overlapping copy that cannot
+      // happen.
+      const std::string_view entry = directories.substr(0, colon);
+      const std::string directory = entry.empty() ? std::string(".") : std::string(entry);
       std::string candidate = directory + "/" + name;
       const Files::Answer_Record answer = Is_Executable_File(candidate);
       if (answer.Answer == Files::Answer_Enum::YES) return Absolute(candidate);

@@ -56,7 +56,11 @@ __attribute__((target("avx512bw"))) inline std::size_t Narrow_Plain_AVX512(const
       const __m512i first = _mm512_maskz_loadu_epi16(static_cast<__mmask32>(present), in + i);
       const __m512i second =
           _mm512_maskz_loadu_epi16(static_cast<__mmask32>(present >> 32), in + i + 32);
-      const __m512i bytes = _mm512_permutexvar_epi64(order, _mm512_packus_epi16(first, second));
+      // The zero-masking form with every lane kept: the plain one starts
+      // from an undefined vector, which GCC 12 takes for an uninitialized
+      // read (-Wmaybe-uninitialized).
+      const __m512i bytes = _mm512_maskz_permutexvar_epi64(static_cast<__mmask8>(0xFF), order,
+                                                           _mm512_packus_epi16(first, second));
       if (whole) {
          _mm512_storeu_si512(out + i, bytes);
       } else {

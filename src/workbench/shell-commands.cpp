@@ -183,7 +183,12 @@ Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
 }
 
 std::string Status_Report(int status) {
-   return "Error: errno = " + (status >= 0 ? " " + std::to_string(status) : std::to_string(status));
+   // Built in steps: GCC 12 optimising a literal + std::string chain here
+   // warns (-Wrestrict) of an overlapping copy that cannot happen.
+   std::string report = "Error: errno = ";
+   if (status >= 0) report += ' ';
+   report += std::to_string(status);
+   return report;
 }
 
 }  // namespace Brackmoor

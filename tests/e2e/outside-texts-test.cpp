@@ -389,7 +389,14 @@ const std::vector<Composed_Place>& Composed_Places() {
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
            Write_File(fixture.Directory() / text, "");
         },
-        {{"completed, then typed on", {}, "ls ./Q\t xyz", Screen_Has(" xyz")}}},
+        // The prompt's usage figure comes from a program of its own: the
+        // screen is taken once it is there, in both runs alike.
+        {{"completed, then typed on",
+          {},
+          "ls ./Q\t xyz",
+          [](const std::string& s) {
+             return Fixture::Has(s, " xyz") && Fixture::Has(s, "3.2%");
+          }}}},
        {"the projects menu and the program line of its entry",
         Test_Support::Hostile_Latin1_Texts,
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string& name) {
@@ -500,9 +507,12 @@ class Composed_Lines : public ::testing::TestWithParam<Composed_Case> {};
 TEST_P(Composed_Lines, An_Outside_Text_Changes_Nothing_But_Its_Own_Cells) {
    const Composed_Place& place = Composed_Places()[GetParam().Place];
    const Test_Support::Outside_Bytes& text = place.Texts()[GetParam().Text];
-   SCOPED_TRACE(std::string(place.Where) + ": " + text.Why);
-   const auto grids = Test_Support::Expect_As_With_Plain_Data(place.Prepare, text.Plain, text.Bytes,
-                                                              place.Steps, place.Ends_With);
+   const std::string what = std::string(place.Where) + ": " + text.Why;
+   SCOPED_TRACE(what);
+   // The two runs are independent: side by side, where the CPUs wait on
+   // the workbench's pauses.
+   const auto grids = Test_Support::Expect_As_With_Plain_Data_Side_By_Side(
+       place.Prepare, text.Plain, text.Bytes, place.Steps, place.Ends_With, what);
    for (const auto& grid : grids) {
       for (int line = 1; line <= grid->Lines(); ++line) {
          EXPECT_EQ(grid->Row(line).find("\uFFFD"), std::string::npos) << grid->Row(line);

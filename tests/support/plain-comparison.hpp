@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/wide-text.hpp"
@@ -131,13 +134,12 @@ inline std::size_t Expect_Same_Around(const Screen_Grid& plain, const Screen_Gri
    return skipped.size();
 }
 
-// The run with the data text and with plain data, screen for screen.
-// Returns the screens of the run with the data text.
-inline std::vector<std::unique_ptr<Screen_Grid>> Expect_As_With_Plain_Data(
-    const Prepare& prepare, const std::string& plain, const std::string& data,
-    const std::vector<Step>& steps, std::optional<int> ends_with = std::nullopt) {
-   const auto plain_grids = Run(prepare, plain, steps, ends_with);
-   auto data_grids = Run(prepare, data, steps, ends_with);
+// The screens of a run with plain data and of one with the data text,
+// screen for screen. Returns the screens of the run with the data text.
+inline std::vector<std::unique_ptr<Screen_Grid>> Expect_Same_Screens(
+    const std::vector<std::unique_ptr<Screen_Grid>>& plain_grids,
+    std::vector<std::unique_ptr<Screen_Grid>> data_grids, const std::string& plain,
+    const std::vector<Step>& steps) {
    EXPECT_EQ(plain_grids.size(), steps.size());
    if (plain_grids.size() != steps.size()) return {};
    EXPECT_EQ(data_grids.size(), steps.size());
@@ -149,6 +151,42 @@ inline std::vector<std::unique_ptr<Screen_Grid>> Expect_As_With_Plain_Data(
    }
    EXPECT_GT(shown, 0u) << "the plain text was never on the screen";
    return data_grids;
+}
+
+// The run with the data text and with plain data, screen for screen.
+// Returns the screens of the run with the data text.
+inline std::vector<std::unique_ptr<Screen_Grid>> Expect_As_With_Plain_Data(
+    const Prepare& prepare, const std::string& plain, const std::string& data,
+    const std::vector<Step>& steps, std::optional<int> ends_with = std::nullopt) {
+   const auto plain_grids = Run(prepare, plain, steps, ends_with);
+   auto data_grids = Run(prepare, data, steps, ends_with);
+   return Expect_Same_Screens(plain_grids, std::move(data_grids), plain, steps);
+}
+
+// The same with the two runs side by side, each with a workbench, a
+// terminal and directories of its own: a run spends most of its time
+// waiting for the workbench's pauses and the screen's polls, so the two
+// together take the time of one. What names the case (the scoped trace of
+// the caller's thread, which the other thread's failures would not show).
+inline std::vector<std::unique_ptr<Screen_Grid>> Expect_As_With_Plain_Data_Side_By_Side(
+    const Prepare& prepare, const std::string& plain, const std::string& data,
+    const std::vector<Step>& steps, std::optional<int> ends_with, const std::string& what) {
+   // An exception fails the test, as it would out of a run of its own,
+   // and never leaves the other thread unjoined.
+   const auto run = [&](const std::string& text, const std::string& which) {
+      SCOPED_TRACE(which);
+      try {
+         return Run(prepare, text, steps, ends_with);
+      } catch (const std::exception& error) {
+         ADD_FAILURE() << which << ": " << error.what();
+         return std::vector<std::unique_ptr<Screen_Grid>>{};
+      }
+   };
+   std::vector<std::unique_ptr<Screen_Grid>> plain_grids;
+   std::thread plain_run([&] { plain_grids = run(plain, what + ", the run with plain data"); });
+   auto data_grids = run(data, "the run with the data text");
+   plain_run.join();
+   return Expect_Same_Screens(plain_grids, std::move(data_grids), plain, steps);
 }
 
 inline Screen_Check Row_Has(int line, const std::string& text) {
