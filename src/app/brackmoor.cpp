@@ -302,7 +302,7 @@ std::atomic<int> stop_lines{0};
 void On_Stop() {
    const int lines = stop_lines.load();
    if (lines <= 0 || !::isatty(STDOUT_FILENO)) return;
-   Runtime::Write_If_Room(STDOUT_FILENO, "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n");
+   Runtime::Write_If_Room(STDOUT_FILENO, Runtime::Ending::Below_Screen(lines));
 }
 
 // A program killed or hung up at the ending whose tree could not be looked

@@ -56,13 +56,6 @@ void Allow_Last_Writes(std::chrono::milliseconds time) {
    Call_Off_Blocking_Writes(deadline);
 }
 
-// Below the screen, at the start of a line of its own, in the shell's
-// colours; `cancel` first cuts short an escape sequence the ending left
-// unfinished.
-std::string Below_Screen(int lines, bool cancel) {
-   return std::string(cancel ? "\x18" : "") + "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
-}
-
 // After an ending signal the screen is handed back to the shell as it
 // expects it. A workbench in the background leaves the terminal to the
 // shell that has it.
@@ -91,6 +84,10 @@ void Leave_Screen(int lines) {
    if (::isatty(screen)) Write_All(screen, Below_Screen(lines, false));
 }
 }  // namespace
+
+std::string Below_Screen(int lines, bool cancel) {
+   return std::string(cancel ? "\x18" : "") + "\x1b[0m\x1b[" + std::to_string(lines) + ";1H\n";
+}
 
 void Open() {
    if (wake.load() >= 0) return;

@@ -10,6 +10,7 @@
 // straight to LAST_WRITES (a signal while the user's quit runs).
 
 #include <chrono>
+#include <string>
 
 #include "runtime/terminal-mode.hpp"
 
@@ -54,6 +55,12 @@ void Begin();
 // quit's last writes (the report of a failed save) may wait no longer than
 // an ending's.
 void Late_Signal();
+
+// What hands the screen to the shell, from a stop or a way out: the
+// cursor below the screen of `lines`, at the start of a line of its own,
+// in the shell's colours; `cancel` first cuts short an escape sequence the
+// ending left unfinished.
+std::string Below_Screen(int lines, bool cancel = false);
 
 // How the main procedure leaves the workbench's run.
 enum class Way_Out_Enum : int {

@@ -59,7 +59,7 @@ std::string Table_Line(const Row& row);
 // one that quits or stops the workbench while it runs, and SIGCONT.
 std::vector<int> Taken_Signals();
 
-// The signals whose outcome is the same in every phase.
+// The signals whose outcome while the workbench runs is this one.
 std::vector<int> Signals_With(Outcome_Enum outcome);
 
 // The workbench's own signal, which interrupts one of its blocking writes:

@@ -181,16 +181,16 @@ std::vector<pid_t> Not_Reached(const Job_Record& job, int stop_signal) {
    return others;
 }
 
-// Whether an ending signal waits to be taken by the signals' thread: it
-// comes before a stop again in the background.
+// Whether a signal that ends the workbench in the background waits to be
+// taken by the signals' thread: it comes before a stop again there.
 bool Ending_Signal_Pending() {
    sigset_t pending;
    sigemptyset(&pending);
    if (::sigpending(&pending) != 0) return false;
    for (int signal_number : Signal_Table::Taken_Signals()) {
       if (sigismember(&pending, signal_number) == 1 &&
-          Signal_Table::Outcome(signal_number, Signal_Table::Phase_Enum::RUNNING) ==
-              Signal_Table::Outcome_Enum::QUIT) {
+          Signal_Table::Outcome(signal_number, Signal_Table::Phase_Enum::BACKGROUND) ==
+              Signal_Table::Outcome_Enum::QUIT_QUIETLY) {
          return true;
       }
    }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -227,5 +228,70 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
       }
    }
 }
+
+// A SIGTERM that comes while the workbench hands the terminal back (40 to
+// 180 ms after the key that confirms the quit, or while a failed start
+// reports) changes none of the terminal's settings that the shell gets
+// back: `stty -g` reads the same before and after, round after round.
+class Hand_Back_Signal : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
+   constexpr int Rounds = 10;
+   const bool failed_start = GetParam();
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Job_Shell shell(fixture);
+   auto& session = shell.Session();
+   shell.Run("stty -g > " + Shell_Quote((dir / "mode-before").string()));
+   const std::string before = shell.Wait_For_Line_In(dir / "mode-before");
+   ASSERT_NE(before, "");
+   std::minstd_rand delays(20261217);
+   {
+      for (int round = 1; round <= Rounds; ++round) {
+         SCOPED_TRACE(std::string(failed_start ? "a failed start" : "a confirmed quit") +
+                      ", round " + std::to_string(round));
+         const std::string name = (failed_start ? "f" : "q") + std::to_string(round);
+         const fs::path work = dir / name;
+         fs::create_directory(work);
+         // A file where the archives' directory goes fails the start after
+         // the workbench has taken the terminal.
+         if (failed_start) Test_Support::Write_File(work / "Archives", "");
+         const int greeted = Count(session.Raw_Output(), "Greetings tester!");
+         const int asked = Count(session.Raw_Output(), "Realy quit ?");
+         shell.Run("cd " + Shell_Quote(work.string()) + " && " + shell.Workbench() +
+                   "; echo ended-''" + name);
+         const auto delay = std::chrono::milliseconds(40 + delays() % 141);
+         if (failed_start) {
+            // Its report comes within moments of its start; gone by then,
+            // it gets nothing.
+            const auto pid = session.Wait_For_Process("brackmoor", std::nullopt, delay);
+            if (pid) ::kill(*pid, SIGTERM);
+         } else {
+            ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+               return Count(raw, "Greetings tester!") > greeted;
+            })) << session.Screen();
+            const auto pid = session.Wait_For_Process("brackmoor");
+            ASSERT_TRUE(pid) << "no workbench process";
+            session.Send_Keys({"Escape", "Escape"});
+            ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+               return Count(raw, "Realy quit ?") > asked;
+            })) << session.Screen();
+            session.Send_Keys({"Escape", "y"});
+            std::this_thread::sleep_for(delay);
+            ::kill(*pid, SIGTERM);
+         }
+         ASSERT_TRUE(session.Wait_For_Raw_Text("ended-" + name + "\r\n")) << session.Screen();
+         const fs::path after = work / "mode-after";
+         shell.Run("stty -g > " + Shell_Quote(after.string()));
+         EXPECT_EQ(shell.Wait_For_Line_In(after), before);
+      }
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stop_Continue_E2E, Hand_Back_Signal, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                            return std::string(info.param ? "After_A_Failed_Start"
+                                                          : "After_A_Confirmed_Quit");
+                         });
 
 }  // namespace

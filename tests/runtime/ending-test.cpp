@@ -286,4 +286,44 @@ TEST(Ending, Each_Way_Out_Without_An_Ending_Leaves_A_Clean_Line) {
    ::close(no_input);
 }
 
+// Once a way out has handed the terminal back, a signal that comes after
+// it (its Begin, or its Late_Signal while the quit ran) changes nothing of
+// the terminal's settings: the shell gets them as they were before the
+// workbench took its mode. Each case in a process of its own, as the
+// terminal's mode is saved once a process.
+TEST(Ending, A_Signal_After_The_Hand_Back_Leaves_The_Terminals_Settings) {
+   struct Case {
+      const char* Name;
+      Way_Out_Enum Way;
+      int Quit_Lines;
+      bool Late;  // the signal comes as a late one
+   } cases[] = {
+       {"after a confirmed quit", Way_Out_Enum::RETURNED, 0, true},
+       {"after a failed quit", Way_Out_Enum::FAILED, 9, true},
+       {"a first signal after a failed quit", Way_Out_Enum::FAILED, 9, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Silent_Terminal terminal, errors;
+      const termios before = Mode_Of(terminal.Writer());
+      const pid_t child = ::fork();
+      if (child == 0) {
+         Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), errors.Writer());
+         Runtime::Terminal_Mode::Enter_Raw();
+         { const Runtime::Ending::Hand_Back handed_back(c.Way, 20, c.Quit_Lines); }
+         if (c.Late) {
+            Runtime::Ending::Late_Signal();
+         } else {
+            Runtime::Ending::Begin();
+         }
+         ::_exit(0);
+      }
+      const auto status = Reaped(child);
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      const termios after = Mode_Of(terminal.Writer());
+      EXPECT_EQ(after.c_iflag, before.c_iflag) << "IXON " << (after.c_iflag & IXON);
+      EXPECT_EQ(after.c_lflag, before.c_lflag);
+   }
+}
+
 }  // namespace
