@@ -1,6 +1,7 @@
 #include "kest/kest-versions-editting.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ namespace Kest::Versions::Editting {
 namespace {
 
 constexpr auto Pause = std::chrono::milliseconds(200);
+constexpr std::string_view Temporary_Suffix = ".tmp";
 
 // Letters to lower case, the 8-bit ones with accents included.
 std::string Lower(std::string_view text) {
@@ -55,20 +57,64 @@ std::string Edited(std::string_view content, std::string_view key, std::string_v
    return copy;
 }
 
-void Write_All(int fd, const std::string& name, std::string_view bytes) {
-   while (!bytes.empty()) {
-      ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-         int error = written < 0 ? errno : EIO;
-         ::close(fd);
-         throw Runtime::Use_Error(Runtime::Files::Error_Message(name, error));
+// The file's lock, held by one rewrite at a time: the temporary, named
+// after the file and so shared by every rewrite of it, is then only ever
+// the holder's. A rewrite renames a new file over the one locked, so the
+// lock taken is only good while the name still leads to that file.
+class File_Lock {
+ public:
+   explicit File_Lock(const std::string& name) {
+      for (int attempt = 0; attempt < 100; ++attempt) {
+         fd_ = Runtime::Files::Open_File(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         if (fd_ < 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(name, errno));
+         int error = 0;
+         while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+         }
+         struct stat locked {};
+         struct stat named {};
+         if (error == 0) error = Runtime::Files::Fstat_Of(fd_, name, locked);
+         if (error == 0) error = Runtime::Files::Stat_Of(name, named);
+         if (error == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) return;
+         Runtime::Files::Close_File(fd_);
+         fd_ = -1;
+         // Another rewrite put a new file in its place meanwhile: that one
+         // is locked next.
+         if (error != 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(name, error));
       }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(name, EAGAIN));
+   }
+   ~File_Lock() {
+      if (fd_ >= 0) Runtime::Files::Close_File(fd_);
+   }
+   File_Lock(const File_Lock&) = delete;
+   File_Lock& operator=(const File_Lock&) = delete;
+
+ private:
+   int fd_ = -1;
+};
+
+// A copy left at Temporary by a rewrite that was stopped (the lock is ours,
+// so no rewrite is making it now) is removed; anything else there (a link,
+// a directory) is left as it is, and the exclusive create then fails on it.
+void Remove_Stale_Copy(const std::string& temporary) {
+   struct stat status {};
+   const int error = Runtime::Files::Lstat_Of(temporary, status);
+   if (error != 0) {
+      if (Runtime::Files::Is_Missing(error)) return;
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, error));
+   }
+   if (S_ISREG(status.st_mode) && ::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));
    }
 }
 
-// The rewrite; Clock, when given, makes the three pauses.
+// The rewrite; Clock, when given, makes the three pauses. It goes through
+// the shared whole-file rewrite (synced, renamed over, the directory
+// synced) with the temporary every rewrite of the file knows, the file's
+// name and ".tmp".
 void Rewrite(const std::string& file_name, std::string_view key, std::string_view value,
              Runtime::Clock* clock) {
    // Only a regular file is edited; one the system cannot tell is there
@@ -79,32 +125,16 @@ void Rewrite(const std::string& file_name, std::string_view key, std::string_vie
       throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, error));
    }
    if (!S_ISREG(status.st_mode)) return;
-   const std::string temporary = file_name + ".tmp";
-   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-   if (fd < 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));
-   std::string content;
-   try {
-      content = Runtime::Files::Read_All(file_name);
-   } catch (...) {
-      ::close(fd);
-      throw;
-   }
-   Write_All(fd, temporary, Edited(content, key, value));
-   if (clock) clock->Sleep(Pause);
-   ::fchmod(fd, status.st_mode & 07777);
-   // On the disk before it takes the file's place, so a crash leaves one whole file.
-   if (::fsync(fd) != 0) {
-      int error = errno;
-      ::close(fd);
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, error));
-   }
-   if (::close(fd) != 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(temporary, errno));
-   if (clock) clock->Sleep(Pause);
-   // The copy replaces the file in one step: no moment without it.
-   if (clock) clock->Sleep(Pause);
-   if (::rename(temporary.c_str(), file_name.c_str()) != 0) {
-      throw Runtime::Use_Error(Runtime::Files::Error_Message(file_name, errno));
-   }
+   File_Lock lock(file_name);
+   Remove_Stale_Copy(Runtime::Files::Final_Target(file_name) + std::string(Temporary_Suffix));
+   Runtime::Files::Write_Whole_Through(
+       file_name, Temporary_Suffix, [&](const Runtime::Files::Piece_Writer& write) {
+          // Read once the lock is held, so an edit made meanwhile is kept.
+          write(Edited(Runtime::Files::Read_All(file_name), key, value));
+          if (clock) {
+             for (int pause = 0; pause < 3; ++pause) clock->Sleep(Pause);
+          }
+       });
 }
 
 std::string Change_Line(std::string_view key, std::string_view value, std::string_view where) {

@@ -6,17 +6,24 @@
 // The rewrite of a file F with Key and Value, shared by every editor:
 // - F not a regular file (missing, a directory, a special file): nothing
 //   more happens;
-// - else F's lines are copied to F & ".tmp" (made anew; a symbolic link at
-//   that name is refused), the first line holding Key (a plain substring
+// - else, F locked against the other rewrites of it, F's lines are copied
+//   to F & ".tmp" (a link's target's name for a link), the first line
+//   holding Key (a plain substring
 //   match) cut after the character that follows its first "=" and ended
 //   with Value and " ; "; a key line without "=", or with "=" last, is
 //   copied as it is. Every line is written with a line end, the last one
 //   too; an empty file stays empty;
-// - the copy, given F's permission bits, is renamed over F, so F is never
-//   missing and stays as it was when copying fails (the partial copy then
-//   stays beside it).
-// A copy that cannot be made is Use_Error, a file that cannot be read
-// Name_Error.
+// - the copy, given F's permission bits, synced, is renamed over F and
+//   F's directory synced, so F is never missing and stays as it was when
+//   copying fails (no copy is then left).
+// The copy is made anew, exclusively: a regular file at its name, left by
+// a rewrite that was stopped, is removed first; anything else there (a
+// symbolic link, a directory) is never written through nor removed, and
+// fails the rewrite. A rewrite of F waits for one under way to end, then
+// edits what that one wrote.
+// A copy that cannot be made is Use_Error naming the file or the copy and
+// the system's reason, as is an F the system cannot tell is there; a file
+// that cannot be read Name_Error.
 
 #include <string>
 #include <string_view>

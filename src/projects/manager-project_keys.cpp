@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "runtime/files.hpp"
 #include "runtime/integer-text.hpp"
 #include "runtime/output.hpp"
+#include "runtime/outside-text.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/typed-key.hpp"
 #include "terminal/zem-ansi-console.hpp"
@@ -295,10 +297,28 @@ void Manager_Process::Edit_Selected_Component() {
    vars_.Output_Line_Count = Zem::Rovane::Read_Text_File(vars_.Output_Text, output);
 }
 
+namespace {
+// The line that ends a failed update of Ctrl-U, under the update's own:
+// "update error: " and what failed, as "p.adb.tmp: File exists", each text
+// from outside in it shown as such.
+void Say_Update_Failure(const std::exception_ptr& failure) {
+   std::string line = "update error: ";
+   try {
+      std::rethrow_exception(failure);
+   } catch (const Runtime::Error& error) {
+      line += Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error);
+   } catch (const std::exception& error) {
+      line += Runtime::Shown_Outside(Runtime::Shown_On_Enum::OUTPUT, error.what());
+   }
+   Runtime::Put_Line(line);
+}
+}  // namespace
+
 // Ctrl-U, or UPGRADE typed: the update of the view's variant. Nothing but
 // the bell when the project cannot be updated (no name read from its
 // "Project.lst"). A failure of UPGRADE ends it in silence, the view and the
-// line as they were; one of Ctrl-U goes on to the request's end.
+// line as they were; one of Ctrl-U is said on a line of its own, then goes
+// on to the request's end.
 void Manager_Process::Update_Version(bool by_command) {
    using Variant = Zem::Rovane::Update_Variant_Enum;
    const bool console = vars_.State == Manager_State_Enum::PROJECT_CONSOLE;
@@ -339,6 +359,7 @@ void Manager_Process::Update_Version(bool by_command) {
          selection.Projects_Cursor.reset();
       }
       if (by_command) return;
+      Say_Update_Failure(std::current_exception());
       throw;
    }
    if (!result) {

@@ -173,8 +173,21 @@ int Hook(Testing::Rewrite_Step step, const std::string& temporary) {
 
 // Makes the temporary file beside `target` and returns its descriptor;
 // `temporary` gets its name. A name already taken (by anything, a planted
-// link included) is never opened: another is tried.
-int Create_Temporary(const std::string& name, const std::string& target, std::string& temporary) {
+// link included) is never opened: another is tried, unless the name is the
+// caller's fixed one (Fixed_Suffix given), which fails the rewrite at once.
+int Create_Temporary(const std::string& name, const std::string& target, std::string& temporary,
+                     std::string_view fixed_suffix) {
+   if (!fixed_suffix.empty()) {
+      temporary = target + std::string(fixed_suffix);
+      int fd = -1;
+      if (int injected = Hook(Testing::Rewrite_Step::Create, temporary); injected != 0) {
+         errno = injected;
+      } else {
+         fd = Open_File(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      }
+      if (fd < 0) throw Use_Error(Error_Message(temporary, errno));
+      return fd;
+   }
    for (int attempt = 0; attempt < 100; ++attempt) {
       temporary = target + std::string(Temporary_Infix) + Random_Suffix();
       int injected = Hook(Testing::Rewrite_Step::Create, temporary);
@@ -398,7 +411,8 @@ void Write_Whole(const std::string& name, std::string_view content) {
 
 namespace {
 // The rewrite up to its rename; returns the file renamed over.
-std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) {
+std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make,
+                              std::string_view fixed_suffix = {}) {
    using Testing::File_Call;
    using Testing::Rewrite_Step;
    std::string target = Final_Target(name);
@@ -409,7 +423,7 @@ std::string Replace_In_Pieces(const std::string& name, const Piece_Maker& make) 
    if (existed && !S_ISREG(old.st_mode)) throw Use_Error(Not_Regular(name, old));
 
    std::string temporary;
-   Descriptor file(Create_Temporary(name, target, temporary));
+   Descriptor file(Create_Temporary(name, target, temporary, fixed_suffix));
    auto fail = [&](int error) {
       ::unlink(temporary.c_str());
       throw Use_Error(Error_Message(name, error));
@@ -458,6 +472,12 @@ std::string Replace_Whole(const std::string& name, std::string_view content) {
 void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make) {
    // So that the rename itself survives a crash.
    Sync_Directory_Of(Replace_In_Pieces(name, make));
+}
+
+void Write_Whole_Through(const std::string& name, std::string_view temporary_suffix,
+                         const Piece_Maker& make) {
+   if (temporary_suffix.empty()) throw Use_Error(Error_Message(name, EINVAL));
+   Sync_Directory_Of(Replace_In_Pieces(name, make, temporary_suffix));
 }
 
 }  // namespace Runtime::Files

@@ -132,6 +132,15 @@ using Piece_Writer = std::function<void(std::string_view piece)>;
 using Piece_Maker = std::function<void(const Piece_Writer& write)>;
 void Write_Whole_In_Pieces(const std::string& name, const Piece_Maker& make);
 
+// The same through a temporary of a fixed name, the target's own (a link's
+// target's) followed by Temporary_Suffix, for a file whose temporary others
+// know by that name. It is made exclusively, as the random one is: a name
+// already taken (a link, a directory, another rewrite's temporary, a
+// leftover) fails the rewrite with Use_Error naming the temporary, which
+// is left as it was.
+void Write_Whole_Through(const std::string& name, std::string_view temporary_suffix,
+                         const Piece_Maker& make);
+
 // The same up to the rename, without the directory's sync: a caller that
 // must tell a rewrite that never happened (the old content stands) from one
 // that happened but may not survive a power cut makes the sync itself.

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "kest/kest-versions.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "support/event-log.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
@@ -130,6 +137,145 @@ TEST(Kest_Versions_Editting, A_Link_At_The_Copy_Name_Is_Refused_And_Nothing_Chan
    EXPECT_EQ(Read_File(dir / "elsewhere"), "not to be written\n");
    EXPECT_EQ(Read_File(file), "K := 1;\n");
    EXPECT_TRUE(fs::is_symlink(file + ".tmp"));
+}
+
+// Takes the test seam back whatever the test's end.
+struct Call_Hook_Reset {
+   ~Call_Hook_Reset() { Runtime::Files::Testing::Call_Hook = nullptr; }
+};
+
+TEST(Kest_Versions_Editting, Whatever_Else_Is_At_The_Copy_Name_Fails_The_Rewrite_Named) {
+   struct Case {
+      const char* Name;
+      bool Directory;     // a directory at the copy's name, else a link
+      bool Target_There;  // the link leads to a file that is there
+   } cases[] = {
+       {"a link to a file", false, true},
+       {"a link to nothing", false, false},
+       {"a directory", true, false},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Temp_Dir dir;
+      const std::string file = (dir / "p.adb").string();
+      const std::string copy = file + ".tmp";
+      Write_File(file, "Date := 1;\n");
+      if (c.Directory) {
+         fs::create_directory(copy);
+      } else {
+         if (c.Target_There) Write_File(dir / "elsewhere", "not to be written\n");
+         fs::create_symlink(dir / "elsewhere", copy);
+      }
+      Noting_Clock clock;
+      Recording_Sink sink;
+      try {
+         E::Change_Value(file, "Date", "2", clock);
+         ADD_FAILURE() << "the rewrite did not fail";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), copy + ": File exists");
+      }
+      EXPECT_EQ(Read_File(file), "Date := 1;\n");
+      if (c.Directory) {
+         EXPECT_TRUE(fs::is_directory(fs::symlink_status(copy)));
+         EXPECT_TRUE(fs::is_empty(copy));
+      } else {
+         EXPECT_TRUE(fs::is_symlink(copy));
+         if (c.Target_There) {
+            EXPECT_EQ(Read_File(dir / "elsewhere"), "not to be written\n");
+         } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "elsewhere")));
+         }
+      }
+   }
+}
+
+TEST(Kest_Versions_Editting, A_File_The_System_Cannot_Tell_About_Is_A_Failure_Never_Missing) {
+   using Runtime::Files::Testing::File_Call;
+   Temp_Dir dir;
+   const std::string file = (dir / "p.adb").string();
+   Write_File(file, "Version := 1;\n");
+   for (const int error : {EIO, EACCES, ELOOP}) {
+      SCOPED_TRACE(error);
+      Call_Hook_Reset reset;
+      Runtime::Files::Testing::Call_Hook = [&](File_Call call, const std::string& name) {
+         return call == File_Call::Stat && name == file ? error : 0;
+      };
+      Noting_Clock clock;
+      Recording_Sink sink;
+      try {
+         E::Change_Value(file, "Version", "2", clock);
+         ADD_FAILURE() << "the rewrite passed over a file it could not tell about";
+      } catch (const Runtime::Use_Error& failure) {
+         EXPECT_EQ(failure.Message(), file + ": " + std::strerror(error));
+      }
+      Runtime::Files::Testing::Call_Hook = nullptr;
+      EXPECT_EQ(Read_File(file), "Version := 1;\n");
+      EXPECT_FALSE(fs::exists(file + ".tmp"));
+   }
+}
+
+TEST(Kest_Versions_Editting, The_Rewrite_Syncs_The_Directory_After_Its_Rename) {
+   using Runtime::Files::Testing::File_Call;
+   Temp_Dir dir;
+   const std::string file = (dir / "p.adb").string();
+   Write_File(file, "Version := 1;\n");
+   Call_Hook_Reset reset;
+   std::vector<std::string> calls;
+   Runtime::Files::Testing::Call_Hook = [&](File_Call call, const std::string& name) {
+      if (call == File_Call::Rename) calls.push_back("rename " + name);
+      if (call == File_Call::Sync) calls.push_back("sync " + name);
+      return 0;
+   };
+   Noting_Clock clock;
+   Recording_Sink sink;
+   E::Change_Value(file, "Version", "2", clock);
+   Runtime::Files::Testing::Call_Hook = nullptr;
+   EXPECT_EQ(calls, (std::vector<std::string>{"sync " + file + ".tmp", "rename " + file,
+                                              "sync " + Runtime::Files::Directory_Part(file)}));
+   EXPECT_EQ(Read_File(file), "Version := 2 ; \n");
+}
+
+// Two rewrites of one file at once, as two workbenches updating one
+// project make them: the first holds its copy while it pauses, the second
+// starts then. Both complete, each editing what the other wrote.
+TEST(Kest_Versions_Editting, Two_Rewrites_Of_One_File_At_Once_Both_Complete_And_Keep_Both_Edits) {
+   Temp_Dir dir;
+   const std::string file = (dir / "p.adb").string();
+   Write_File(file, "Date := 0;\nVersion := 0;\n");
+   Recording_Sink sink;
+   std::promise<void> first_in_copy;
+   bool told = false;
+   Noting_Clock slow_clock([&](std::chrono::milliseconds) {
+      if (!told) {
+         told = true;
+         first_in_copy.set_value();
+      }
+      std::this_thread::sleep_for(50ms);
+   });
+   Noting_Clock clock;
+   std::exception_ptr first_failure;
+   std::exception_ptr second_failure;
+   std::thread first([&] {
+      try {
+         E::Change_Value(file, "Date", "1", slow_clock);
+      } catch (...) {
+         first_failure = std::current_exception();
+      }
+   });
+   first_in_copy.get_future().wait();
+   std::thread second([&] {
+      try {
+         E::Change_Value(file, "Version", "2", clock);
+      } catch (...) {
+         second_failure = std::current_exception();
+      }
+   });
+   first.join();
+   second.join();
+   EXPECT_FALSE(first_failure);
+   EXPECT_FALSE(second_failure);
+   EXPECT_EQ(Read_File(file), "Date := 1 ; \nVersion := 2 ; \n");
+   EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
 }
 
 // The project files live below a directory of the test's own.

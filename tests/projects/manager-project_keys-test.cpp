@@ -615,7 +615,8 @@ TEST_F(Update_Test, A_Project_Without_A_Name_Or_A_Failed_Update_Keeps_The_View) 
       manager.reset();
    }
    // The list is full: the update fails once it has begun changing the
-   // list, which is put back. UPGRADE ends in silence, Ctrl-U rings; the
+   // list, which is put back. UPGRADE ends in silence, Ctrl-U says it and
+   // rings; the
    // cursor still finds the open project. A library gives the update its
    // prefix, so that every variant steps the project's version, whose new
    // directory needs a place in the list.
@@ -630,9 +631,12 @@ TEST_F(Update_Test, A_Project_Without_A_Name_Or_A_Failed_Update_Keeps_The_View) 
       EXPECT_EQ(Bells(), 0);
       EXPECT_EQ(Line(), u"UPGRADE");
       EXPECT_EQ(Vars().State, view);
+      EXPECT_FALSE(Has(sink.Text(), "update error"));
       Type(task, std::u16string(7, Backspace));
       task.Handle_Key(Ctrl_U);
       EXPECT_EQ(Bells(), 1);
+      // Ctrl-U says its failure on a line of its own, after the update's.
+      EXPECT_TRUE(Has(sink.Text(), "\nupdate error: "));
       EXPECT_EQ(Vars().State, view);
       ASSERT_TRUE(Vars().Selection.Projects_Cursor);
       EXPECT_EQ(**Vars().Selection.Projects_Cursor, Vars().Selection.Current_Project);
