@@ -163,18 +163,6 @@ Zem::Terminal_Enum Terminal_Kind() {
    }
 }
 
-// "Archives" is made, or must at least be a directory one can enter.
-void Check_Archives(const char* place) {
-   if (::mkdir("Archives", 0777) == 0) return;
-   // Come back by descriptor, not by "..", so a linked "Archives" cannot
-   // move the workbench elsewhere.
-   int here = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-   bool entered = here >= 0 && ::chdir("Archives") == 0;
-   bool back = entered && ::fchdir(here) == 0;
-   if (here >= 0) ::close(here);
-   if (!back) throw Zem::Spec_Error(place);
-}
-
 // The start-up statements, up to the first switch to the shell.
 void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    auto& app = workbench.App;
@@ -184,7 +172,7 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
    workbench.Make_Modes();
    // A journal is checked before anything is written, "Archives" included.
    Brackmoor::Finish_Cut_Short_Writes();
-   Check_Archives("brackmoor:192");
+   Brackmoor::Check_Archives("brackmoor:192");
    if (const std::string name(Zem::Organizer_File_Name);
        Runtime::Files::Is_Regular_File(name).Yes_Or_No()) {
       auto file = Runtime::Open_Wide_Lines(name);
@@ -206,7 +194,7 @@ void Start_Up(Brackmoor::Workbench& workbench, const Run_Settings& settings) {
       Zem::Accountant::Accounts.Outvoices_Count =
           Zem::Accountant::Load_Outvoices(Zem::Accountant::Accounts.Outvoices, "charged.txt");
    }
-   Check_Archives("brackmoor:223");
+   Brackmoor::Check_Archives("brackmoor:223");
    Runtime::Put(std::string_view("Loading stocks..."));
    Zem::Stocks_Manager::Load_Stocks();
    Runtime::Put(std::string_view("Done."));

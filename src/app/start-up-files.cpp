@@ -1,11 +1,17 @@
 #include "app/start-up-files.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "accounts/booking-journal.hpp"
 #include "accounts/zem-balance.hpp"
 #include "accounts/zem-stocks_manager.hpp"
 #include "base/zem-shared.hpp"
 #include "base/zem.hpp"
 #include "kest/kest-versions.hpp"
+#include "runtime/files.hpp"
 #include "runtime/rewrite-leftovers.hpp"
 
 namespace Brackmoor {
@@ -37,6 +43,30 @@ std::vector<std::string> Rewritten_File_Names() {
 void Finish_Cut_Short_Writes() {
    Zem::Booking::Finish_Journal();
    Runtime::Files::Remove_Rewrite_Leftovers(Rewritten_File_Names());
+}
+
+void Check_Archives(const char* place) {
+   if (::mkdir("Archives", 0777) == 0) return;
+   const int not_made = errno;
+   auto refuse = [place](Runtime::Message_Text message) {
+      message.Text += ": ";
+      message.Text += place;
+      throw Zem::Spec_Error(std::move(message));
+   };
+   if (not_made != EEXIST) refuse(Runtime::Files::Error_Message("Archives", not_made));
+   // Asked of the name, not tried by moving into it: other tasks already
+   // run, and the work directory is theirs too.
+   struct stat info {};
+   int error = Runtime::Files::Stat_Of("Archives", info);
+   if (error == 0 && !S_ISDIR(info.st_mode)) error = ENOTDIR;
+   if (error != 0) refuse(Runtime::Files::Error_Message("Archives", error));
+   try {
+      Runtime::Files::Check_Access("Archives", X_OK);
+   } catch (const Runtime::Use_Error& refused) {
+      Runtime::Message_Text message(refused.Message());
+      message.Outside = refused.Outside();
+      refuse(std::move(message));
+   }
 }
 
 }  // namespace Brackmoor

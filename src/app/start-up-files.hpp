@@ -16,4 +16,9 @@ std::vector<std::string> Rewritten_File_Names();
 // every file as it was.
 void Finish_Cut_Short_Writes();
 
+// "Archives" is made, or must be a directory the workbench may enter.
+// ZEM.SPEC_ERROR otherwise, naming the directory and the system's reason
+// before Place: "Archives: Not a directory: brackmoor:192".
+void Check_Archives(const char* place);
+
 }  // namespace Brackmoor

@@ -22,7 +22,7 @@ namespace {
 // The output file's bytes. A link at its name is not followed; Name_Error
 // when it cannot be opened or is no regular file.
 std::string Read_Output(const std::string& name) {
-   int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+   int fd = Runtime::Files::Open_File(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
    if (fd < 0) throw Runtime::Name_Error(Runtime::Files::Error_Message(name, errno));
    struct stat status {};
    if (const int error = Runtime::Files::Fstat_Of(fd, name, status); error != 0) {

@@ -1,6 +1,7 @@
 #include "runtime/files.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace Runtime::Files {
 namespace Testing {
 std::function<int(Rewrite_Step, const std::string& temporary)> Rewrite_Hook;
 std::function<int(File_Call, const std::string& name)> Call_Hook;
+std::function<bool(int fd)> Write_Takes_Nothing;
 }  // namespace Testing
 
 int Injected_Failure(Testing::File_Call call, const std::string& name) {
@@ -62,16 +64,31 @@ int Write_Fully(int fd, const std::string& name, std::string_view content) {
    if (int injected = Injected_Failure(Testing::File_Call::Write, name); injected != 0) {
       return injected;
    }
-   while (!content.empty()) {
-      ssize_t n = ::write(fd, content.data(), content.size());
+   iovec part{const_cast<char*>(content.data()), content.size()};
+   return Write_Parts_Fully(fd, &part, 1);
+}
+
+int Write_Parts_Fully(int fd, iovec* parts, std::size_t count) {
+   for (;;) {
+      while (count > 0 && parts->iov_len == 0) ++parts, --count;
+      if (count == 0) return 0;
+      ssize_t n = 0;
+      if (!Testing::Write_Takes_Nothing || !Testing::Write_Takes_Nothing(fd)) {
+         n = ::writev(fd, parts, static_cast<int>(std::min<std::size_t>(count, IOV_MAX)));
+      }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
-      // A regular file that takes nothing of a write that is not empty
-      // will take nothing the next time either.
       if (n == 0) return EIO;
-      content.remove_prefix(static_cast<std::size_t>(n));
+      auto written = static_cast<std::size_t>(n);
+      while (count > 0 && written >= parts->iov_len) {
+         written -= parts->iov_len;
+         ++parts, --count;
+      }
+      if (count > 0) {
+         parts->iov_base = static_cast<char*>(parts->iov_base) + written;
+         parts->iov_len -= written;
+      }
    }
-   return 0;
 }
 
 int Sync_Data(int fd, const std::string& name, bool whole) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -183,6 +184,10 @@ enum class File_Call { Open, Write, Sync, Rename, Remove, Truncate, Stat, Read, 
 // kills the process there. Zero lets the call run. Not for use by the
 // program.
 extern std::function<int(File_Call, const std::string& name)> Call_Hook;
+
+// Called before each write of the one write loop with its descriptor; true
+// stands in for a system that takes nothing of it (the write gives 0).
+extern std::function<bool(int fd)> Write_Takes_Nothing;
 }  // namespace Testing
 
 // What the file services share (files.cpp, the append, the sweep of
@@ -218,6 +223,13 @@ int Fstat_Of(int fd, const std::string& name, struct stat& info);
 // Writes all of Content to the descriptor: the error number of the
 // failure, or 0. A write that takes nothing is EIO, never a loop.
 int Write_Fully(int fd, const std::string& name, std::string_view content);
+
+// The one write loop under every writer of files: writes all the parts (the
+// array is used up as it goes), made again when a signal interrupted it;
+// the error number of the failure, or 0. A write that takes nothing of what
+// is left is EIO: a regular file that takes nothing now takes nothing the
+// next time either.
+int Write_Parts_Fully(int fd, struct iovec* parts, std::size_t count);
 
 // Syncs the data of the file open on the descriptor (fdatasync; Whole:
 // fsync, its metadata too): the error number, or 0.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/ending.hpp"
+#include "runtime/files.hpp"
 #include "runtime/wide-text.hpp"
 
 namespace Runtime {
@@ -215,15 +216,9 @@ int Parts_Per_Call(std::size_t count) {
 
 // A regular file, or a descriptor the program made itself: written as it
 // is, whatever the ending.
+// A failure drops the rest, a write that takes nothing included.
 void Write_As_It_Is(int fd, iovec* parts, std::size_t count) {
-   while (Advance(parts, count, 0)) {
-      const ssize_t n = ::writev(fd, parts, Parts_Per_Call(count));
-      if (n < 0) {
-         if (errno == EINTR) continue;
-         return;
-      }
-      Advance(parts, count, static_cast<std::size_t>(n));
-   }
+   static_cast<void>(Files::Write_Parts_Fully(fd, parts, count));
 }
 
 // A write that failed. Before the ending only this write is lost; among

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "runtime/errors.hpp"
@@ -101,11 +102,24 @@ class Persistent {
       return value_;
    }
 
+   // The value in memory when it is one the file gave (a missing file
+   // included) or one assigned; nothing while every read so far has failed,
+   // so that the initial value is never taken for what the file holds.
+   std::optional<T> Known_Value() const {
+      std::lock_guard lock(mutex_);
+      if (!known_) return std::nullopt;
+      return value_;
+   }
+
    // Reads the file into memory when it exists. An image that does not
    // read names the file in its error; so does a file the system cannot
    // tell is there (Use_Error), which is never taken for a missing one.
    void Read() {
-      if (!Files::Exists(file_name_).Yes_Or_No()) return;
+      if (!Files::Exists(file_name_).Yes_Or_No()) {
+         std::lock_guard lock(mutex_);
+         known_ = true;
+         return;
+      }
       std::string content = Files::Read_All(file_name_);
       T stored = In_Data_File(file_name_, [&] {
          if (content.size() < Codec::Size) throw End_Error();
@@ -115,6 +129,7 @@ class Persistent {
       });
       std::lock_guard lock(mutex_);
       value_ = std::move(stored);
+      known_ = true;
    }
 
    // Writes the file, then assigns in memory: an out-of-range value, or a
@@ -124,6 +139,7 @@ class Persistent {
       Write_Image(value);
       std::lock_guard lock(mutex_);
       value_ = std::move(value);
+      known_ = true;
    }
 
    void Write() const { Write_Image(Value()); }
@@ -133,6 +149,7 @@ class Persistent {
    void Keep(T value) {
       std::lock_guard lock(mutex_);
       value_ = std::move(value);
+      known_ = true;
    }
 
    // What the file holds for Value.
@@ -147,6 +164,7 @@ class Persistent {
 
    std::string file_name_;
    T value_;
+   bool known_ = false;  // value_ was read or assigned
    Range_Check in_range_;
    mutable std::mutex mutex_;  // the prompt task reads while the shell assigns
 };

@@ -73,10 +73,9 @@ void Add_Children_Of(pid_t pid, std::vector<pid_t>& children, bool noted = true)
       const std::string_view number = task->d_name;
       if (number == "." || number == "..") continue;
       const std::string list = tasks + "/" + task->d_name + "/children";
-      int error = Files::Injected_Failure(Files::Testing::File_Call::Open, list);
-      const int fd = error != 0 ? -1 : ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+      const int fd = Files::Open_File(list, O_RDONLY | O_CLOEXEC);
       if (fd < 0) {
-         if (error == 0) error = errno;
+         const int error = errno;
          if (error == ENOENT || error == ESRCH) continue;
          if (noted) Note_Unlisted(list, error);
          continue;

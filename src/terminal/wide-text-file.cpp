@@ -47,7 +47,7 @@ void Wide_Text_File::Open(const std::string& name, Mode mode) {
          flags |= O_WRONLY | O_CREAT | O_APPEND;
          break;
    }
-   int fd = ::open(name.c_str(), flags, 0644);
+   int fd = Runtime::Files::Open_File(name, flags, 0644);
    if (fd < 0) throw Runtime::Name_Error(Runtime::Files::Error_Message(name, errno));
    fd_ = fd;
    owned_ = true;

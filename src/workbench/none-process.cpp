@@ -261,11 +261,16 @@ void None_Process::Execute() {
          // A lone sign stays in the line, unexecuted; running-sum lines never
          // enter the history.
          if (line.size() > 1) {
-            if (Add_To_Running_Sum(line)) {
-               shared_.Line.clear();
-               shared_.Names.clear();
-            } else
-               Runtime::Put_Line("-: error");
+            try {
+               if (Add_To_Running_Sum(line)) {
+                  shared_.Line.clear();
+                  shared_.Names.clear();
+               } else
+                  Runtime::Put_Line("-: error");
+            } catch (const Runtime::Error& error) {
+               // The file could not be read or written: which, and why.
+               Runtime::Put_Line(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error));
+            }
          }
       } else {
          Command_Outcome outcome = Execute_Command(line, tables_, *services_.Runner,

@@ -18,14 +18,15 @@ void Two_Digits(std::string& text, long value) {
 }
 
 // The running sum as it stands after a fresh read. A file that cannot be read
-// (cut short, out of range) leaves the last good value in memory, which the
-// prompt goes on showing.
-Runtime::Hundredths Current_Total() {
+// (cut short, out of range, or the system cannot read it) leaves the last good
+// value in memory, which the prompt goes on showing; before any good value,
+// nothing: the initial value in memory is no sum the file holds.
+std::optional<Runtime::Hundredths> Current_Total() {
    try {
       Zem::Shared::Read_Total_Sum();
    } catch (const Runtime::Error&) {
    }
-   return Zem::Shared::Total_Sum().Value();
+   return Zem::Shared::Total_Sum().Known_Value();
 }
 }  // namespace
 
@@ -58,8 +59,14 @@ std::size_t Last_Name_Character(std::u16string_view name) {
    return name.empty() ? 0 : 1;
 }
 
+std::string Total_Text(std::optional<Runtime::Hundredths> total) {
+   if (total) return Runtime::Image_Hundredths(*total);
+   return std::string(Runtime::Image_Hundredths(0).size(), ' ');
+}
+
 std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
-                        std::chrono::system_clock::time_point now, Runtime::Hundredths total) {
+                        std::chrono::system_clock::time_point now,
+                        std::optional<Runtime::Hundredths> total) {
    using namespace std::chrono;
    auto since_midnight = floor<seconds>(now) - floor<days>(now);
    hh_mm_ss time(since_midnight);
@@ -73,7 +80,7 @@ std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
    text += ':';
    Two_Digits(text, static_cast<long>(time.seconds().count()));
    text += ':';
-   text += Runtime::Image_Hundredths(total);
+   text += Total_Text(total);
    text += "$ ";
    return text;
 }
@@ -114,7 +121,8 @@ void Screen::Draw() {
          }
       }
    }
-   std::string prompt = Prompt_Text(term_, usage_, sources_.Now(), Current_Total());
+   const std::optional<Runtime::Hundredths> total = Current_Total();
+   std::string prompt = Prompt_Text(term_, usage_, sources_.Now(), total);
    // The line may hold completed file names, whose units are the names'
    // own bytes (so that the command names those files): each shows as its
    // characters, and the line is measured in the columns it shows.
@@ -135,7 +143,7 @@ void Screen::Draw() {
    Runtime::Put(text);
    shared_.Erase_Length = 0;
    shared_.Line_Columns = static_cast<std::size_t>(Zem::ANSI::Windows::Columns_Shown(shown));
-   shared_.Last_Total_Length = Runtime::Image_Hundredths(Current_Total()).size();
+   shared_.Last_Total_Length = Total_Text(total).size();
 }
 
 // ------------------------------------------------------------------ Deamon

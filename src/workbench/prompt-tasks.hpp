@@ -65,10 +65,15 @@ std::u16string Shown_Line(std::u16string_view line, const std::vector<Name_Span>
 // character's UTF-8 bytes, or one unit where they are no whole character.
 std::size_t Last_Name_Character(std::u16string_view name);
 
-// The prompt: kind, ":", usage, ": ", HH:MM:SS in UTC, ":", the sum with a
-// blank or a minus sign before it, "$ ". "XTERM:  3.2%: 14:05:09: 12.50$ ".
+// The sum as the prompt shows it: its image with a blank or a minus sign
+// before it, or as many blanks as " 0.00" takes when no sum could be read.
+std::string Total_Text(std::optional<Runtime::Hundredths> total);
+
+// The prompt: kind, ":", usage, ": ", HH:MM:SS in UTC, ":", the sum's text,
+// "$ ". "XTERM:  3.2%: 14:05:09: 12.50$ ".
 std::string Prompt_Text(Zem::Terminal_Enum term, std::string_view usage,
-                        std::chrono::system_clock::time_point now, Runtime::Hundredths total);
+                        std::chrono::system_clock::time_point now,
+                        std::optional<Runtime::Hundredths> total);
 
 class Screen final : public Runtime::Task {
  public:

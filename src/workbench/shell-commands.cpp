@@ -96,6 +96,10 @@ bool Add_To_Running_Sum(std::string_view line) {
       Runtime::Hundredths total = Zem::Shared::Total_Sum().Value() + amount;
       Runtime::Check_Range(total, Total_Sum_First, Total_Sum_Last);
       Zem::Shared::Total_Sum().Assign(static_cast<std::int32_t>(total));
+   } catch (const Runtime::Name_Error&) {
+      throw;
+   } catch (const Runtime::Use_Error&) {
+      throw;
    } catch (const Runtime::Error&) {
       return false;
    }

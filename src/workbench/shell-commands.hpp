@@ -45,7 +45,9 @@ using Runtime::Quote_For_Shell;
 // reads as (sign, digits, optional point and digits, blanks after) is added
 // to the running sum and the sum written. False, with nothing changed, when
 // the line is no such amount, the amount or the new sum lies outside
-// -999999.99 .. 999999.99, or the stored sum cannot be read.
+// -999999.99 .. 999999.99, or the stored sum is no sum (cut short, out of
+// range). Name_Error or Use_Error, naming the file and the system's reason,
+// when the system cannot read or write the file; nothing is changed then.
 bool Add_To_Running_Sum(std::string_view line);
 
 // The line with its first word replaced by the first alias of that name

@@ -577,4 +577,36 @@ TEST(Booking_Journal, A_Journal_That_Is_A_Link_Is_Made_And_Removed_Where_It_Live
    EXPECT_EQ(Test_Support::Read_File("hardstock.txt"), Stock_Table(3));
 }
 
+// A start that cannot tell whether a journal is there is no start without
+// one: it is refused, naming the journal and the system's reason, before
+// any write, there or not; told again, a journal there is made whole.
+TEST(Booking_Journal, A_Journal_Not_Told_There_Refuses_The_Start) {
+   namespace Files_Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Files_Testing::Call_Hook = nullptr; }
+   } guard;
+   for (const bool there : {true, false}) {
+      SCOPED_TRACE(there ? "a journal there" : "none there");
+      Test_Support::Temp_Dir dir(true);
+      if (there) Zem::Booking::Keep_In_Journal(Booking());
+      Test_Support::Write_File("zem.balance.balance", Balance_Bytes(10000, 0, 0, 0));
+      const auto before = Entries_Of(dir.Path());
+      Files_Testing::Call_Hook = [](Files_Testing::File_Call call, const std::string& name) {
+         return call == Files_Testing::File_Call::Stat && name == "zem-booking.txt" ? EIO : 0;
+      };
+      try {
+         Zem::Booking::Finish_Journal();
+         ADD_FAILURE() << "taken for no journal";
+      } catch (const Runtime::Use_Error& error) {
+         EXPECT_EQ(error.Message(), "zem-booking.txt: Input/output error");
+      }
+      Files_Testing::Call_Hook = nullptr;
+      EXPECT_EQ(Entries_Of(dir.Path()), before);
+      Zem::Booking::Finish_Journal();
+      EXPECT_FALSE(std::filesystem::exists("zem-booking.txt"));
+      EXPECT_EQ(Test_Support::Read_File("zem.balance.balance"),
+                there ? Balance_Bytes(5510, 0, 0, 740) : Balance_Bytes(10000, 0, 0, 0));
+   }
+}
+
 }  // namespace

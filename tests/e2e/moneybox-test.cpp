@@ -201,35 +201,58 @@ class Failed_Read {
    bool attached_ = false;
 };
 
-// One failed read of the terminal just before Ctrl-T, with a purchase line
-// entered: no mode acts on it (nothing booked, the balance not closed), the
+// One failed read of the terminal just before Ctrl-T, in the money box with
+// a purchase line entered and in the activity mode: no mode acts on it
+// (nothing booked, the balance not closed), the
 // quit's saves are made, and the workbench ends with the run time's report
 // and a status other than 0.
 TEST(Moneybox_E2E, A_Failed_Read_Of_The_Terminal_Ends_The_Workbench_With_Its_Saves) {
    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to fail a read";
-   Workbench_Fixture fixture;
-   const auto& dir = fixture.Directory();
-   const std::string balance = std::string("\x10\x27\x00\x00", 4) + std::string("\xc8\0\0\0", 4) +
-                               std::string("\x1e\0\0\0", 4) + std::string("\x28\0\0\0", 4);
-   Write_File(dir / "zem.balance.balance", balance);
-   Tmux_Session session(fixture.Session());
-   Open_Moneybox(session);
-   Type_Line(session, "abc", "12.50", "3", "20");
-   Wait_For_Row(session, 22, 11, "abc");
-   ASSERT_FALSE(std::filesystem::exists(dir / "zem-logs.txt")) << "written by the quit only";
-   {
-      Failed_Read failed_read(session.Program_Id());
-      if (!failed_read.Attached()) GTEST_SKIP() << "strace could not attach";
-      session.Send_Keys({"C-t"});
-      EXPECT_EQ(session.Wait_For_Exit(), 1) << session.Screen();
+   // The failed read is neither mode's key nor the end of input, which
+   // turns to the other mode.
+   struct Case {
+      const char* Mode;
+      void (*Open)(Tmux_Session& session);
+   } cases[] = {
+       {"money box",
+        [](Tmux_Session& session) {
+           Open_Moneybox(session);
+           Type_Line(session, "abc", "12.50", "3", "20");
+           Wait_For_Row(session, 22, 11, "abc");
+        }},
+       {"activity",
+        [](Tmux_Session& session) {
+           Fixture::Wait_For_Shell(session);
+           Fixture::Switch(session, "F6", "Date : ");
+        }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Mode);
+      Workbench_Fixture fixture;
+      const auto& dir = fixture.Directory();
+      const std::string balance = std::string("\x10\x27\x00\x00", 4) +
+                                  std::string("\xc8\0\0\0", 4) + std::string("\x1e\0\0\0", 4) +
+                                  std::string("\x28\0\0\0", 4);
+      Write_File(dir / "zem.balance.balance", balance);
+      Tmux_Session session(fixture.Session());
+      c.Open(session);
+      ASSERT_FALSE(std::filesystem::exists(dir / "zem-logs.txt")) << "written by the quit only";
+      {
+         Failed_Read failed_read(session.Program_Id());
+         if (!failed_read.Attached()) GTEST_SKIP() << "strace could not attach";
+         session.Send_Keys({"C-t"});
+         EXPECT_EQ(session.Wait_For_Exit(), 1) << session.Screen();
+      }
+      EXPECT_TRUE(
+          session.Wait_For_Raw_Text("raised DEVICE_ERROR : standard input: Input/output error\r\n"))
+          << session.Raw_Output();
+      EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
+      EXPECT_FALSE(std::filesystem::exists(dir / "billed.txt"));
+      EXPECT_FALSE(std::filesystem::exists(dir / "charged.txt"));
+      EXPECT_FALSE(std::filesystem::exists(dir / "hardstock.txt"));
+      EXPECT_TRUE(std::filesystem::exists(dir / "zem-logs.txt"))
+          << "the quit's saves were not made";
    }
-   EXPECT_TRUE(
-       session.Wait_For_Raw_Text("raised DEVICE_ERROR : standard input: Input/output error\r\n"))
-       << session.Raw_Output();
-   EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
-   EXPECT_FALSE(std::filesystem::exists(dir / "billed.txt"));
-   EXPECT_FALSE(std::filesystem::exists(dir / "hardstock.txt"));
-   EXPECT_TRUE(std::filesystem::exists(dir / "zem-logs.txt")) << "the quit's saves were not made";
 }
 
 TEST(Moneybox_E2E, A_Kill_After_A_Booking_Keeps_The_Stock_And_The_Payment) {

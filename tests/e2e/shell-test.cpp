@@ -2,6 +2,7 @@
 // programs it runs with the terminal handed over.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -178,6 +179,44 @@ TEST_F(Shell_E2E, Running_Sum_Shows_In_The_Prompt_And_In_Its_File) {
    EXPECT_EQ(Read_File(fixture.Directory() / "zem.shared.total_sum"),
              std::string("\xe2\x04\x00\x00", 4));
    Quit();
+}
+
+// The system refuses every open of the running sum's file (strace fails it
+// with EACCES, as a file without read permission does for any user but
+// root): the prompt shows no sum rather than 0.00, "+1" names the file and
+// the system's reason, and the file keeps its 123.45.
+TEST(Shell_Sum_E2E, An_Unreadable_Sum_Is_Never_Shown_As_Zero_And_Its_Change_Names_It) {
+   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to fail an open";
+   Workbench_Fixture fixture;
+   const fs::path sum_file = fixture.Directory() / "zem.shared.total_sum";
+   const std::string stored("\x39\x30\x00\x00", 4);
+   Write_File(sum_file, stored);
+   auto options = fixture.Session();
+   options.Arguments.insert(options.Arguments.begin(),
+                            {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=openat", "-e",
+                             "inject=openat:error=EACCES", "-P", "zem.shared.total_sum"});
+   Tmux_Session session(options);
+   const std::regex no_sum("XTERM:  3\\.2%: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]:     \\$ ?(.*)");
+   auto prompt_with = [&](const std::string& line, const std::string& command) {
+      std::smatch match;
+      return std::regex_match(line, match, no_sum) && match[1].str() == command;
+   };
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      auto lines = Lines(s);
+      return !lines.empty() && Workbench_Fixture::Has(s, "Greetings tester!") &&
+             prompt_with(lines.back(), "");
+   })) << session.Screen();
+   session.Type("+1");
+   session.Send_Keys({"Enter"});
+   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      auto lines = Lines(s);
+      return lines.size() > 2 && prompt_with(lines[lines.size() - 3], "+1") &&
+             lines[lines.size() - 2] == "zem.shared.total_sum: Permission denied" &&
+             prompt_with(lines.back(), "+1");
+   })) << session.Screen();
+   EXPECT_EQ(session.Screen().find("0.00$"), std::string::npos) << session.Screen();
+   Workbench_Fixture::Quit(session);
+   EXPECT_EQ(Read_File(sum_file), stored);
 }
 
 TEST_F(Shell_E2E, Cd_Moves_The_Workbench_And_The_Programs_It_Runs) {

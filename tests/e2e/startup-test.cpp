@@ -1,6 +1,7 @@
 // Start-up, mode switching and quitting of the real program.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -111,7 +112,7 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
        {"129 hardware stocks", "hardstock.txt", records_129, 1,
         "raised CONSTRAINT_ERROR : hardstock\\.txt: zem-stocks_manager:[0-9]+\n"},
        {"a regular file named Archives", "Archives", "", 1,
-        "raised ZEM\\.SPEC_ERROR : brackmoor:192\n"},
+        "raised ZEM\\.SPEC_ERROR : Archives: Not a directory: brackmoor:192\n"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -129,6 +130,36 @@ TEST(Startup, Start_Up_Failures_End_Before_The_Key_Loop) {
       }
       EXPECT_EQ(Entries(fixture.Directory()), before);
    }
+}
+
+// "Archives" that can be read but not entered (strace fails the check of it
+// with EACCES, as a directory without search permission does for any user
+// but root): the start is refused naming the directory and the reason, and
+// every file stays byte for byte as it was.
+TEST(Startup, Archives_That_Cannot_Be_Entered_Refuse_The_Start_Naming_It) {
+   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to fail a check";
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   std::filesystem::create_directory(dir / "Archives");
+   const std::string archives_list = "old-0.9.0a  1.20000000000000000E+02\n";
+   const std::string balance = std::string("\x10\x27\x00\x00", 4) + std::string(12, '\0');
+   Write_File(dir / "Archives" / "Projects.lst", archives_list);
+   Write_File(dir / "zem.balance.balance", balance);
+   const auto before = Entries(dir);
+   auto result = Test_Support::Run_Program(
+       "/usr/bin/strace",
+       {"-f", "-qq", "-o", "/dev/null", "-e", "trace=faccessat,faccessat2", "-e",
+        "inject=faccessat,faccessat2:error=EACCES", "-P", "Archives", BRACKMOOR_BINARY},
+       dir, fixture.Environment());
+   EXPECT_EQ(result.Status, 1);
+   EXPECT_NE(
+       result.Err.find("raised ZEM.SPEC_ERROR : Archives: Permission denied: brackmoor:192\n"),
+       std::string::npos)
+       << result.Err;
+   EXPECT_EQ(Entries(dir), before);
+   EXPECT_EQ(Entries(dir / "Archives"), std::vector<std::string>{"Projects.lst"});
+   EXPECT_EQ(Read_File(dir / "Archives" / "Projects.lst"), archives_list);
+   EXPECT_EQ(Read_File(dir / "zem.balance.balance"), balance);
 }
 
 TEST(Startup, The_Organizer_File_Is_Loaded_Before_The_Key_Loop) {

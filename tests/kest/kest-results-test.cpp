@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "runtime/wide-text.hpp"
 #include "support/environment-set.hpp"
 #include "support/temp-dir.hpp"
@@ -203,6 +204,28 @@ TEST(Kest_Results_Spawn, A_Link_At_The_Output_Name_Is_Not_Followed) {
    fs::create_symlink(home / "target", home / ".Fenwoldrix-out_file.txt");
    EXPECT_THROW(Kest::Results::Spawn("/bin/sh -c \"echo over\""), Runtime::Name_Error);
    EXPECT_EQ(Test_Support::Read_File(home / "target"), "kept\n");
+}
+
+// An interrupted open of the output is made again, as interrupted reads
+// are: the run's lines are read, not taken for a file that cannot be opened.
+TEST(Kest_Results_Spawn, An_Interrupted_Open_Of_The_Output_Is_Made_Again) {
+   Temp_Dir home;
+   Environment_Set home_set("HOME", home.Path().string());
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   int interrupted = 0;
+   const std::string output = Kest::Results::Output_Name();
+   Testing::Call_Hook = [&](Testing::File_Call call, const std::string& name) {
+      return call == Testing::File_Call::Open && name == output && interrupted++ == 0 ? EINTR : 0;
+   };
+   auto result = Kest::Results::Spawn("/bin/sh -c \"echo over\"");
+   Testing::Call_Hook = nullptr;
+   ASSERT_NE(result.Lines, nullptr);
+   EXPECT_EQ(*result.Lines, Lines_Array{u"over"});
+   EXPECT_TRUE(result.Success);
+   EXPECT_EQ(interrupted, 2);  // the interrupted open and the one made again
 }
 
 TEST(Kest_Results, Line_Lists_Start_Anew_And_Append_Without_Touching_A_Copy) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "runtime/errors.hpp"
+#include "runtime/output.hpp"
 #include "runtime/whole-append.hpp"
 #include "support/run-program.hpp"
 #include "support/temp-dir.hpp"
@@ -427,6 +428,30 @@ TEST(Files, An_Interrupted_Open_Is_Made_Again) {
       EXPECT_EQ(interrupted, 1);
       EXPECT_EQ(Test_Support::Read_File(dir / "data"), c.Expected);
    }
+}
+
+// A write the system takes nothing of is a failed write, never a loop: the
+// file layer's loop says EIO, and a descriptor written as it is (a regular
+// file through Write_All) is given up, whatever the next write would take.
+TEST(Files_Write_Loop, A_Write_That_Takes_Nothing_Fails_Every_Writer) {
+   Temp_Dir dir(true);
+   struct Guard {
+      ~Guard() { Runtime::Files::Testing::Write_Takes_Nothing = nullptr; }
+   } guard;
+   const int fd = ::open("data", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+   ASSERT_GE(fd, 0);
+   int writes = 0;
+   Runtime::Files::Testing::Write_Takes_Nothing = [&](int) { return writes++ == 0; };
+   EXPECT_EQ(Runtime::Files::Write_Fully(fd, "data", "abc"), EIO);
+   writes = 0;
+   Runtime::Write_All(fd, "abc");
+   EXPECT_EQ(writes, 1);
+   Runtime::Files::Testing::Write_Takes_Nothing = nullptr;
+   EXPECT_EQ(Read_File("data"), "");
+   EXPECT_EQ(Runtime::Files::Write_Fully(fd, "data", "ab"), 0);
+   Runtime::Write_All(fd, "c");
+   ::close(fd);
+   EXPECT_EQ(Read_File("data"), "abc");
 }
 
 }  // namespace

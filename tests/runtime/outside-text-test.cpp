@@ -1,7 +1,9 @@
 #include "runtime/outside-text.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "runtime/errors.hpp"
@@ -87,6 +89,39 @@ TEST(Outside_Text, A_Joined_Path_Ends_Each_Names_Colour_Before_The_Slash) {
                 "directory");
    }
    EXPECT_EQ(Runtime::Shown_Path(Shown_On_Enum::OUTPUT, path), path);
+}
+
+// The run time's report on a terminal shows the whole message filtered: a
+// quoted name on its own, and the message's text after the last name (or a
+// message that marks none, such as a reason given whole) as any outside
+// text, so that nothing in its tail can reach the terminal as a control.
+TEST(Outside_Text, The_Error_Report_Filters_The_Message_To_Its_End) {
+   struct Case {
+      const char* What;
+      Runtime::Message_Text Message;
+      std::string Shown;
+   } cases[] = {
+       {"a tail after a quoted name", Runtime::Quoting("N\x1b[7mQ", "bad \x1b]0;T\a\x0e end"),
+        "raised USE_ERROR : N\x1b[7mQ\x1b[0m: bad ^[]0;T^G^N end\n"},
+       {"no name marked", Runtime::Message_Text("/opt/\x1b]0;T\a: Input/output error"),
+        "raised USE_ERROR : /opt/^[]0;T^G: Input/output error\n"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      const Streams_Noted noted(true);
+      std::FILE* captured = std::tmpfile();
+      ASSERT_NE(captured, nullptr);
+      const int saved = ::dup(STDERR_FILENO);
+      ::dup2(::fileno(captured), STDERR_FILENO);
+      Runtime::Report_Error(Runtime::Use_Error(c.Message));
+      ::dup2(saved, STDERR_FILENO);
+      ::close(saved);
+      std::rewind(captured);
+      std::string report;
+      for (int ch; (ch = std::fgetc(captured)) != EOF;) report += static_cast<char>(ch);
+      std::fclose(captured);
+      EXPECT_EQ(report, c.Shown);
+   }
 }
 
 }  // namespace

@@ -71,6 +71,54 @@ TEST(Persistent, A_File_That_Cannot_Be_Told_There_Is_An_Error_Naming_It) {
    }
 }
 
+// The value in memory counts as known only once the file gave it (a missing
+// file included) or it was assigned: a value no read could give is never
+// passed off as the file's.
+TEST(Persistent, Only_A_Value_Read_Or_Assigned_Is_Known) {
+   Temp_Dir dir(true);
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   struct Case {
+      const char* What;
+      Testing::File_Call Failing;  // the call on "sum" that fails with EIO (Access: none made)
+      std::string Content;
+   };
+   const std::string five("\x05\x00\x00\x00", 4);
+   const Case cases[] = {
+       {"cannot be told there", Testing::File_Call::Stat, five},
+       {"cannot be opened", Testing::File_Call::Open, five},
+       {"cannot be read", Testing::File_Call::Read, five},
+       {"cut short", Testing::File_Call::Access, "\x05"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Write_File("sum", c.Content);
+      auto sum = Sum();
+      Testing::Call_Hook = [&c](Testing::File_Call call, const std::string& name) {
+         return call == c.Failing && name == "sum" ? EIO : 0;
+      };
+      EXPECT_THROW(sum.Read(), Runtime::Error);
+      EXPECT_EQ(sum.Known_Value(), std::nullopt);
+      Testing::Call_Hook = nullptr;
+      Write_File("sum", five);
+      sum.Read();
+      EXPECT_EQ(sum.Known_Value(), 5);
+      // A failed read after a good one keeps the good value, known.
+      Write_File("sum", "\x01");
+      EXPECT_THROW(sum.Read(), Runtime::End_Error);
+      EXPECT_EQ(sum.Known_Value(), 5);
+   }
+   std::filesystem::remove("sum");
+   auto missing = Sum();
+   missing.Read();
+   EXPECT_EQ(missing.Known_Value(), 0);
+   auto assigned = Sum();
+   assigned.Assign(9);
+   EXPECT_EQ(assigned.Known_Value(), 9);
+}
+
 TEST(Persistent, Stored_Value_Out_Of_Range_Is_Refused_And_Leaves_Value) {
    Temp_Dir dir(true);
    auto sum = Sum();

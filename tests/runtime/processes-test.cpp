@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -323,6 +325,32 @@ TEST(Processes, A_Tree_That_Cannot_Be_Listed_Is_Told_Not_Taken_For_No_Children) 
    // The program the shell ran was out of reach: it is this test's to end.
    ::kill(*program, SIGKILL);
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(*program));
+}
+
+// An interrupted open of a process's list of children is made again, as
+// interrupted reads are: the tree is whole, nothing is noted, and the
+// program the shell ran is killed with it.
+TEST(Processes, An_Interrupted_Open_Of_A_Children_List_Is_Made_Again) {
+   Temp_Dir dir;
+   Test_Support::Ending_Opened opened;
+   Runtime::Processes::Spawn_Options options;
+   options.Ending = Runtime::Processes::At_Ending::KILLED;
+   using Runtime::Files::Testing::File_Call;
+   std::mutex lock;
+   std::set<std::string> interrupted;
+   Call_Answers once([&](File_Call call, const std::string& name) {
+      if (call != File_Call::Open || !name.ends_with("/children")) return 0;
+      std::lock_guard held(lock);
+      return interrupted.insert(name).second ? EINTR : 0;
+   });
+   const auto program = Run_Shell_Command_Until_Ending(dir, options);
+   ASSERT_TRUE(program);
+   EXPECT_TRUE(Runtime::Processes::Unlisted_Programs().empty());
+   const bool ended = Test_Support::Wait_For_Process_End(*program);
+   EXPECT_TRUE(ended);
+   if (!ended) ::kill(*program, SIGKILL);
+   std::lock_guard held(lock);
+   EXPECT_FALSE(interrupted.empty());
 }
 
 }  // namespace

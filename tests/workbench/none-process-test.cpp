@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "base/zem-shared.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/files.hpp"
 #include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 #include "support/screen-grid.hpp"
@@ -411,6 +413,44 @@ TEST_F(None_Process_Test, Sign_Lines_Add_To_The_Running_Sum) {
    Run(u"+1");
    EXPECT_EQ(Screen(), (Rows{P(" 999999.00") + " +1", "-: error", P(" 999999.00") + " +1"}));
    EXPECT_EQ(stored(), std::string("\x01", 1));
+}
+
+// The system cannot read the running sum's file, or cannot write it: "+1"
+// names the file and the system's reason, the prompt shows no sum made up
+// for it (the last good one stays), and the file keeps what it held.
+TEST_F(None_Process_Test, A_Sum_File_The_System_Cannot_Use_Is_Named_With_Its_Reason) {
+   using Runtime::Files::Testing::File_Call;
+   const std::string stored = std::string("\x39\x30\x00\x00", 4);  // 123.45
+   Test_Support::Write_File(dir / "zem.shared.total_sum", stored);
+   struct Case {
+      const char* What;
+      File_Call Call;
+      const char* Shown;
+   } cases[] = {
+       {"read", File_Call::Read, "zem.shared.total_sum: Input/output error"},
+       {"opened", File_Call::Open, "zem.shared.total_sum: Input/output error"},
+       {"told there", File_Call::Stat, "zem.shared.total_sum: Input/output error"},
+       {"written", File_Call::Write, "zem.shared.total_sum"},
+   };
+   sink.Clear();
+   Run(u"+0");  // the good value, read once
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.What);
+      Runtime::Files::Testing::Call_Hook = [&c](File_Call call, const std::string& name) {
+         return call == c.Call && name.find("zem.shared.total_sum") != std::string::npos ? EIO : 0;
+      };
+      sink.Clear();
+      Run(u"+1");
+      const Rows rows = Screen();
+      Runtime::Files::Testing::Call_Hook = nullptr;
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(rows[0], P(" 123.45") + " +1");
+      EXPECT_NE(rows[1].find(c.Shown), std::string::npos) << rows[1];
+      EXPECT_NE(rows[1].find("Input/output error"), std::string::npos) << rows[1];
+      EXPECT_EQ(rows[2], P(" 123.45") + " +1");
+      EXPECT_EQ(Test_Support::Read_File(dir / "zem.shared.total_sum"), stored);
+      Clear_Line();
+   }
 }
 
 TEST_F(None_Process_Test, Cd_Changes_The_Directory_Of_The_Whole_Program) {

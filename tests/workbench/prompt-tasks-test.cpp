@@ -68,9 +68,12 @@ TEST(Prompt_Text, Lays_Out_Kind_Usage_Utc_Time_And_Sum) {
       Terminal_Enum term;
       const char* usage;
       system_clock::time_point now;
-      Runtime::Hundredths total;
+      std::optional<Runtime::Hundredths> total;
       const char* prompt;
    } cases[] = {
+       // No sum could be read: blanks, never a sum of 0.00 made up for it.
+       {Terminal_Enum::XTERM, "  3.2%", At(14, 5, 9), std::nullopt,
+        "XTERM:  3.2%: 14:05:09:     $ "},
        {Terminal_Enum::XTERM, "  3.2%", At(14, 5, 9), 1250, "XTERM:  3.2%: 14:05:09: 12.50$ "},
        {Terminal_Enum::LINUX, "      ", At(0, 0, 0), 0, "LINUX:      : 00:00:00: 0.00$ "},
        {Terminal_Enum::LINUX, "100.0%", At(23, 59, 59), -300, "LINUX:100.0%: 23:59:59:-3.00$ "},
