@@ -110,8 +110,15 @@ TEST(Data_Files, A_FIFO_Data_File_Never_Holds_Up_The_Start_Up) {
       Tmux_Session session(fixture.Session());
       if (c.Report.empty()) {
          ASSERT_TRUE(Shows_Shell(session)) << session.Screen();
-         // The prompt keeps ticking over a running sum it cannot read.
-         ASSERT_TRUE(session.Wait_For_Text(": 0.00$")) << session.Screen();
+         // The prompt keeps ticking over a running sum it cannot read,
+         // which it never shows as 0.00.
+         if (std::string(c.Fifo) == "zem.shared.total_sum") {
+            ASSERT_TRUE(session.Wait_For_Text("XTERM:")) << session.Screen();
+            EXPECT_FALSE(session.Wait_For_Text("0.00$", std::chrono::milliseconds(1500)))
+                << session.Screen();
+         } else {
+            ASSERT_TRUE(session.Wait_For_Text(": 0.00$")) << session.Screen();
+         }
          auto status = Confirm_Quit(session);
          // A list that is no regular file is neither read nor replaced.
          if (std::string(c.Fifo) == "Projects.lst") {

@@ -24,7 +24,8 @@ const std::string Help =
     "-i : initiaize total value => fixed from -999999.99 to 999999.99\n"
     "-t : print fixed from -999999.99 to 999999.99 => \n";
 
-const std::string Archives_Failure = "raised ZEM.SPEC_ERROR : brackmoor:192\n";
+const std::string Archives_Failure =
+    "raised ZEM.SPEC_ERROR : Archives: Not a directory: brackmoor:192\n";
 const std::string Init_Failure = "Other error in initialization of Main_Interface.\n";
 
 struct Case {
