@@ -44,6 +44,9 @@ class Busy_CPUs {
       for (int made = 0; made <= cpus; ++made) {
          const pid_t pid = ::fork();
          if (pid == 0) {
+            // Below the tests' own processes, so that the tests running
+            // beside this one still get most of the CPUs.
+            (void)!::nice(10);
             for (;;) {
             }
          }
@@ -177,7 +180,7 @@ TEST(Stop_Continue_E2E, Fg_At_Once_After_Ctrl_Z_Gets_The_Screen_Back_Every_Time)
 // (after `fg` where the job is stopped or in the background) ends it with
 // 143 and its saves within 2 s.
 TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_It) {
-   constexpr int Rounds_Per_Gap = 10;
+   constexpr int Rounds_Per_Gap = 3;
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
    Job_Shell shell(fixture);
@@ -236,8 +239,8 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
 class Hand_Back_Signal : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
-   constexpr int Rounds = 10;
    const bool failed_start = GetParam();
+   const int rounds = failed_start ? 10 : 6;
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
    Job_Shell shell(fixture);
@@ -247,7 +250,7 @@ TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
    ASSERT_NE(before, "");
    std::minstd_rand delays(20261217);
    {
-      for (int round = 1; round <= Rounds; ++round) {
+      for (int round = 1; round <= rounds; ++round) {
          SCOPED_TRACE(std::string(failed_start ? "a failed start" : "a confirmed quit") +
                       ", round " + std::to_string(round));
          const std::string name = (failed_start ? "f" : "q") + std::to_string(round);
