@@ -38,6 +38,18 @@ std::atomic<bool> continue_dealt_with{false};
 std::mutex settled_lock;
 std::condition_variable settled;
 
+// Saves the terminal's mode once, whichever of the start and the ending
+// comes first.
+std::mutex save_lock;
+
+bool Save_Mode() {
+   std::lock_guard lock(save_lock);
+   if (mode_saved.load()) return true;
+   if (::tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
+   mode_saved.store(true);
+   return true;
+}
+
 void Tell_Settled() {
    std::lock_guard lock(settled_lock);
    settled.notify_all();
@@ -324,10 +336,7 @@ bool In_Foreground() {
 
 void Enter_Raw() {
    if (!::isatty(STDIN_FILENO) || ending.load()) return;
-   if (!mode_saved.load()) {
-      if (::tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
-      mode_saved.store(true);
-   }
+   if (!Save_Mode()) return;
    raw_wanted = true;
    for (;;) {
       switch (Take_Mode()) {
@@ -414,6 +423,10 @@ void Begin_Ending(bool set_terminal) {
    if (!set_terminal) return;
    Job_Control_Held held;
    if (!In_Foreground()) return;
+   // Flow control is turned off below: the mode it had is saved first (an
+   // ending before the workbench took its mode), so that the way out puts
+   // it back.
+   if (::isatty(STDIN_FILENO)) (void)Save_Mode();
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
       if (::isatty(fd)) ::tcflush(fd, TCOFLUSH);
    }
