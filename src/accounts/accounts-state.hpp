@@ -10,7 +10,7 @@
 
 namespace Brackmoor {
 
-struct Accounts_State : virtual App_Record {
+struct alignas(App_Record) Accounts_State : virtual App_Record {
    // The windows are made from the window instance fixed for the whole run.
    explicit Accounts_State(const Zem::Windows::Instance& windows)
        : App_Record(windows),

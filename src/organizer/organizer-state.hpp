@@ -11,7 +11,7 @@
 
 namespace Brackmoor {
 
-struct Organizer_State : virtual App_Record {
+struct alignas(App_Record) Organizer_State : virtual App_Record {
    explicit Organizer_State(const Zem::Windows::Instance& windows) : App_Record(windows) {}
 
    Zem::Rovane::Organizer_Tree Organizer;  // its Current is the organizer's current item

@@ -17,7 +17,7 @@ struct Spawn_Result_Type;
 
 namespace Brackmoor {
 
-struct Projects_State : virtual App_Record {
+struct alignas(App_Record) Projects_State : virtual App_Record {
    // Both lists with room for 4096 projects each.
    explicit Projects_State(const Zem::Windows::Instance& windows);
 

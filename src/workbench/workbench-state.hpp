@@ -70,6 +70,10 @@ using Modes_Table = std::array<Mode_Access, Zem::Count<Zem::Mode_Enum>>;
 class Console_Process;
 class Cpu_Process;
 
+// The statistics' long double gives the state 16-byte alignment. A subsystem
+// state that adds to it (a virtual base) is declared alignas(App_Record):
+// without it the compiler may place that state's own part at an offset of
+// only 8 bytes in the program's record, below the alignment its type has.
 struct App_Record {
    explicit App_Record(const Zem::Windows::Instance& windows);
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "app/application-record.hpp"
 #include "runtime/errors.hpp"
 #include "support/fake-modes.hpp"
+#include "support/test-workbench.hpp"
 #include "workbench/finalization.hpp"
 
 namespace {
@@ -34,6 +38,21 @@ TEST(Finalization_List, Finalises_Last_First_And_Reports_One_Failure_After_All_R
    Brackmoor::Finalization_List clean("brackmoor:1");
    clean.Add([&] { order.push_back(5); });
    EXPECT_NO_THROW(clean.Finalize_All());
+}
+
+// The program's record joins the subsystems' states over one virtual base;
+// each state's part must sit where its type's alignment says, or every
+// access through it is misaligned.
+TEST(Application_Record, Each_Subsystem_State_Sits_At_Its_Types_Alignment) {
+   Test_Support::Test_Workbench_Of<Brackmoor::Application_Record> workbench(24, 80);
+   auto offset = [](const auto* part) {
+      return reinterpret_cast<std::uintptr_t>(part) % alignof(decltype(*part));
+   };
+   auto& app = workbench.app;
+   EXPECT_EQ(offset(static_cast<const Brackmoor::App_Record*>(&app)), 0U);
+   EXPECT_EQ(offset(static_cast<const Brackmoor::Organizer_State*>(&app)), 0U);
+   EXPECT_EQ(offset(static_cast<const Brackmoor::Accounts_State*>(&app)), 0U);
+   EXPECT_EQ(offset(static_cast<const Brackmoor::Projects_State*>(&app)), 0U);
 }
 
 // Makes every mode a fake recording into the log.
