@@ -234,7 +234,9 @@ TEST(Moneybox_E2E, A_Failed_Read_Of_The_Terminal_Ends_The_Workbench_With_Its_Sav
                                   std::string("\xc8\0\0\0", 4) + std::string("\x1e\0\0\0", 4) +
                                   std::string("\x28\0\0\0", 4);
       Write_File(dir / "zem.balance.balance", balance);
-      Tmux_Session session(fixture.Session());
+      auto options = fixture.Session();
+      Workbench_Fixture::Allow_Tracing(options.Environment);
+      Tmux_Session session(options);
       c.Open(session);
       ASSERT_FALSE(std::filesystem::exists(dir / "zem-logs.txt")) << "written by the quit only";
       {

@@ -192,6 +192,7 @@ TEST(Shell_Sum_E2E, An_Unreadable_Sum_Is_Never_Shown_As_Zero_And_Its_Change_Name
    const std::string stored("\x39\x30\x00\x00", 4);
    Write_File(sum_file, stored);
    auto options = fixture.Session();
+   Workbench_Fixture::Allow_Tracing(options.Environment);
    options.Arguments.insert(options.Arguments.begin(),
                             {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=openat", "-e",
                              "inject=openat:error=EACCES", "-P", "zem.shared.total_sum"});

@@ -146,11 +146,13 @@ TEST(Startup, Archives_That_Cannot_Be_Entered_Refuse_The_Start_Naming_It) {
    Write_File(dir / "Archives" / "Projects.lst", archives_list);
    Write_File(dir / "zem.balance.balance", balance);
    const auto before = Entries(dir);
+   auto environment = fixture.Environment();
+   Workbench_Fixture::Allow_Tracing(environment);
    auto result = Test_Support::Run_Program(
        "/usr/bin/strace",
        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=faccessat,faccessat2", "-e",
         "inject=faccessat,faccessat2:error=EACCES", "-P", "Archives", BRACKMOOR_BINARY},
-       dir, fixture.Environment());
+       dir, environment);
    EXPECT_EQ(result.Status, 1);
    EXPECT_NE(
        result.Err.find("raised ZEM.SPEC_ERROR : Archives: Permission denied: brackmoor:192\n"),

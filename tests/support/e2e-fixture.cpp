@@ -43,6 +43,10 @@ std::map<std::string, std::string> Workbench_Fixture::Environment(const std::str
            {"TSAN_OPTIONS", Sanitizer_Options("TSAN_OPTIONS", Reports())}};
 }
 
+void Workbench_Fixture::Allow_Tracing(std::map<std::string, std::string>& environment) {
+   environment["ASAN_OPTIONS"] += ":detect_leaks=0";
+}
+
 Tmux_Session::Options Workbench_Fixture::Session(const std::vector<std::string>& switches,
                                                  Geometry geometry, const std::string& term) const {
    Tmux_Session::Options options;

@@ -59,6 +59,10 @@ class Workbench_Fixture {
    // the home, the terminal kind, the user, the locale, and where the
    // sanitizers write their reports.
    std::map<std::string, std::string> Environment(const std::string& term = "xterm") const;
+   // The same environment for a program that strace runs or attaches to: the
+   // leak check cannot work under a tracer and would end the program with an
+   // error of its own, so it is off there; the sanitizers' other checks stay.
+   static void Allow_Tracing(std::map<std::string, std::string>& environment);
 
    // The sanitizer reports written so far, each as its text.
    std::vector<std::string> Sanitizer_Reports() const;
