@@ -47,6 +47,19 @@ void Set(Option_Tagged_Type& record, std::string_view utf8_value) {
           Runtime::Widen(Runtime::Decode_UTF8_To_Latin1(utf8_value)));
    }
 }
+
+// The same for a value from the command line. A file's name is bytes, not
+// text: -F keeps them, so any existing file can be named.
+void Set_Given(Option_Tagged_Type& record, Option_Enum option, std::string_view value) {
+   if (option != Option_Enum::CONFIG_FILENAME) {
+      Set(record, value);
+      return;
+   }
+   record.Is_Set = true;
+   record.Given = std::string(value);
+   record.Value() = std::make_shared<std::u16string>(
+       Runtime::Widen(Runtime::Narrow(Runtime::Decode_UTF8(value))));
+}
 }  // namespace
 
 void Initialize() {
@@ -79,9 +92,9 @@ Options_Array Read_Command_Line() {
             continue;
          }
          if (i + 1 < argument.size()) {
-            Set(record, std::string_view(argument).substr(i + 1));
+            Set_Given(record, *option, std::string_view(argument).substr(i + 1));
          } else if (next < arguments.size()) {
-            Set(record, arguments[next++]);
+            Set_Given(record, *option, arguments[next++]);
          } else {
             Runtime::Put_Line("No parameter for " + std::string(1, letter));
             throw Zem::Spec_Error();
@@ -93,10 +106,14 @@ Options_Array Read_Command_Line() {
 }
 
 Options_Array Read_Options_File(const std::u16string& name) {
-   Options_Array result = File_Options;
    // The name's characters as 8-bit codes, reaching the system as the UTF-8
    // bytes of those characters.
-   auto file = Runtime::Open_Byte_Lines(Runtime::Latin1_To_UTF8(Runtime::Narrow(name)));
+   return Read_Options_File_Named(Runtime::Latin1_To_UTF8(Runtime::Narrow(name)));
+}
+
+Options_Array Read_Options_File_Named(const std::string& name) {
+   Options_Array result = File_Options;
+   auto file = Runtime::Open_Byte_Lines(name);
    while (!file.End_Of_File()) {
       std::string line = file.Get_Line();
       if (line.empty()) throw Runtime::Constraint_Error();

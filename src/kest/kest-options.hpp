@@ -68,6 +68,9 @@ class Option_Tagged_Type : public Discriminated_Part<std::shared_ptr<std::u16str
 
    bool Is_Set = false;
    Option_Enum Option = Option_Enum::NULL_OPTION;  // NULL_OPTION in every record
+   // The configuration file's name as the command line gave it: the bytes
+   // the file is opened by, whatever they are.
+   std::string Given;
 
    std::shared_ptr<std::u16string>& Value() { return The_Part(); }
    const std::shared_ptr<std::u16string>& Value() const { return The_Part(); }
@@ -89,7 +92,10 @@ void Initialize();
 // without value may be grouped behind one dash, a value follows its letter
 // directly or as the next argument, the last of a repeated switch wins;
 // other arguments are skipped and "--" ends the switches. A value is decoded
-// from UTF-8 into 8-bit characters (Encoding_Error otherwise). An unknown
+// from UTF-8 into 8-bit characters (Encoding_Error otherwise), but for -F:
+// its value names a file, whatever bytes the name has, and is kept as given
+// (Given); its text holds a blank for each character beyond 8 bits (or
+// bytes that are no UTF-8). An unknown
 // letter prints "Invalid Switch " and the letter, then raises
 // Zem::Options::Invalid_Switch; a value letter at the end of the arguments
 // prints "No parameter for " and the letter, then raises Zem::Spec_Error.
@@ -106,5 +112,8 @@ Options_Array Read_Command_Line();
 // updated until then keep what they got. The name's characters beyond
 // 8 bits count as blanks.
 Options_Array Read_Options_File(const std::u16string& name);
+
+// The same for the file of that name, given as the system's bytes.
+Options_Array Read_Options_File_Named(const std::string& name);
 
 }  // namespace Kest::Options

@@ -192,6 +192,13 @@ Parameters_Kit_Record Read_Configuration(const std::u16string& name) {
    return kit;
 }
 
+Parameters_Kit_Record Read_Configuration_Named(const std::string& name) {
+   Parameters_Kit_Record kit;
+   kit.Kit = Default_Kit;
+   Set_From_Options(kit, Options::Read_Options_File_Named(name));
+   return kit;
+}
+
 Parameter_Tagged_Record_Type Get_Parameter(const Parameters_Array& kit, Parameter_Enum slot) {
    return Record(kit, slot);
 }
@@ -252,7 +259,8 @@ bool Keste_Parameters_Type::Initialize() {
       const auto& config = *options[Zem::Pos(Options::Option_Enum::CONFIG_FILENAME)];
       if (config.Is_Set) {
          if (!config.Value()) throw Runtime::Constraint_Error();
-         Kit = Read_Configuration(*config.Value()).Kit;
+         // Opened by the bytes given: its text may have lost characters.
+         Kit = Read_Configuration_Named(config.Given).Kit;
       } else if (Runtime::Files::Is_Regular_File("Config_File.txt").Yes_Or_No()) {
          Kit = Read_Configuration(u"Config_File.txt").Kit;
       } else {

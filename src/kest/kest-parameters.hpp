@@ -102,6 +102,8 @@ void Set_From_Options(Parameters_Kit_Record& kit, const Options::Options_Array& 
 
 // A kit of the default kit's references, updated from the file Name.
 Parameters_Kit_Record Read_Configuration(const std::u16string& name);
+// The same for the file of that name, given as the system's bytes.
+Parameters_Kit_Record Read_Configuration_Named(const std::string& name);
 
 // A copy of the record in Slot (texts shared); Constraint_Error when the
 // slot holds none.

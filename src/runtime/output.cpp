@@ -65,10 +65,10 @@ int Above_Standard(int fd) {
 int Open_Own_Description(int fd) {
    constexpr int Flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-   int own = ::open(path.c_str(), Flags);
+   int own = Files::Open_File(path, Flags);
    if (own < 0 && errno == ENOENT && ::isatty(fd)) {
       char name[PATH_MAX];
-      if (::ttyname_r(fd, name, sizeof name) == 0) own = ::open(name, Flags);
+      if (::ttyname_r(fd, name, sizeof name) == 0) own = Files::Open_File(name, Flags);
    }
    return Above_Standard(own);
 }
@@ -297,7 +297,7 @@ void Open_Closed_Standard_Descriptors() {
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
       if (::fcntl(fd, F_GETFD) >= 0) continue;
       // The lowest number free is this one: the ones below it are open.
-      const int null = ::open("/dev/null", O_RDWR);
+      const int null = Files::Open_File("/dev/null", O_RDWR);
       if (null >= 0 && null != fd) {
          ::dup2(null, fd);
          ::close(null);

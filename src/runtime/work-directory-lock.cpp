@@ -37,11 +37,7 @@ std::string Shown_Name(const std::string& path) {
 // The directory at `path` opened for its lock; -1 with errno set when it
 // cannot be.
 int Open_Directory(const std::string& path) {
-   int descriptor;
-   do {
-      descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-   } while (descriptor < 0 && errno == EINTR);
-   return descriptor;
+   return Files::Open_File(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
 }
 
 // 0, or the error number of a lock the system would not give at once.

@@ -21,6 +21,7 @@
 #include "support/e2e-fixture.hpp"
 #include "support/job-shell.hpp"
 #include "support/project-fixture.hpp"
+#include "support/quit-saves-fixture.hpp"
 
 namespace {
 
@@ -40,18 +41,12 @@ using Fixture = Workbench_Fixture;
 // How long an ending signal may take to end the workbench.
 constexpr auto Ending_Bound = 2s;
 
-// The quit's saves were made: the time log and the projects list, which
-// only the quit writes.
-void Expect_Quit_Saves_Made(const fs::path& dir) {
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
-}
-
 // Ctrl-Z stops the workbench and gives the shell its terminal; `kill %1`
 // (the termination and a SIGCONT) then ends it with its saves.
 TEST(Job_Control_E2E, A_Stopped_Workbench_Ends_With_Its_Saves_On_Kill) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    shell.Run(shell.Workbench());
    Fixture::Wait_For_Shell(shell.Session());
@@ -65,7 +60,7 @@ TEST(Job_Control_E2E, A_Stopped_Workbench_Ends_With_Its_Saves_On_Kill) {
    EXPECT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
        << "state " << State(*pid) << "\n"
        << shell.Session().Screen();
-   Expect_Quit_Saves_Made(dir);
+   saves.Expect_Saved();
 }
 
 // `bg` alone continues the workbench in the background, where it stops
@@ -242,6 +237,7 @@ TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
    const Job_Case& row = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    std::string program = shell.Workbench();
    if (row.Wrapper[0] != '\0') {
@@ -292,7 +288,7 @@ TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
    shell.Session().Send_Keys({"Escape", "Escape"});
    ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid)) << shell.Session().Screen();
    EXPECT_EQ(Last_Status(shell, dir / "status"), "0\n") << shell.Session().Screen();
-   Expect_Quit_Saves_Made(dir);
+   saves.Expect_Saved();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Job_Control_E2E, A_Stop_After_The_Interrupt_Does_Not_Stop_The_Ending) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    shell.Run(shell.Workbench());
    Fixture::Wait_For_Shell(shell.Session());
@@ -320,7 +317,7 @@ TEST(Job_Control_E2E, A_Stop_After_The_Interrupt_Does_Not_Stop_The_Ending) {
        << "state " << State(*pid) << "\n"
        << shell.Session().Screen();
    EXPECT_EQ(Last_Status(shell, dir / "status"), "130\n") << shell.Session().Screen();
-   Expect_Quit_Saves_Made(dir);
+   saves.Expect_Saved();
 }
 
 // Ctrl-\ while a program of the shell mode runs is that program's: it
@@ -383,6 +380,7 @@ TEST(Job_Control_E2E, A_Save_Over_The_File_Size_Limit_Is_Reported_And_The_Others
 TEST(Job_Control_E2E, With_No_Signal_Queue_Left_Sigterm_Ends_It_With_Its_Saves) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    shell.Run("ulimit -i 0; " + shell.Workbench());
    Fixture::Wait_For_Shell(shell.Session());
@@ -391,7 +389,7 @@ TEST(Job_Control_E2E, With_No_Signal_Queue_Left_Sigterm_Ends_It_With_Its_Saves) 
    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
    ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound)) << Threads_Of(*pid);
    EXPECT_EQ(Last_Status(shell, dir / "status"), "143\n") << shell.Session().Screen();
-   Expect_Quit_Saves_Made(dir);
+   saves.Expect_Saved();
 }
 
 }  // namespace
@@ -468,6 +466,7 @@ TEST_P(Signal_Table, Has_Its_Outcome) {
    const auto& [row, phase] = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    shell.Run("stty -g > mode-before");
    const std::string mode_before = shell.Wait_For_Line_In(dir / "mode-before");
@@ -498,7 +497,7 @@ TEST_P(Signal_Table, Has_Its_Outcome) {
       ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
           << Threads_Of(*pid) << shell.Session().Screen();
       EXPECT_EQ(Last_Status(shell, dir / "status"), std::to_string(128 + row.Signal) + "\n");
-      Expect_Quit_Saves_Made(dir);
+      saves.Expect_Saved();
       shell.Run("stty -g > mode-after");
       EXPECT_EQ(shell.Wait_For_Line_In(dir / "mode-after"), mode_before);
       return;

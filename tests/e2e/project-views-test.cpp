@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,79 @@ TEST(Project_Views, Ctrl_U_In_The_Console_Writes_The_Version_Into_A_Changed_Body
    EXPECT_EQ(Read_File(dir / "tools-1.4.14b" / "Versions.lst"), "1.4.14b\n");
    const std::string list = Read_File(dir / "Projects.lst");
    EXPECT_TRUE(In_Order(list, {"tools-1.4.12b ", "tools-1.4.14b "})) << list;
+}
+
+// What a tree holds, each entry by its path below Root: a regular file's
+// bytes, a link's target (never followed), a directory's mark.
+std::map<std::string, std::string> Tree_Of(const fs::path& root) {
+   std::map<std::string, std::string> tree;
+   for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string name = entry.path().lexically_relative(root).string();
+      if (entry.is_symlink()) {
+         tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
+         tree[name] = "directory";
+      } else {
+         tree[name] = Read_File(entry.path());
+      }
+   }
+   return tree;
+}
+
+// The update rewrites a changed body through its fixed temporary, the
+// body's name and ".tmp". Something else already there at that name (a
+// link to a file outside the project, a directory) fails the update: said
+// on the update's error line, no new version, the project's files and the
+// link's target as they were.
+TEST(Project_Views, Ctrl_U_With_The_Temporary_Name_Taken_Says_So_And_Writes_Nothing) {
+   struct Case {
+      const char* Name;
+      void (*Plant)(const fs::path& temporary, const fs::path& outside);
+   };
+   const Case cases[] = {
+       {"a link to a file outside the project",
+        [](const fs::path& temporary, const fs::path& outside) {
+           fs::create_symlink(outside, temporary);
+        }},
+       {"a directory",
+        [](const fs::path& temporary, const fs::path&) { fs::create_directory(temporary); }},
+   };
+   for (const auto& row : cases) {
+      SCOPED_TRACE(row.Name);
+      Workbench_Fixture fixture;
+      Project_Session project(fixture);
+      const auto& dir = project.dir;
+      Make_Upgradable(dir);
+      const fs::path body = dir / "tools-1.4.12b" / "tools" / "tools" / "src" / "tools.adb";
+      const fs::path outside = dir / "outside.adb";
+      const std::string kept = "-- not the project's\n";
+      Write_File(outside, kept);
+      row.Plant(body.string() + ".tmp", outside);
+      const auto before = Tree_Of(dir / "tools-1.4.12b");
+      const std::string list = Read_File(dir / "Projects.lst");
+      {
+         Tmux_Session session(project.options);
+         ASSERT_NO_FATAL_FAILURE(Open_Project(session, "tools", "Tab", "Library name : lib1"));
+         fs::last_write_time(body, fs::file_time_type::clock::now() + std::chrono::hours(1));
+         session.Send_Keys({"C-u"});
+         ASSERT_TRUE(session.Wait_For_Raw_Text("update error: ")) << session.Raw_Output();
+         const std::string output = session.Raw_Output();
+         const std::string said = output.substr(output.find("update error: "));
+         EXPECT_TRUE(
+             Workbench_Fixture::Has(said.substr(0, said.find('\n')), "tools.adb.tmp: File exists"))
+             << said;
+         Workbench_Fixture::Back_To_Shell(session);
+         Workbench_Fixture::Quit(session);
+      }
+      EXPECT_EQ(Tree_Of(dir / "tools-1.4.12b"), before);
+      EXPECT_EQ(Read_File(outside), kept);
+      std::vector<std::string> versions;
+      for (const auto& entry : Test_Support::Entries(dir)) {
+         if (entry.starts_with("tools-")) versions.push_back(entry);
+      }
+      EXPECT_EQ(versions, std::vector<std::string>{"tools-1.4.12b"});
+      EXPECT_EQ(Read_File(dir / "Projects.lst"), list);
+   }
 }
 
 // The row of the screen where the projects view draws the project box of

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/e2e-fixture.hpp"
+#include "support/quit-saves-fixture.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST(Run_Script_E2E, Passes_Sigterm_On_To_The_Workbench_And_Leaves_Ctrl_C_To_It)
 TEST(Run_Script_E2E, Keeps_Job_Control_And_Ends_With_The_Saves_On_Sigterm) {
    Workbench_Fixture fixture(Workbench_Fixture::Usage_Program::NONE);
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    const Run_Tree tree(fixture.Home() / "tree");
    auto options = fixture.Program_Session("/bin/bash", {"--norc", "--noprofile", "-i"});
    const char* path = std::getenv("PATH");
@@ -155,6 +157,7 @@ TEST(Run_Script_E2E, Keeps_Job_Control_And_Ends_With_The_Saves_On_Sigterm) {
    EXPECT_TRUE(session.Wait_For_Text("status 143")) << session.Screen();
    EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
    EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst")) << "no saves";
+   saves.Expect_Saved();
 }
 
 // The workbench may end with the cursor after a text of its last line, as

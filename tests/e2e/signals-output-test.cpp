@@ -30,6 +30,7 @@
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
+#include "support/quit-saves-fixture.hpp"
 
 namespace {
 
@@ -89,12 +90,6 @@ bool Waits_On_Terminal(pid_t pid) {
    return false;
 }
 
-// The files that only the quit writes, none of them there before.
-void Expect_Quit_Saves(const fs::path& dir) {
-   EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt"));
-   EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
-}
-
 class Stopped_Output : public ::testing::TestWithParam<int> {};
 
 // Ctrl-S stops the terminal's output; the mode keys then draw until a write
@@ -104,6 +99,7 @@ TEST_P(Stopped_Output, The_Signal_Ends_The_Workbench_With_Its_Saves) {
    const int signal_number = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
    const auto pid = session.Wait_For_Process("brackmoor");
@@ -124,7 +120,7 @@ TEST_P(Stopped_Output, The_Signal_Ends_The_Workbench_With_Its_Saves) {
    ASSERT_EQ(::kill(*pid, signal_number), 0);
    EXPECT_EQ(session.Wait_For_Exit(Ending_Bound), std::optional<int>(128 + signal_number));
    EXPECT_EQ(session.Mode_After(), session.Mode_Before());
-   Expect_Quit_Saves(dir);
+   saves.Expect_Saved();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals_E2E, Stopped_Output, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
@@ -398,6 +394,7 @@ TEST_P(Unread_Terminal, Sigterm_Ends_The_Workbench_With_Its_Saves) {
    const Terminal_Case& row = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Pty_Workbench::Options options;
    options.Reader = row.Reader;
    options.Flow_Control = row.Flow_Control;
@@ -427,7 +424,7 @@ TEST_P(Unread_Terminal, Sigterm_Ends_The_Workbench_With_Its_Saves) {
       }
    }
    EXPECT_EQ(workbench.End_With(SIGTERM, Ending_Bound), std::optional<int>(128 + SIGTERM));
-   Expect_Quit_Saves(dir);
+   saves.Expect_Saved();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -488,6 +485,9 @@ TEST_P(Unwritable_Output, Sigterm_Ends_The_Workbench_With_Its_Saves) {
    }
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   using Save = Test_Support::Quit_Saves_Fixture::Save_Enum;
+   const Test_Support::Quit_Saves_Fixture saves(
+       dir, row.Failed_Save ? std::set<Save>{Save::PROJECTS} : std::set<Save>{});
    if (row.Failed_Save) fs::create_directory(dir / "Projects.lst");
    Test_Support::Temp_Dir copy;
    Pty_Workbench::Options options;
@@ -521,6 +521,7 @@ TEST_P(Unwritable_Output, Sigterm_Ends_The_Workbench_With_Its_Saves) {
    if (!row.Failed_Save) {
       EXPECT_TRUE(fs::is_regular_file(dir / "Projects.lst"));
    }
+   saves.Expect_Saved();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -575,6 +576,7 @@ TEST(Signals_E2E, A_Confirmed_Quit_Leaves_The_Colours_Reset_On_A_Line_Of_Its_Own
 TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    auto options = fixture.Session();
    options.Arguments.insert(options.Arguments.begin(),
                             {"/bin/sh", "-c", "\"$0\" \"$@\"; echo \"ended $?\"; exec /bin/sh -i"});
@@ -600,7 +602,7 @@ TEST(Signals_E2E, Keys_Left_Unread_At_The_Ending_Never_Reach_The_Parent_Shell) {
    }
    ASSERT_TRUE(fs::exists(dir / "DONE")) << session.Screen();
    EXPECT_FALSE(fs::exists(dir / "LEAK")) << session.Screen();
-   Expect_Quit_Saves(dir);
+   saves.Expect_Saved();
    session.Type("exit");
    session.Send_Keys({"Enter"});
 }

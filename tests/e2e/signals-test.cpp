@@ -31,6 +31,7 @@
 
 #include "support/e2e-fixture.hpp"
 #include "support/project-fixture.hpp"
+#include "support/quit-saves-fixture.hpp"
 
 namespace {
 
@@ -86,6 +87,9 @@ TEST_P(Ending_Signal, Runs_The_Quits_Saves_Restores_The_Terminal_And_Exits_128_P
    const int signal_number = GetParam();
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   using Save = Test_Support::Quit_Saves_Fixture::Save_Enum;
+   const Test_Support::Quit_Saves_Fixture saves(
+       dir, {Save::PROJECTS, Save::ARCHIVES, Save::HARDWARE_STOCKS});
    Make_Projects(dir);
    // A capital of 100.00: an invoice buys into the hardware stock.
    Write_File(dir / "zem.balance.balance",
@@ -120,6 +124,7 @@ TEST_P(Ending_Signal, Runs_The_Quits_Saves_Restores_The_Terminal_And_Exits_128_P
    EXPECT_NE(stock.find(std::string("b\0o\0l\0t\0", 8)), std::string::npos);
    const long double seconds = Moneybox_Seconds(dir / "zem-logs.txt");
    EXPECT_GT(seconds, 0.0L);
+   saves.Expect_Saved();
 
    // The next start has them all.
    Tmux_Session again(fixture.Session());

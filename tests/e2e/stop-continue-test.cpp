@@ -19,6 +19,7 @@
 
 #include "support/e2e-fixture.hpp"
 #include "support/job-shell.hpp"
+#include "support/quit-saves-fixture.hpp"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST(Stop_Continue_E2E, Fg_At_Once_After_Ctrl_Z_Gets_The_Screen_Back_Every_Time)
    constexpr int Rounds = 20;
    Workbench_Fixture fixture;
    const auto& dir = fixture.Directory();
+   const Test_Support::Quit_Saves_Fixture saves(dir);
    Job_Shell shell(fixture);
    const fs::path wrapper = fixture.Home() / "wrapper";
    Test_Support::Write_File(wrapper, "#!/bin/sh\n\"$WORKBENCH\"\n");
@@ -169,6 +171,7 @@ TEST(Stop_Continue_E2E, Fg_At_Once_After_Ctrl_Z_Gets_The_Screen_Back_Every_Time)
    ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid)) << session.Screen() << Threads_Of(*pid);
    EXPECT_TRUE(session.Wait_For_Raw_Text("job-end 0")) << session.Screen();
    EXPECT_TRUE(fs::is_regular_file(dir / "zem-logs.txt")) << "no saves";
+   saves.Expect_Saved();
 }
 
 // `kill -TSTP` and `kill -CONT` sent to a workbench run by an interactive
@@ -194,6 +197,7 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
                       " ms apart");
          const fs::path work = dir / ("r" + std::to_string(round));
          fs::create_directory(work);
+         const Test_Support::Quit_Saves_Fixture saves(work);
          shell.Run("clear; cd " + Shell_Quote(work.string()) + " && " + shell.Workbench());
          ASSERT_TRUE(session.Wait_For_Text("Greetings tester!")) << session.Screen();
          const auto pid = session.Wait_For_Process("brackmoor");
@@ -228,6 +232,7 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
          EXPECT_EQ(shell.Wait_For_Line_In(status), "143\n") << session.Screen();
          EXPECT_TRUE(fs::is_regular_file(work / "zem-logs.txt")) << "no saves";
          EXPECT_TRUE(fs::is_regular_file(work / "Projects.lst")) << "no saves";
+         saves.Expect_Saved();
       }
    }
 }
@@ -256,6 +261,7 @@ TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
          const std::string name = (failed_start ? "f" : "q") + std::to_string(round);
          const fs::path work = dir / name;
          fs::create_directory(work);
+         const Test_Support::Quit_Saves_Fixture saves(work);
          // A file where the archives' directory goes fails the start after
          // the workbench has taken the terminal.
          if (failed_start) Test_Support::Write_File(work / "Archives", "");

@@ -240,6 +240,23 @@ TEST_F(Kest_Parameters, Initialize_Cases) {
    }
 }
 
+// A file's name is bytes: a CJK character, a right-to-left override, a byte
+// that is no UTF-8 at all; each names its file, which is read as any other.
+TEST_F(Kest_Parameters, F_Opens_Its_File_Whatever_Bytes_Its_Name_Has) {
+   for (const char* name : {"\xe4\xb8\xad.txt",
+                            "\xe2\x80\xae"
+                            "txt.cfg",
+                            "a\x9b.txt"}) {
+      SCOPED_TRACE(name);
+      Fresh_Kits();
+      Write_File(name, "n 48\n");
+      Keep({"-F", name});
+      Keste_Parameters_Type parameters;
+      EXPECT_FALSE(parameters.Initialize());
+      EXPECT_EQ(parameters.Name_Length, 48);
+   }
+}
+
 TEST_F(Kest_Parameters, A_Bad_Value_Keeps_The_Fields_Converted_Before_It) {
    Keep({"-l", "fr", "-w", "1.25", "-o", "70000", "-n", "12"});
    Keste_Parameters_Type parameters;
