@@ -18,6 +18,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/signal-table.hpp"
+#include "runtime/step-hook.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
@@ -230,6 +231,7 @@ std::unique_lock<Output_Detail::Output_Lock> Hold_Output() {
    std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
    const auto deadline = std::chrono::steady_clock::now() + Placement_Wait;
    while (!hold && std::chrono::steady_clock::now() < deadline) {
+      Step_Hook::Reached(Step_Hook::Step_Enum::STOP_WAITS_FOR_PLACEMENT);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       (void)hold.try_lock();
    }

@@ -12,6 +12,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/step-hook.hpp"
 
 namespace Runtime::Ending {
 
@@ -52,6 +53,7 @@ bool End_Phase() {
 void Allow_Last_Writes(std::chrono::milliseconds time) {
    const auto deadline = Steady::now() + time;
    last_writes_deadline = deadline.time_since_epoch().count();
+   Step_Hook::Reached(Step_Hook::Step_Enum::LAST_WRITES_DEADLINE_SET);
    if (phase.exchange(Phase_Enum::LAST_WRITES) == Phase_Enum::RUNNING) Wake_Waits();
    Call_Off_Blocking_Writes(deadline);
 }
@@ -124,7 +126,9 @@ void Begin() {
    std::lock_guard lock(steps_lock);
    Terminal_Mode::Job_Control_Held held;
    if (!End_Phase()) return;
-   Terminal_Mode::Begin_Ending(!handing_back);
+   const bool set_terminal = !handing_back;
+   Step_Hook::Reached(Step_Hook::Step_Enum::BEGIN_SETS_TERMINAL);
+   Terminal_Mode::Begin_Ending(set_terminal);
 }
 
 void Late_Signal() {
@@ -143,6 +147,7 @@ Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
       std::lock_guard wait_for_steps(steps_lock);
       handing_back = true;
    }
+   Step_Hook::Reached(Step_Hook::Step_Enum::WAY_OUT_PAST_STEPS);
    if (Begun()) {
       Hand_Back_Screen(screen_lines);
    } else if (way == Way_Out_Enum::RETURNED) {
