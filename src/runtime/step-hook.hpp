@@ -10,9 +10,9 @@
 namespace Runtime::Step_Hook {
 
 enum class Step_Enum : std::uint8_t {
-   BEGIN_SETS_TERMINAL,       // Ending::Begin: the phase has ended, the terminal is set next
+   BEGIN_SETS_TERMINAL,       // Ending::Begin: the stage has ended, the terminal is set next
    WAY_OUT_PAST_STEPS,        // a way out: no step of the ending is under way any more
-   LAST_WRITES_DEADLINE_SET,  // the last writes' deadline is set, their phase comes next
+   LAST_WRITES_DEADLINE_SET,  // the last writes' deadline is set, their stage comes next
    STOP_WAITS_FOR_PLACEMENT,  // a stop found the screen's output held by a placement
    STOP_WAITS_FOR_START,      // a stop of the job found a program's start under way
    START_UNDER_WAY,           // a start holds stops off; its child is made next
