@@ -18,6 +18,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/signal-table.hpp"
+#include "runtime/step-hook.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
@@ -230,6 +231,7 @@ std::unique_lock<Output_Detail::Output_Lock> Hold_Output() {
    std::unique_lock hold(Output_Detail::Lock, std::try_to_lock);
    const auto deadline = std::chrono::steady_clock::now() + Placement_Wait;
    while (!hold && std::chrono::steady_clock::now() < deadline) {
+      Step_Hook::Reached(Step_Hook::Step_Enum::STOP_WAITS_FOR_PLACEMENT);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       (void)hold.try_lock();
    }
@@ -253,8 +255,9 @@ void Ending_Signals::Take_Stop(int signal_number) {
       if (redraw && actions_.On_Continued) actions_.On_Continued();
    });
    if (taken) return;
-   // The terminal's stop went to the whole job; the workbench ends
-   // instead, and its job runs on with it.
+   // While the quit runs a stop does nothing to the workbench, as the
+   // table's quitting phase says. The terminal's stop went to the whole
+   // job; the workbench ends instead, and its job runs on with it.
    const auto info = Terminal_Mode::Take_Pending_Signal(signal_number);
    if (info && info->si_code == SI_KERNEL) ::kill(0, SIGCONT);
 }
@@ -271,16 +274,23 @@ void Ending_Signals::Take(int signal_number) {
          }
          if (request_.Ask(signal_number)) {
             if (actions_.On_Ending) actions_.On_Ending(signal_number);
-         } else if (actions_.On_Late) {
+            return;
+         }
+         // The quit was asked for or runs: the signal does what the table
+         // says for the quit's phase.
+         if (Outcome(signal_number, Phase_Enum::QUITTING) == Outcome_Enum::LATE &&
+             actions_.On_Late) {
             actions_.On_Late(signal_number);
          }
          return;
       }
       default:
-         // Continued while the quit runs, the workbench takes no mode.
-         // Back in the foreground after a stop, the screen is drawn again;
-         // asked for before the quit can begin, which then finds it asked.
-         if (signal_number == SIGCONT) {
+         // The signal that ends a stop, as the table's stopped phase has
+         // it. Back in the foreground after a stop, the screen is drawn
+         // again; asked for before the quit can begin, which then finds it
+         // asked. Continued while the quit runs, the workbench takes no
+         // mode: the table's quitting phase has the continue do nothing.
+         if (Outcome(signal_number, Phase_Enum::STOPPED) == Outcome_Enum::RESUME) {
             request_.Unless_Ending([this] {
                bool redraw = false;
                {

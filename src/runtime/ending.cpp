@@ -12,13 +12,14 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/step-hook.hpp"
 
 namespace Runtime::Ending {
 
 namespace {
 using Steady = std::chrono::steady_clock;
 
-std::atomic<Phase_Enum> phase{Phase_Enum::RUNNING};
+std::atomic<Stage_Enum> stage{Stage_Enum::RUNNING};
 std::atomic<Steady::rep> last_writes_deadline{0};
 std::atomic<int> wake{-1};
 
@@ -30,7 +31,7 @@ std::mutex steps_lock;
 bool handing_back = false;
 
 // Makes the wake readable for good: every wait that polls it looks at the
-// phase again. An eventfd's counter takes one more: this write cannot fail
+// stage again. An eventfd's counter takes one more: this write cannot fail
 // nor wait.
 void Wake_Waits() {
    const int fd = wake.load();
@@ -39,20 +40,21 @@ void Wake_Waits() {
 }
 
 // RUNNING to ENDED; false where the ending had begun already.
-bool End_Phase() {
-   Phase_Enum running = Phase_Enum::RUNNING;
-   if (!phase.compare_exchange_strong(running, Phase_Enum::ENDED)) return false;
+bool End_Stage() {
+   Stage_Enum running = Stage_Enum::RUNNING;
+   if (!stage.compare_exchange_strong(running, Stage_Enum::ENDED)) return false;
    Wake_Waits();
    Call_Off_Blocking_Writes(Steady::now());
    return true;
 }
 
-// The deadline is set before the phase, so that a write which sees
+// The deadline is set before the stage, so that a write which sees
 // LAST_WRITES sees its deadline.
 void Allow_Last_Writes(std::chrono::milliseconds time) {
    const auto deadline = Steady::now() + time;
    last_writes_deadline = deadline.time_since_epoch().count();
-   if (phase.exchange(Phase_Enum::LAST_WRITES) == Phase_Enum::RUNNING) Wake_Waits();
+   Step_Hook::Reached(Step_Hook::Step_Enum::LAST_WRITES_DEADLINE_SET);
+   if (stage.exchange(Stage_Enum::LAST_WRITES) == Stage_Enum::RUNNING) Wake_Waits();
    Call_Off_Blocking_Writes(deadline);
 }
 
@@ -102,12 +104,12 @@ void Open() {
    wake = fd;
 }
 
-Phase_Enum Phase() {
-   return phase.load();
+Stage_Enum Stage() {
+   return stage.load();
 }
 
 bool Begun() {
-   return phase.load() != Phase_Enum::RUNNING;
+   return stage.load() != Stage_Enum::RUNNING;
 }
 
 int Wake() {
@@ -123,8 +125,10 @@ Steady::time_point Last_Writes_Deadline() {
 void Begin() {
    std::lock_guard lock(steps_lock);
    Terminal_Mode::Job_Control_Held held;
-   if (!End_Phase()) return;
-   Terminal_Mode::Begin_Ending(!handing_back);
+   if (!End_Stage()) return;
+   const bool set_terminal = !handing_back;
+   Step_Hook::Reached(Step_Hook::Step_Enum::BEGIN_SETS_TERMINAL);
+   Terminal_Mode::Begin_Ending(set_terminal);
 }
 
 void Late_Signal() {
@@ -143,6 +147,7 @@ Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
       std::lock_guard wait_for_steps(steps_lock);
       handing_back = true;
    }
+   Step_Hook::Reached(Step_Hook::Step_Enum::WAY_OUT_PAST_STEPS);
    if (Begun()) {
       Hand_Back_Screen(screen_lines);
    } else if (way == Way_Out_Enum::RETURNED) {
@@ -154,7 +159,7 @@ Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
 
 namespace Testing {
 void End() {
-   End_Phase();
+   End_Stage();
 }
 
 void Allow_Last_Writes(std::chrono::milliseconds time) {
@@ -164,7 +169,7 @@ void Allow_Last_Writes(std::chrono::milliseconds time) {
 void Reset() {
    const int fd = wake.exchange(-1);
    if (fd >= 0) ::close(fd);
-   phase = Phase_Enum::RUNNING;
+   stage = Stage_Enum::RUNNING;
    std::lock_guard lock(steps_lock);
    handing_back = false;
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The workbench's ending, in one place: the phase it is in, the deadline of
+// The workbench's ending, in one place: the stage it is in, the deadline of
 // its last writes, the one wake that every wait the ending cuts short
 // watches (the output's wait for room, the wait for a program, the
 // keyboard's read), and the order of its steps. The signals' thread calls
 // Begin or Late_Signal; the main procedure leaves through a Hand_Back.
 //
-// The phases go one way: RUNNING, then ENDED (an ending signal), then
+// The stages go one way: RUNNING, then ENDED (an ending signal), then
 // LAST_WRITES (the screen handed back, the report); or from RUNNING
 // straight to LAST_WRITES (a signal while the user's quit runs).
 
@@ -16,7 +16,8 @@
 
 namespace Runtime::Ending {
 
-enum class Phase_Enum : int {
+// How far the ending of the workbench's writes has gone.
+enum class Stage_Enum : int {
    RUNNING,      // a write waits for room as long as it takes
    ENDED,        // writes that could wait are dropped; the waits for a
                  // program and for a key end
@@ -33,8 +34,8 @@ inline constexpr std::chrono::milliseconds Last_Writes_Time{500};
 // system gives none.
 void Open();
 
-Phase_Enum Phase();
-// Whether the ending has begun: any phase past RUNNING. The keyboard's input
+Stage_Enum Stage();
+// Whether the ending has begun: any stage past RUNNING. The keyboard's input
 // has then ended for good.
 bool Begun();
 // The wake, for a wait to poll beside what it waits for: readable once the
@@ -43,7 +44,7 @@ int Wake();
 // Until when the last writes may wait (in LAST_WRITES).
 std::chrono::steady_clock::time_point Last_Writes_Deadline();
 
-// The first ending signal, from the signals' thread: the phase ENDED and the
+// The first ending signal, from the signals' thread: the stage ENDED and the
 // wake, so that no write, no wait for a program and no key read keeps the
 // quit waiting (the key loop returns as for a confirmed quit); blocking
 // writes are called off; then the terminal is set for the ending
@@ -93,7 +94,7 @@ class Hand_Back {
    Terminal_Mode::Job_Control_Held held_;
 };
 
-// The phase's steps alone, without the terminal's part of the order, for the
+// The stage's steps alone, without the terminal's part of the order, for the
 // tests of the waits that watch the wake; the program goes through the
 // order above.
 namespace Testing {

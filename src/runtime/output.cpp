@@ -24,7 +24,7 @@ namespace Runtime {
 
 namespace {
 using Steady = std::chrono::steady_clock;
-using Ending::Phase_Enum;
+using Ending::Stage_Enum;
 
 // How standard output or standard error is written.
 enum class Way : int {
@@ -147,7 +147,7 @@ class Blocking_Write {
       const sigset_t set = Call_Off_Set();
       ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
       // Called off later than the ending: this write is one of the last.
-      if (Ending::Phase() == Phase_Enum::LAST_WRITES) writer_.Arm(Ending::Last_Writes_Deadline());
+      if (Ending::Stage() == Stage_Enum::LAST_WRITES) writer_.Arm(Ending::Last_Writes_Deadline());
    }
    ~Blocking_Write() {
       const sigset_t set = Call_Off_Set();
@@ -177,12 +177,12 @@ class Blocking_Write {
 // write is to be given up.
 bool Wait_For_Room(int fd) {
    for (;;) {
-      const Phase_Enum now = Ending::Phase();
-      if (now == Phase_Enum::ENDED) return false;
+      const Stage_Enum now = Ending::Stage();
+      if (now == Stage_Enum::ENDED) return false;
       pollfd waits[2] = {{fd, POLLOUT, 0}, {Ending::Wake(), POLLIN, 0}};
       nfds_t count = 2;
       int timeout = -1;
-      if (now == Phase_Enum::LAST_WRITES) {
+      if (now == Stage_Enum::LAST_WRITES) {
          count = 1;
          const auto left = Ending::Last_Writes_Deadline() - Steady::now();
          if (left <= Steady::duration::zero()) return false;
@@ -223,14 +223,14 @@ void Write_As_It_Is(int fd, iovec* parts, std::size_t count) {
 
 // A write that failed. Before the ending only this write is lost; among
 // the last writes, the output takes nothing more.
-void Give_Up(Standard_Output_Way& output, Phase_Enum now) {
-   if (now == Phase_Enum::LAST_WRITES) output.gone = true;
+void Give_Up(Standard_Output_Way& output, Stage_Enum now) {
+   if (now == Stage_Enum::LAST_WRITES) output.gone = true;
 }
 
 void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_t count) {
    const int own = output.own.load();
    while (Advance(parts, count, 0)) {
-      if (Ending::Phase() == Phase_Enum::ENDED) return;
+      if (Ending::Stage() == Stage_Enum::ENDED) return;
       const ssize_t n = ::writev(own, parts, Parts_Per_Call(count));
       if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
@@ -240,8 +240,8 @@ void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_
       if (errno == EINTR) continue;
       if (errno == EAGAIN && Wait_For_Room(own)) continue;
       // Called off by the ending: the screen's output is dropped.
-      const Phase_Enum now = Ending::Phase();
-      if (now != Phase_Enum::ENDED) Give_Up(output, now);
+      const Stage_Enum now = Ending::Stage();
+      if (now != Stage_Enum::ENDED) Give_Up(output, now);
       return;
    }
 }
@@ -249,25 +249,25 @@ void Write_Own_Description(Standard_Output_Way& output, iovec* parts, std::size_
 void Write_Interrupted(Standard_Output_Way& output, int fd, iovec* parts, std::size_t count) {
    if (!this_writer.Ready()) {
       // No timer to be had: written as it is, as the last resort.
-      if (Ending::Phase() == Phase_Enum::RUNNING) Write_As_It_Is(fd, parts, count);
+      if (Ending::Stage() == Stage_Enum::RUNNING) Write_As_It_Is(fd, parts, count);
       return;
    }
    Blocking_Write blocking;
    while (Advance(parts, count, 0)) {
-      if (Ending::Phase() == Phase_Enum::ENDED) return;
+      if (Ending::Stage() == Stage_Enum::ENDED) return;
       const ssize_t n = ::writev(fd, parts, Parts_Per_Call(count));
       if (n > 0) {
          Advance(parts, count, static_cast<std::size_t>(n));
          continue;
       }
-      const Phase_Enum now = Ending::Phase();
+      const Stage_Enum now = Ending::Stage();
       // Interrupted: by the ending (the loop ends), by the deadline of the
       // last writes, or by something else (the write goes on).
       if (n < 0 && errno == EINTR &&
-          (now != Phase_Enum::LAST_WRITES || Steady::now() < Ending::Last_Writes_Deadline())) {
+          (now != Stage_Enum::LAST_WRITES || Steady::now() < Ending::Last_Writes_Deadline())) {
          continue;
       }
-      if (now != Phase_Enum::ENDED) Give_Up(output, now);
+      if (now != Stage_Enum::ENDED) Give_Up(output, now);
       return;
    }
 }

@@ -21,6 +21,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/outside-text.hpp"
+#include "runtime/step-hook.hpp"
 
 extern char** environ;
 
@@ -180,6 +181,7 @@ std::shared_mutex starts;
 // see it run again).
 Starts_Held::Starts_Held() {
    if (starts.try_lock()) return;
+   Step_Hook::Reached(Step_Hook::Step_Enum::STOP_WAITS_FOR_START);
    std::vector<pid_t> children;
    Add_Children_Of(::getpid(), children, false);
    for (pid_t child : children) ::kill(child, SIGCONT);
@@ -244,6 +246,7 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
 
    pid_t pid = 0;
    std::shared_lock started(starts);
+   Step_Hook::Reached(Step_Hook::Step_Enum::START_UNDER_WAY);
    int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
    if (error == ENOEXEC) {
       // A script without its interpreter line is run by the system shell,

@@ -408,7 +408,7 @@ enum class Expect_Enum : std::uint8_t {
 // The phases a signal can find the workbench in, from a shell with job
 // control. While it quits, see the tests of the quit's own; in the
 // background, the tests of `&` and `bg` above.
-enum class Phase_Enum : std::uint8_t { RUNNING, PROGRAM, STOPPED };
+enum class Sent_In_Enum : std::uint8_t { RUNNING, PROGRAM, STOPPED };
 
 struct Signal_Row {
    std::string Name;
@@ -452,12 +452,12 @@ std::vector<Signal_Row> Signal_Rows() {
    return rows;
 }
 
-std::string Case_Name(const ::testing::TestParamInfo<std::tuple<Signal_Row, Phase_Enum>>& info) {
+std::string Case_Name(const ::testing::TestParamInfo<std::tuple<Signal_Row, Sent_In_Enum>>& info) {
    static const char* const phases[] = {"Running", "Program", "Stopped"};
    return std::get<0>(info.param).Name + "_" + phases[static_cast<int>(std::get<1>(info.param))];
 }
 
-class Signal_Table : public ::testing::TestWithParam<std::tuple<Signal_Row, Phase_Enum>> {};
+class Signal_Table : public ::testing::TestWithParam<std::tuple<Signal_Row, Sent_In_Enum>> {};
 
 // Every signal whose default would end or stop the workbench, sent from
 // outside in each phase: no ending skips the saves, a stop stops the whole
@@ -478,20 +478,20 @@ TEST_P(Signal_Table, Has_Its_Outcome) {
 
    Expect_Enum expect = row.Running;
    std::optional<pid_t> sleep;
-   if (phase == Phase_Enum::PROGRAM) {
+   if (phase == Sent_In_Enum::PROGRAM) {
       expect = row.Program;
       shell.Session().Type("sleep 30");
       shell.Session().Send_Keys({"Enter"});
       sleep = shell.Session().Wait_For_Process("sleep", pid);
       ASSERT_TRUE(sleep) << shell.Session().Screen();
-   } else if (phase == Phase_Enum::STOPPED) {
+   } else if (phase == Sent_In_Enum::STOPPED) {
       expect = row.Stopped;
       ASSERT_EQ(::kill(*pid, SIGTSTP), 0);
       ASSERT_TRUE(Wait_For_State(*pid, 'T')) << Threads_Of(*pid);
       ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
    }
    ASSERT_EQ(::kill(*pid, row.Signal), 0);
-   if (phase == Phase_Enum::STOPPED) shell.Run("fg");
+   if (phase == Sent_In_Enum::STOPPED) shell.Run("fg");
 
    if (expect == Expect_Enum::QUITS) {
       ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, Ending_Bound))
@@ -531,9 +531,9 @@ TEST_P(Signal_Table, Has_Its_Outcome) {
 
 INSTANTIATE_TEST_SUITE_P(Job_Control_E2E, Signal_Table,
                          ::testing::Combine(::testing::ValuesIn(Signal_Rows()),
-                                            ::testing::Values(Phase_Enum::RUNNING,
-                                                              Phase_Enum::PROGRAM,
-                                                              Phase_Enum::STOPPED)),
+                                            ::testing::Values(Sent_In_Enum::RUNNING,
+                                                              Sent_In_Enum::PROGRAM,
+                                                              Sent_In_Enum::STOPPED)),
                          Case_Name);
 
 // The README's signal table is the code's, row by row.

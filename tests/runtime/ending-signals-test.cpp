@@ -143,6 +143,32 @@ TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones
    }
 }
 
+// Once the quit was asked for, and while it runs, a signal of each row that
+// quits the workbench goes to the late action (the quit goes on, its report
+// waits no longer than an ending's), as the signal table has it for the
+// quit's phase.
+TEST_F(Ending_Signals_Thread, Each_Signal_After_The_First_Goes_To_The_Late_Action) {
+   for (int later : {SIGQUIT, SIGHUP, SIGUSR1}) {
+      SCOPED_TRACE(later);
+      noted_.clear();
+      Runtime::Block_Ending_Signals();
+      {
+         Runtime::Signal_Actions actions;
+         actions.On_Ending = [this](int n) { Note(n); };
+         actions.On_Late = [this](int n) { Note(-n); };
+         Runtime::Ending_Signals signals(std::move(actions));
+         ::kill(::getpid(), SIGTERM);
+         Wait_For_Notes(1);
+         ::kill(::getpid(), later);
+         Wait_For_Notes(2);
+         EXPECT_EQ(signals.Begin_Quit(), SIGTERM);
+         ::kill(::getpid(), later);
+         Wait_For_Notes(3);
+      }
+      EXPECT_EQ(Notes(), (std::vector<int>{SIGTERM, -later, -later}));
+   }
+}
+
 // Ctrl-C while a program runs in the foreground is the program's, whether
 // the thread took it at once or it was still pending when the program
 // ended; a termination then is the workbench's, and so is any signal after.

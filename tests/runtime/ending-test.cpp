@@ -11,8 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +25,7 @@
 #include "runtime/keyboard.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/step-hook.hpp"
 #include "runtime/terminal-mode.hpp"
 #include "support/ending-opened.hpp"
 #include "support/stuck-outputs.hpp"
@@ -28,8 +33,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Runtime::Ending::Phase_Enum;
+using Runtime::Ending::Stage_Enum;
 using Runtime::Ending::Way_Out_Enum;
+using Runtime::Step_Hook::Step_Enum;
 using Test_Support::Big;
 using Test_Support::Full_Pipe;
 using Test_Support::Silent_Terminal;
@@ -66,19 +72,41 @@ class Standard_Descriptors {
    int saved_[3] = {-1, -1, -1};
 };
 
-// Whether the thread waits in poll(2) within 10 s.
-bool Waits_In_Poll(const std::atomic<pid_t>& thread_id) {
+// Whether the thread is seen waiting in one of `calls` within 10 s; looks
+// no longer once `done` holds.
+bool Waits_In(const std::atomic<pid_t>& thread_id, std::initializer_list<long> calls,
+              const std::function<bool()>& done = {}) {
    const auto give_up = std::chrono::steady_clock::now() + 10s;
    while (std::chrono::steady_clock::now() < give_up) {
+      if (done && done()) return false;
       if (const pid_t id = thread_id.load()) {
          std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
          long number = -1;
-         if (call >> number && (number == SYS_poll || number == SYS_ppoll)) return true;
+         if (call >> number) {
+            for (long wanted : calls) {
+               if (number == wanted) return true;
+            }
+         }
       }
       std::this_thread::sleep_for(1ms);
    }
    return false;
 }
+
+bool Waits_In_Poll(const std::atomic<pid_t>& thread_id) {
+   return Waits_In(thread_id, {SYS_poll, SYS_ppoll});
+}
+
+// The ending's steps reported to `hook` while this lives.
+class Step_Hooked {
+ public:
+   explicit Step_Hooked(std::function<void(Step_Enum)> hook) {
+      Runtime::Step_Hook::Testing::Hook = std::move(hook);
+   }
+   ~Step_Hooked() { Runtime::Step_Hook::Testing::Hook = nullptr; }
+   Step_Hooked(const Step_Hooked&) = delete;
+   Step_Hooked& operator=(const Step_Hooked&) = delete;
+};
 
 // The raw wait status of the child once it has ended, reaped; nothing when
 // it has not ended within 10 s (it is killed then, so that nothing is left).
@@ -132,8 +160,8 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
    Wait_Record key, wait, write;
    bool raw_taken = false, waiting[3] = {}, set_for_ending = false, stopped = false;
    bool held_inside = false, mode_restored = false;
-   Phase_Enum before = Phase_Enum::ENDED, after = Phase_Enum::RUNNING, again = Phase_Enum::RUNNING;
-   Phase_Enum handing_back = Phase_Enum::RUNNING;
+   Stage_Enum before = Stage_Enum::ENDED, after = Stage_Enum::RUNNING, again = Stage_Enum::RUNNING;
+   Stage_Enum handing_back = Stage_Enum::RUNNING;
    std::string handed_back_bytes;
    int unread = -1;
    std::optional<int> program_end;
@@ -161,7 +189,7 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
          Runtime::Write_All(STDERR_FILENO, Big);
       });
       for (int k = 0; k < 3; ++k) waiting[k] = Waits_In_Poll(ids[k]);
-      before = Runtime::Ending::Phase();
+      before = Runtime::Ending::Stage();
 
       Runtime::Ending::Begin();
       key.Ended = reading.wait_for(10s) == std::future_status::ready;
@@ -174,19 +202,19 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
       reading.get();
       waiting_for_program.get();
       stopped = keyboard.Stopped();
-      after = Runtime::Ending::Phase();
+      after = Runtime::Ending::Stage();
       set_for_ending = !(Mode_Of(STDIN_FILENO).c_iflag & IXON);
-      // Neither a second ending nor a late signal takes the phase back.
+      // Neither a second ending nor a late signal takes the stage back.
       Runtime::Ending::Begin();
       Runtime::Ending::Late_Signal();
-      again = Runtime::Ending::Phase();
+      again = Runtime::Ending::Stage();
 
       terminal.Type("typed for the workbench\n");
       terminal.Drain();
       {
          const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 5);
          held_inside = Job_Control_Held();
-         handing_back = Runtime::Ending::Phase();
+         handing_back = Runtime::Ending::Stage();
          handed_back_bytes = terminal.Drain();
          ::ioctl(STDIN_FILENO, FIONREAD, &unread);
          const termios handed = Mode_Of(STDIN_FILENO);
@@ -197,18 +225,18 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
    EXPECT_EQ(Job_Control_Held(), held_before) << "job control held after the way out";
    ASSERT_TRUE(raw_taken) << "the workbench's mode not taken";
    EXPECT_TRUE(waiting[0] && waiting[1] && waiting[2]) << "a wait did not begin";
-   EXPECT_EQ(before, Phase_Enum::RUNNING);
+   EXPECT_EQ(before, Stage_Enum::RUNNING);
    EXPECT_TRUE(key.Ended) << "the key read goes on";
    EXPECT_TRUE(key.Key_Input_Ended) << "the key read did not end the input";
    EXPECT_TRUE(stopped);
    EXPECT_TRUE(wait.Ended) << "the wait for the program goes on";
    EXPECT_EQ(wait.Program_Status, std::optional<int>(SIGHUP)) << "the program counts as hung up";
    EXPECT_TRUE(write.Ended) << "the write goes on";
-   EXPECT_EQ(after, Phase_Enum::ENDED);
+   EXPECT_EQ(after, Stage_Enum::ENDED);
    EXPECT_TRUE(set_for_ending) << "the terminal not set for the ending";
-   EXPECT_EQ(again, Phase_Enum::ENDED);
+   EXPECT_EQ(again, Stage_Enum::ENDED);
    EXPECT_TRUE(held_inside) << "job control not held while the terminal is handed back";
-   EXPECT_EQ(handing_back, Phase_Enum::LAST_WRITES);
+   EXPECT_EQ(handing_back, Stage_Enum::LAST_WRITES);
    EXPECT_EQ(handed_back_bytes, "\x18\x1b[0m\x1b[5;1H\n");
    EXPECT_EQ(unread, 0) << "what was typed reaches the shell";
    EXPECT_TRUE(mode_restored) << "the mode not restored";
@@ -218,12 +246,12 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
 
 // A signal while the user's quit runs: the ending begins in the last
 // writes, so a write waiting for room gives up at their deadline, and the
-// way out hands the screen back as after an ending signal. The phase stays
+// way out hands the screen back as after an ending signal. The stage stays
 // there: an ending signal after it does not take it back.
 TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
    Silent_Terminal terminal;
    Full_Pipe full;
-   Phase_Enum late = Phase_Enum::RUNNING, after_begin = Phase_Enum::RUNNING;
+   Stage_Enum late = Stage_Enum::RUNNING, after_begin = Stage_Enum::RUNNING;
    std::chrono::steady_clock::time_point before, after, deadline;
    bool returned = false;
    {
@@ -232,19 +260,19 @@ TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
       before = std::chrono::steady_clock::now();
       Runtime::Ending::Late_Signal();
       after = std::chrono::steady_clock::now();
-      late = Runtime::Ending::Phase();
+      late = Runtime::Ending::Stage();
       deadline = Runtime::Ending::Last_Writes_Deadline();
       returned = writer.Returns([&] { full.Drain(); });
       Runtime::Ending::Begin();
-      after_begin = Runtime::Ending::Phase();
+      after_begin = Runtime::Ending::Stage();
       terminal.Drain();
       const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 7);
    }
-   EXPECT_EQ(late, Phase_Enum::LAST_WRITES);
+   EXPECT_EQ(late, Stage_Enum::LAST_WRITES);
    EXPECT_GE(deadline, before + Runtime::Ending::Last_Writes_Time);
    EXPECT_LE(deadline, after + Runtime::Ending::Last_Writes_Time);
    EXPECT_TRUE(returned) << "the write went on past the deadline";
-   EXPECT_EQ(after_begin, Phase_Enum::LAST_WRITES);
+   EXPECT_EQ(after_begin, Stage_Enum::LAST_WRITES);
    EXPECT_EQ(terminal.Drain(), "\x18\x1b[0m\x1b[7;1H\r\n");
 }
 
@@ -323,6 +351,120 @@ TEST(Ending, A_Signal_After_The_Hand_Back_Leaves_The_Terminals_Settings) {
       const termios after = Mode_Of(terminal.Writer());
       EXPECT_EQ(after.c_iflag, before.c_iflag) << "IXON " << (after.c_iflag & IXON);
       EXPECT_EQ(after.c_lflag, before.c_lflag);
+   }
+}
+
+// A way out waits for a step of the ending under way, so that it never
+// hands the terminal back under it (the step would then turn flow control
+// off on the shell's terminal): Begin is held between its stage and the
+// terminal, and a way out begun meanwhile goes on only once Begin has
+// finished.
+TEST(Ending, The_Way_Out_Waits_For_A_Step_Under_Way) {
+   Silent_Terminal terminal;
+   std::mutex lock;
+   std::condition_variable changed;
+   bool begin_held = false, begin_let_go = false, way_out_on = false, under_the_step = false;
+   std::atomic<pid_t> way_out_id{0};
+   bool way_out_waited = false;
+   {
+      Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), -1);
+      const Step_Hooked hooked([&](Step_Enum step) {
+         std::unique_lock guard(lock);
+         if (step == Step_Enum::BEGIN_SETS_TERMINAL) {
+            begin_held = true;
+            changed.notify_all();
+            changed.wait_for(guard, 10s, [&] { return begin_let_go; });
+         } else if (step == Step_Enum::WAY_OUT_PAST_STEPS) {
+            way_out_on = true;
+            under_the_step = !begin_let_go;
+         }
+      });
+      auto ending = std::async(std::launch::async, [] { Runtime::Ending::Begin(); });
+      {
+         std::unique_lock guard(lock);
+         changed.wait_for(guard, 10s, [&] { return begin_held; });
+      }
+      auto way_out = std::async(std::launch::async, [&] {
+         way_out_id = ::gettid();
+         const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 5);
+      });
+      // Begin is let go once the way out waits for it, or has gone on.
+      way_out_waited = Waits_In(way_out_id, {SYS_futex}, [&] {
+         std::lock_guard guard(lock);
+         return way_out_on;
+      });
+      {
+         std::lock_guard guard(lock);
+         begin_let_go = true;
+      }
+      changed.notify_all();
+      ending.get();
+      way_out.get();
+      terminal.Drain();
+   }
+   ASSERT_TRUE(begin_held) << "Begin never reached the terminal's step";
+   EXPECT_TRUE(way_out_on);
+   EXPECT_FALSE(under_the_step) << "the way out went on while Begin was under way";
+   EXPECT_TRUE(way_out_waited) << "the way out was never seen waiting";
+}
+
+// Begin ends the stage before it sets the terminal: once the terminal's
+// queue has been flushed, no drawing under way reaches it (the ended
+// stage drops the screen's writes), so the hand-back is not written after
+// a half drawing. A drawing made between the two steps shows which came
+// first.
+TEST(Ending, Begin_Drops_The_Drawings_Before_It_Flushes_The_Terminal) {
+   Silent_Terminal terminal;
+   std::string reached;
+   {
+      Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), -1);
+      terminal.Drain();
+      const Step_Hooked hooked([](Step_Enum step) {
+         if (step == Step_Enum::BEGIN_SETS_TERMINAL) Runtime::Write_All(STDOUT_FILENO, "drawn");
+      });
+      Runtime::Ending::Begin();
+      reached = terminal.Drain();
+   }
+   EXPECT_EQ(reached, "") << "a drawing reached the terminal after its queue was flushed";
+}
+
+// A write that sees the last writes' stage sees their deadline: never one
+// of an earlier ending, which is past and would drop the report at once.
+// The stage is looked at the moment the deadline is set, from each stage
+// the last writes come from.
+TEST(Ending, The_Last_Writes_Are_Seen_Only_With_Their_Own_Deadline) {
+   struct Case {
+      const char* Name;
+      bool Ended;  // an ending signal came first
+   } cases[] = {{"a signal while the quit runs", false}, {"the way out after an ending", true}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      {
+         // An earlier ending's deadline, past by now.
+         const Test_Support::Ending_Opened earlier;
+         Runtime::Ending::Testing::Allow_Last_Writes(0ms);
+      }
+      const Test_Support::Ending_Opened opened;
+      if (c.Ended) Runtime::Ending::Testing::End();
+      bool reached = false;
+      Stage_Enum seen = Stage_Enum::RUNNING;
+      std::chrono::steady_clock::time_point seen_deadline;
+      const auto before = std::chrono::steady_clock::now();
+      {
+         const Step_Hooked hooked([&](Step_Enum step) {
+            if (step != Step_Enum::LAST_WRITES_DEADLINE_SET) return;
+            reached = true;
+            seen = Runtime::Ending::Stage();
+            seen_deadline = Runtime::Ending::Last_Writes_Deadline();
+         });
+         Runtime::Ending::Testing::Allow_Last_Writes(Runtime::Ending::Last_Writes_Time);
+      }
+      ASSERT_TRUE(reached);
+      EXPECT_EQ(Runtime::Ending::Stage(), Stage_Enum::LAST_WRITES);
+      if (seen == Stage_Enum::LAST_WRITES) {
+         EXPECT_TRUE(seen_deadline >= before + Runtime::Ending::Last_Writes_Time)
+             << "the last writes were seen with an earlier ending's deadline";
+      }
    }
 }
 

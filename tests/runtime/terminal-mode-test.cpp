@@ -5,17 +5,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "runtime/ending-signals.hpp"
+#include "runtime/output.hpp"
+#include "runtime/processes.hpp"
+#include "runtime/step-hook.hpp"
+#include "support/stuck-outputs.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
+using Runtime::Step_Hook::Step_Enum;
 
 // The state letter of /proc/PID/stat, or 0.
 char State_Of(pid_t pid) {
@@ -168,6 +179,154 @@ TEST(Terminal_Mode, An_Orphaned_Group_Is_Not_Stopped) {
       FAIL() << "an orphaned group was stopped";
    }
    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
+}
+
+// A thread's wait for another, bounded so that a fault fails the test
+// rather than hang it.
+class Latch {
+ public:
+   void Open() {
+      {
+         std::lock_guard guard(lock_);
+         open_ = true;
+      }
+      changed_.notify_all();
+   }
+   bool Wait() {
+      std::unique_lock guard(lock_);
+      return changed_.wait_for(guard, 10s, [this] { return open_; });
+   }
+   bool Is_Open() {
+      std::lock_guard guard(lock_);
+      return open_;
+   }
+
+ private:
+   std::mutex lock_;
+   std::condition_variable changed_;
+   bool open_ = false;
+};
+
+// The child's status once it has stopped, continued and ended: 0 where it
+// stopped and ended with 0; otherwise what went wrong, the child killed.
+std::string Stopped_Then_Ended(pid_t child, const std::function<void()>& while_stopped = {}) {
+   const auto stopped = Next_Status(child);
+   if (!stopped || !WIFSTOPPED(*stopped)) {
+      ::kill(child, SIGKILL);
+      (void)Next_Status(child);
+      return "not stopped";
+   }
+   if (while_stopped) while_stopped();
+   ::kill(child, SIGCONT);
+   auto ended = Next_Status(child);
+   while (ended && WIFSTOPPED(*ended)) ended = Next_Status(child);
+   if (!ended) {
+      ::kill(child, SIGKILL);
+      (void)Next_Status(child);
+      return "left stopped";
+   }
+   if (!WIFEXITED(*ended)) return "ended by signal " + std::to_string(WTERMSIG(*ended));
+   return WEXITSTATUS(*ended) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(*ended));
+}
+
+// A stop waits for a placement under way (a drawing that holds the
+// screen's output, the clock's tick) before it hands the screen back, so
+// that no drawing falls inside the hand-back or after it. The workbench's
+// side in a process of its own, on a terminal of the test's: a placement
+// holds the output until the stop is seen waiting for it. Exit status 3:
+// the screen was not handed back; 4: handed back under the placement.
+TEST(Job_Stop, Waits_For_A_Placement_Under_Way_Before_The_Hand_Back) {
+   Test_Support::Silent_Terminal terminal;
+   const pid_t workbench = ::fork();
+   if (workbench == 0) {
+      ::setpgid(0, 0);
+      ::dup2(terminal.Writer(), STDIN_FILENO);
+      ::dup2(terminal.Writer(), STDOUT_FILENO);
+      Runtime::Block_Ending_Signals();  // before any thread, as the workbench does
+      Runtime::Terminal_Mode::Enter_Raw();
+      Latch placing, stop_waits, placed;
+      std::atomic<int> hand_backs{0};
+      std::atomic<bool> under_placement{false};
+      Runtime::Step_Hook::Testing::Hook = [&](Step_Enum step) {
+         if (step != Step_Enum::STOP_WAITS_FOR_PLACEMENT) return;
+         stop_waits.Open();
+         (void)placed.Wait();
+      };
+      std::thread placement([&] {
+         {
+            const Runtime::Output_Hold hold;
+            placing.Open();
+            (void)stop_waits.Wait();
+         }
+         placed.Open();
+      });
+      (void)placing.Wait();
+      {
+         Runtime::Signal_Actions actions;
+         actions.On_Stop = [&] {
+            ++hand_backs;
+            if (!placed.Is_Open()) under_placement = true;
+         };
+         Runtime::Ending_Signals signals(std::move(actions));
+         ::kill(::getpid(), SIGTSTP);
+         signals.Wait_Until_Taken();
+      }
+      stop_waits.Open();  // a stop that never waited leaves the placement on
+      placement.join();
+      Runtime::Step_Hook::Testing::Hook = nullptr;
+      ::_exit(hand_backs != 1 ? 3 : under_placement ? 4 : 0);
+   }
+   EXPECT_EQ(Stopped_Then_Ended(workbench), "");
+}
+
+// A stop of the job waits for a program's start under way, so that the
+// program is part of the job it stops: it stops with the workbench and
+// goes on with it. The start is held after it has begun until the stop is
+// seen waiting for it.
+TEST(Job_Stop, Waits_For_A_Programs_Start_Under_Way) {
+   const pid_t workbench = ::fork();
+   if (workbench == 0) {
+      ::setpgid(0, 0);
+      Block_Job_Signals();
+      Latch start_under_way, stop_waits;
+      Runtime::Step_Hook::Testing::Hook = [&](Step_Enum step) {
+         if (step == Step_Enum::START_UNDER_WAY) {
+            start_under_way.Open();
+            (void)stop_waits.Wait();
+         } else if (step == Step_Enum::STOP_WAITS_FOR_START) {
+            stop_waits.Open();
+         }
+      };
+      std::optional<pid_t> program;
+      std::thread starting([&] {
+         program = Runtime::Processes::Start("/bin/sleep", {"sleep", "1000"});
+      });
+      (void)start_under_way.Wait();
+      ::kill(::getpid(), SIGTSTP);
+      Runtime::Terminal_Mode::Stop_For_Job_Control(SIGTSTP);
+      stop_waits.Open();  // a stop that never waited leaves the start held
+      starting.join();
+      Runtime::Step_Hook::Testing::Hook = nullptr;
+      if (!program) ::_exit(5);
+      const bool going_on = Becomes(*program, [](char state) { return !Stopped_State(state); });
+      ::kill(*program, SIGKILL);
+      ::_exit(going_on ? 0 : 6);
+   }
+   pid_t program = 0;
+   bool program_stopped = false;
+   const std::string outcome = Stopped_Then_Ended(workbench, [&] {
+      // Its one child, whichever of its threads started it.
+      std::error_code error;
+      for (const auto& task : std::filesystem::directory_iterator(
+               "/proc/" + std::to_string(workbench) + "/task", error)) {
+         std::ifstream children(task.path() / "children");
+         if (children >> program) break;
+      }
+      program_stopped = program > 0 && Becomes(program, Stopped_State);
+   });
+   EXPECT_GT(program, 0) << "the job stopped before the program's start was made";
+   EXPECT_TRUE(program_stopped) << "the program started meanwhile was not stopped with the job";
+   EXPECT_EQ(outcome, "");
 }
 
 }  // namespace
