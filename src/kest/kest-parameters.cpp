@@ -185,18 +185,16 @@ void Set_From_Options(Parameters_Kit_Record& kit, const Options::Options_Array& 
    }
 }
 
-Parameters_Kit_Record Read_Configuration(const std::u16string& name) {
-   Parameters_Kit_Record kit;
-   kit.Kit = Default_Kit;
-   Set_From_Options(kit, Options::Read_Options_File(name));
-   return kit;
-}
-
 Parameters_Kit_Record Read_Configuration_Named(const std::string& name) {
    Parameters_Kit_Record kit;
    kit.Kit = Default_Kit;
    Set_From_Options(kit, Options::Read_Options_File_Named(name));
    return kit;
+}
+
+Parameters_Kit_Record Read_Configuration(const std::u16string& name) {
+   // The name's characters as 8-bit codes, as Read_Options_File takes them.
+   return Read_Configuration_Named(Runtime::Latin1_To_UTF8(Runtime::Narrow(name)));
 }
 
 Parameter_Tagged_Record_Type Get_Parameter(const Parameters_Array& kit, Parameter_Enum slot) {
