@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Test_Support {
@@ -23,7 +25,6 @@ Program_Result Run_Program(const std::string& program, const std::vector<std::st
    for (auto& w : words) argv.push_back(w.data());
    argv.push_back(nullptr);
    std::string dir = directory.string();
-   // Built before the fork: the child of a threaded process only execs.
    std::vector<std::string> variables;
    for (char** entry = environ; *entry != nullptr; ++entry) {
       std::string variable(*entry);
@@ -34,16 +35,25 @@ Program_Result Run_Program(const std::string& program, const std::vector<std::st
    for (auto& v : variables) envp.push_back(v.data());
    envp.push_back(nullptr);
 
-   pid_t pid = ::fork();
-   if (pid < 0) throw std::runtime_error("fork failed");
-   if (pid == 0) {
-      int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
-      ::dup2(err[1], STDERR_FILENO);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
+   // Spawned, not forked: a fork copies the page tables of this process,
+   // which under the sanitizers are large, once for every tmux command of
+   // a test; the spawn's child shares the memory until it execs.
+   posix_spawn_file_actions_t actions;
+   ::posix_spawn_file_actions_init(&actions);
+   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+   ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+   ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+   ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+   pid_t pid = -1;
+   int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+   ::posix_spawn_file_actions_destroy(&actions);
+   if (failed != 0) {
+      // As a shell says it: the program could not be run.
+      for (int end : {out[0], out[1], err[0], err[1]}) ::close(end);
+      Program_Result result;
+      result.Err = "cannot run " + program + " in " + dir + ": " + std::strerror(failed);
+      result.Status = 127;
+      return result;
    }
    ::close(out[1]);
    ::close(err[1]);
