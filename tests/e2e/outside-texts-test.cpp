@@ -458,7 +458,11 @@ const std::vector<Composed_Place>& Composed_Places() {
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string& text) {
            Write_File(fixture.Directory() / "paint.txt", text + "\n");
         },
-        {{"the command run", {}, "cat paint.txt\n", Prompt_After_Output}}},
+        // The prompt's usage figure comes from a program of its own: the
+        // command is typed once it is there, in both runs alike (the prompt
+        // line it is typed on is not drawn again).
+        {{"the prompt", {}, "", Screen_Has("3.2%")},
+         {"the command run", {}, "cat paint.txt\n", Prompt_After_Output}}},
        // The program writes beside the menu's window, where the redrawn
        // menu leaves it on the screen.
        {"a project program's output, then the menu drawn again",
