@@ -347,7 +347,9 @@ int main(int argc, char* argv[]) {
       Runtime::Terminal_Mode::Enter_Raw();
       signals->Wait_Until_Taken();
       if (Runtime::Ending::Begun()) {
-         Runtime::Terminal_Mode::Restore();
+         // Through a way out, as every other: the ending's step that sets
+         // the terminal may still be under way, and goes first.
+         const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED, 0);
          return Runtime::Exit_Status(signals->Begin_Quit(), false);
       }
       screen_lines = settings->Lines;

@@ -60,12 +60,16 @@ void Allow_Last_Writes(std::chrono::milliseconds time) {
 
 // After an ending signal the screen is handed back to the shell as it
 // expects it. A workbench in the background leaves the terminal to the
-// shell that has it.
+// shell that has it. Ended before it drew its screen (no lines), it has no
+// screen to leave, and what was typed meanwhile was never read as its keys:
+// only the terminal's mode goes back.
 void Hand_Back_Screen(int lines) {
    Allow_Last_Writes(Last_Writes_Time);
    if (!Terminal_Mode::In_Foreground()) return;
-   if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, Below_Screen(lines, true));
-   Terminal_Mode::Drop_Unread_Input();
+   if (lines > 0) {
+      if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, Below_Screen(lines, true));
+      Terminal_Mode::Drop_Unread_Input();
+   }
    Terminal_Mode::Restore();
 }
 

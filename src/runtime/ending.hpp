@@ -77,8 +77,9 @@ enum class Way_Out_Enum : int {
 // screen is handed back below `screen_lines` (an escape sequence cut short
 // cancelled, the colours reset, the cursor at the start of a line of its
 // own), what was typed and not read is dropped and the terminal's mode
-// restored. Otherwise, RETURNED: the mode restored after a reset of the
-// colours and a line end below the question; FAILED once the quit began
+// restored; with no screen drawn yet (`screen_lines` 0), only the mode.
+// Otherwise, RETURNED: the mode restored after a reset of the colours and
+// a line end below the question; FAILED once the quit began
 // (`quit_lines` > 0): the mode restored and the cursor put below the
 // screen of `quit_lines`, on the terminal among standard output and
 // standard error. While it lives, nothing the calling thread writes or sets

@@ -354,6 +354,41 @@ TEST(Ending, A_Signal_After_The_Hand_Back_Leaves_The_Terminals_Settings) {
    }
 }
 
+// An ending signal taken before the workbench drew its screen: the way out
+// (with no screen lines) gives the terminal its mode back, flow control
+// included, and writes nothing; what was typed stays for the shell. In a
+// process of its own, as the terminal's mode is saved once a process.
+TEST(Ending, An_Ending_Before_The_Screen_Gives_Back_The_Mode_Alone) {
+   Silent_Terminal terminal;
+   const termios before = Mode_Of(terminal.Writer());
+   const pid_t child = ::fork();
+   if (child == 0) {
+      int unread = 0;
+      {
+         Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), terminal.Writer());
+         Runtime::Terminal_Mode::Enter_Raw();
+         Runtime::Ending::Begin();
+         terminal.Type("typed ahead\n");
+         // The terminal takes typed bytes in on its own time.
+         for (int look = 0; look < 1000 && unread == 0; ++look) {
+            std::this_thread::sleep_for(1ms);
+            ::ioctl(STDIN_FILENO, FIONREAD, &unread);
+         }
+         unread = 0;
+         { const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 0); }
+         ::ioctl(STDIN_FILENO, FIONREAD, &unread);
+      }
+      ::_exit(unread > 0 ? 0 : 3);
+   }
+   const auto status = Reaped(child);
+   ASSERT_TRUE(status && WIFEXITED(*status));
+   EXPECT_EQ(WEXITSTATUS(*status), 0) << "what was typed was dropped";
+   const termios after = Mode_Of(terminal.Writer());
+   EXPECT_EQ(after.c_iflag, before.c_iflag) << "IXON " << (after.c_iflag & IXON);
+   EXPECT_EQ(after.c_lflag, before.c_lflag);
+   EXPECT_EQ(terminal.Drain(), "") << "written with no screen to leave";
+}
+
 // A way out waits for a step of the ending under way, so that it never
 // hands the terminal back under it (the step would then turn flow control
 // off on the shell's terminal): Begin is held between its stage and the
