@@ -18,6 +18,7 @@
 
 #include "runtime/processes.hpp"
 #include "runtime/signal-table.hpp"
+#include "runtime/step-hook.hpp"
 
 namespace Runtime::Terminal_Mode {
 
@@ -25,6 +26,10 @@ namespace {
 struct termios saved_mode;
 std::atomic<bool> mode_saved{false};
 std::atomic<bool> raw_wanted{false};  // the workbench's own mode is to be in force
+// Held by a take of the workbench's mode from its look at raw_wanted to
+// the mode set, and by a restore: no take that looked before a restore
+// sets the workbench's mode after it.
+std::mutex mode_lock;
 std::atomic<bool> ending{false};
 // The job has stopped since the workbench last took its mode in the
 // foreground: what the shell wrote meanwhile covers its screen.
@@ -294,16 +299,26 @@ enum class Taken_Enum { NOT_WANTED, IN_BACKGROUND, TAKEN };
 
 // Takes the workbench's mode where it has the terminal.
 Taken_Enum Take_Mode() {
+   std::lock_guard lock(mode_lock);
    if (ending.load() || !mode_saved.load() || !raw_wanted.load()) return Taken_Enum::NOT_WANTED;
    Job_Control_Held held;
    if (!In_Foreground()) return Taken_Enum::IN_BACKGROUND;
+   Step_Hook::Reached(Step_Hook::Step_Enum::MODE_TAKE_LOOKED);
    Apply_Raw();
    return Taken_Enum::TAKEN;
 }
 
+void Restore_Saved_Mode() {
+   raw_wanted = false;
+   if (!mode_saved.load()) return;
+   Job_Control_Held held;
+   if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+}
+
+// The program ends at once: the thread it interrupted may hold the lock.
 void Restore_And_Reraise(int signal_number) {
    int saved_errno = errno;
-   Restore();
+   Restore_Saved_Mode();
    errno = saved_errno;
    ::signal(signal_number, SIG_DFL);
    ::raise(signal_number);
@@ -407,10 +422,8 @@ std::optional<siginfo_t> Take_Pending_Signal(int signal_number) {
 }
 
 void Restore() {
-   raw_wanted = false;
-   if (!mode_saved.load()) return;
-   Job_Control_Held held;
-   if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+   std::lock_guard lock(mode_lock);
+   Restore_Saved_Mode();
 }
 
 // What is queued for the terminal goes first; turning flow control off

@@ -30,7 +30,8 @@ namespace Runtime::Terminal_Mode {
 void Enter_Raw();
 
 // Puts back the saved mode, if one was saved and the workbench has the
-// terminal. Safe from a signal handler.
+// terminal. A take of the workbench's mode under way (the signals'
+// thread's, after a continue) finishes first, and none sets it after this.
 void Restore();
 
 // Whether the workbench's process group has the terminal (or there is no

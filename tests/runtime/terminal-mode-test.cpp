@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -227,6 +229,57 @@ std::string Stopped_Then_Ended(pid_t child, const std::function<void()>& while_s
    }
    if (!WIFEXITED(*ended)) return "ended by signal " + std::to_string(WTERMSIG(*ended));
    return WEXITSTATUS(*ended) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(*ended));
+}
+
+// A restore waits for a take of the workbench's mode under way (the
+// signals' thread's after a continue, as the main thread gives the
+// terminal to a program or back to the shell): the mode handed over is
+// the saved one, never the workbench's set just after it. In a process of
+// its own, as the mode is saved once a process. Exit status 3: the
+// restore never finished; 4: the workbench's mode was left in force.
+TEST(Terminal_Mode, A_Restore_Is_Never_Followed_By_A_Take_That_Looked_Before_It) {
+   Test_Support::Silent_Terminal terminal;
+   const pid_t workbench = ::fork();
+   if (workbench == 0) {
+      ::dup2(terminal.Writer(), STDIN_FILENO);
+      Latch looked, let_go;
+      Runtime::Step_Hook::Testing::Hook = [&](Step_Enum step) {
+         if (step != Step_Enum::MODE_TAKE_LOOKED || looked.Is_Open()) return;
+         looked.Open();
+         (void)let_go.Wait();
+      };
+      std::thread taking([] { Runtime::Terminal_Mode::Enter_Raw(); });
+      (void)looked.Wait();
+      std::atomic<pid_t> restoring_id{0};
+      std::atomic<bool> restored{false};
+      std::thread restoring([&] {
+         restoring_id = ::gettid();
+         Runtime::Terminal_Mode::Restore();
+         restored = true;
+      });
+      // The take is let go once the restore waits for it, or has finished.
+      for (int look = 0; look < 10000 && !restored; ++look) {
+         const pid_t id = restoring_id.load();
+         std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+         long number = -1;
+         if (id != 0 && call >> number && number == SYS_futex) break;
+         std::this_thread::sleep_for(1ms);
+      }
+      let_go.Open();
+      taking.join();
+      restoring.join();
+      Runtime::Step_Hook::Testing::Hook = nullptr;
+      termios mode{};
+      ::tcgetattr(STDIN_FILENO, &mode);
+      ::_exit(!restored ? 3 : (mode.c_lflag & ICANON) == 0 ? 4 : 0);
+   }
+   int status = 0;
+   ASSERT_EQ(::waitpid(workbench, &status, 0), workbench);
+   ASSERT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(WEXITSTATUS(status), 0);
+   termios mode{};
+   ASSERT_EQ(::tcgetattr(terminal.Writer(), &mode), 0);
+   EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the workbench's mode left on the terminal";
 }
 
 // A stop waits for a placement under way (a drawing that holds the
