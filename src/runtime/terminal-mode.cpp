@@ -60,13 +60,59 @@ void Tell_Settled() {
    settled.notify_all();
 }
 
-void Apply_Raw() {
+bool Is_Pending(int signal_number) {
+   sigset_t pending;
+   sigemptyset(&pending);
+   return ::sigpending(&pending) == 0 && sigismember(&pending, signal_number) == 1;
+}
+
+// SIGTTOU's action, and a thread's letting it through: held by a set of
+// the terminal (Set_In_Foreground) and by a stop the workbench takes.
+std::mutex output_stop_lock;
+
+void Do_Nothing(int) {}
+
+// Makes `set` (a tcsetattr or tcflush of the terminal) only where the
+// workbench's group has the terminal when the call is made. The system
+// checks that itself where SIGTTOU is neither blocked nor ignored in the
+// calling thread: for the call it is let through here alone, with an
+// action that does nothing, so that from the background the call fails
+// (the SIGTTOU the system then sends the group is taken here) instead of
+// setting a terminal that the shell took after the workbench looked. In a
+// job of several processes the terminal's stop reaches the others first,
+// and the shell takes the terminal as soon as they have stopped, while the
+// workbench may still hand it back. A SIGTTOU sent to the workbench and not
+// taken yet is left to the signals' thread: the call is made unchecked.
+bool Set_In_Foreground(const std::function<int()>& set) {
+   std::lock_guard lock(output_stop_lock);
+   Job_Control_Held held;
+   if (Is_Pending(SIGTTOU)) return set() == 0;
+   struct sigaction nothing {};
+   struct sigaction before {};
+   nothing.sa_handler = Do_Nothing;
+   sigemptyset(&nothing.sa_mask);
+   ::sigaction(SIGTTOU, &nothing, &before);
+   sigset_t output_stop, mask;
+   sigemptyset(&output_stop);
+   sigaddset(&output_stop, SIGTTOU);
+   ::pthread_sigmask(SIG_UNBLOCK, &output_stop, &mask);
+   const bool made = set() == 0;
+   ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+   ::sigaction(SIGTTOU, &before, nullptr);
+   return made;
+}
+
+bool Set_Mode(const struct termios& mode) {
+   return Set_In_Foreground([&] { return ::tcsetattr(STDIN_FILENO, TCSANOW, &mode); });
+}
+
+bool Apply_Raw() {
    struct termios raw = saved_mode;
    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
    if (ending.load()) raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
    raw.c_cc[VMIN] = 1;
    raw.c_cc[VTIME] = 0;
-   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+   return Set_Mode(raw);
 }
 
 // The fields of /proc/PID/stat that job control needs.
@@ -214,12 +260,6 @@ bool Ending_Signal_Pending() {
    return false;
 }
 
-bool Is_Pending(int signal_number) {
-   sigset_t pending;
-   sigemptyset(&pending);
-   return ::sigpending(&pending) == 0 && sigismember(&pending, signal_number) == 1;
-}
-
 void Default_Action(int stop_signal) {
    struct sigaction default_action {};
    default_action.sa_handler = SIG_DFL;
@@ -232,6 +272,7 @@ void Default_Action(int stop_signal) {
 // here, before this returns, unless a continue sent since has discarded it,
 // or the system discards it (an orphaned group). The system decides both
 // at once, so no continue can come between the look and the stop.
+// Called with output_stop_lock held.
 void Take_Stop_Here(int stop_signal) {
    Default_Action(stop_signal);
    sigset_t stop, before;
@@ -262,7 +303,10 @@ void Stop_Job(int stop_signal) {
       return;
    }
    for (pid_t other : others) ::kill(other, stop_signal);
-   Take_Stop_Here(stop_signal);
+   {
+      std::lock_guard lock(output_stop_lock);
+      Take_Stop_Here(stop_signal);
+   }
    for (pid_t other : others) ::kill(other, SIGCONT);
 }
 
@@ -279,6 +323,8 @@ bool Stop_From_Background(int stop_signal) {
       Job_Control_Held held;
       if (In_Foreground()) return false;
    }
+   // No set of the terminal lets the signal through meanwhile.
+   std::lock_guard lock(output_stop_lock);
    Default_Action(stop_signal);
    ::kill(0, stop_signal);  // blocked in every thread: pending for the workbench
    bool foreground = false;
@@ -304,21 +350,17 @@ Taken_Enum Take_Mode() {
    Job_Control_Held held;
    if (!In_Foreground()) return Taken_Enum::IN_BACKGROUND;
    Step_Hook::Reached(Step_Hook::Step_Enum::MODE_TAKE_LOOKED);
-   Apply_Raw();
+   // The shell may have taken the terminal since the look.
+   if (!Apply_Raw() && !In_Foreground()) return Taken_Enum::IN_BACKGROUND;
    return Taken_Enum::TAKEN;
 }
 
-void Restore_Saved_Mode() {
-   raw_wanted = false;
-   if (!mode_saved.load()) return;
-   Job_Control_Held held;
-   if (In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-}
-
-// The program ends at once: the thread it interrupted may hold the lock.
+// The program ends at once: the thread it interrupted may hold a lock.
 void Restore_And_Reraise(int signal_number) {
    int saved_errno = errno;
-   Restore_Saved_Mode();
+   raw_wanted = false;
+   Job_Control_Held held;
+   if (mode_saved.load() && In_Foreground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
    errno = saved_errno;
    ::signal(signal_number, SIG_DFL);
    ::raise(signal_number);
@@ -423,7 +465,10 @@ std::optional<siginfo_t> Take_Pending_Signal(int signal_number) {
 
 void Restore() {
    std::lock_guard lock(mode_lock);
-   Restore_Saved_Mode();
+   raw_wanted = false;
+   if (!mode_saved.load()) return;
+   Job_Control_Held held;
+   if (In_Foreground()) (void)Set_Mode(saved_mode);
 }
 
 // What is queued for the terminal goes first; turning flow control off
@@ -441,19 +486,19 @@ void Begin_Ending(bool set_terminal) {
    // it back.
    if (::isatty(STDIN_FILENO)) (void)Save_Mode();
    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-      if (::isatty(fd)) ::tcflush(fd, TCOFLUSH);
+      if (::isatty(fd)) (void)Set_In_Foreground([fd] { return ::tcflush(fd, TCOFLUSH); });
    }
    struct termios mode {};
    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode) == 0) {
       mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+      (void)Set_Mode(mode);
    }
 }
 
 void Drop_Unread_Input() {
    if (!::isatty(STDIN_FILENO)) return;
    Job_Control_Held held;
-   if (In_Foreground()) ::tcflush(STDIN_FILENO, TCIFLUSH);
+   if (In_Foreground()) (void)Set_In_Foreground([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
 }
 
 void Install_Signal_Restore() {
@@ -486,8 +531,7 @@ bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
    stopped_since_taken = true;
    if (mode_saved.load() && raw_wanted.load() && In_Foreground()) {
       if (before_stop) before_stop();
-      Job_Control_Held held;
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+      (void)Set_Mode(saved_mode);
    }
    Stop_Job(stop_signal);
    const bool redraw = Resume();

@@ -282,6 +282,86 @@ TEST(Terminal_Mode, A_Restore_Is_Never_Followed_By_A_Take_That_Looked_Before_It)
    EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the workbench's mode left on the terminal";
 }
 
+// A shell that takes the terminal back after the workbench looked (in a
+// job of several processes it does so once the others have stopped) keeps
+// the settings it made: the workbench's take of its mode fails there, and
+// the workbench stops from the background (SIGTTOU) instead. A "shell" in
+// a session of its own, on a terminal of the test's, runs the "workbench"
+// in a group of its own. Exit status of the shell: 3, the workbench never
+// looked; 4, it was not stopped by SIGTTOU; 5, the shell's settings were
+// changed; 6, it did not end well once continued in the foreground.
+TEST(Terminal_Mode, A_Shell_That_Took_The_Terminal_Since_The_Look_Keeps_Its_Settings) {
+   int terminal = -1, side = -1;
+   ASSERT_EQ(::openpty(&side, &terminal, nullptr, nullptr, nullptr), 0);
+   const pid_t shell = ::fork();
+   if (shell == 0) {
+      ::setsid();
+      ::ioctl(terminal, TIOCSCTTY, 0);
+      sigset_t output_stop;
+      sigemptyset(&output_stop);
+      sigaddset(&output_stop, SIGTTOU);
+      ::pthread_sigmask(SIG_BLOCK, &output_stop, nullptr);
+      int looked[2], go_on[2];
+      if (::pipe(looked) != 0 || ::pipe(go_on) != 0) ::_exit(2);
+      const pid_t workbench = ::fork();
+      if (workbench == 0) {
+         ::setpgid(0, 0);
+         ::dup2(terminal, STDIN_FILENO);
+         char byte = 0;
+         if (::read(go_on[0], &byte, 1) != 1) ::_exit(2);  // it has the terminal
+         Runtime::Step_Hook::Testing::Hook = [&](Step_Enum step) {
+            if (step != Step_Enum::MODE_TAKE_LOOKED) return;
+            (void)!::write(looked[1], "l", 1);
+            (void)!::read(go_on[0], &byte, 1);
+         };
+         Runtime::Terminal_Mode::Enter_Raw();
+         ::_exit(0);
+      }
+      ::setpgid(workbench, workbench);
+      ::tcsetpgrp(terminal, workbench);
+      (void)!::write(go_on[1], "g", 1);
+      char byte = 0;
+      if (::read(looked[0], &byte, 1) != 1) ::_exit(3);
+      // The shell takes the terminal and sets its own settings.
+      ::tcsetpgrp(terminal, ::getpgrp());
+      termios own{};
+      ::tcgetattr(terminal, &own);
+      own.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      own.c_lflag |= ICANON;
+      ::tcsetattr(terminal, TCSANOW, &own);
+      (void)!::write(go_on[1], "g", 1);
+      int status = 0;
+      const auto give_up = std::chrono::steady_clock::now() + 10s;
+      while (::waitpid(workbench, &status, WNOHANG | WUNTRACED) == 0 &&
+             std::chrono::steady_clock::now() < give_up) {
+         std::this_thread::sleep_for(1ms);
+      }
+      const bool stopped = WIFSTOPPED(status) && WSTOPSIG(status) == SIGTTOU;
+      termios after{};
+      ::tcgetattr(terminal, &after);
+      const bool kept = after.c_lflag == own.c_lflag && after.c_iflag == own.c_iflag;
+      ::tcsetpgrp(terminal, workbench);
+      ::kill(workbench, SIGCONT);
+      bool ended = false;
+      for (const auto last = std::chrono::steady_clock::now() + 10s;
+           std::chrono::steady_clock::now() < last;) {
+         if (::waitpid(workbench, &status, WNOHANG) == workbench) {
+            ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            break;
+         }
+         std::this_thread::sleep_for(1ms);
+      }
+      if (!ended) ::kill(workbench, SIGKILL);
+      ::_exit(!stopped ? 4 : !kept ? 5 : !ended ? 6 : 0);
+   }
+   ::close(terminal);
+   int status = 0;
+   ASSERT_EQ(::waitpid(shell, &status, 0), shell);
+   ::close(side);
+   ASSERT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A stop waits for a placement under way (a drawing that holds the
 // screen's output, the clock's tick) before it hands the screen back, so
 // that no drawing falls inside the hand-back or after it. The workbench's
