@@ -143,11 +143,24 @@ bool Tmux_Session::Cursor_Visible() const {
    return Without_Line_End(Tmux({"display-message", "-p", "-t", "0", "#{cursor_flag}"})) == "1";
 }
 
+// The screen changes only with what the pane's program writes, and the
+// pane's output reaches the raw file (through a pipe and a cat) only after
+// tmux has put it on the screen: while the file keeps its size, the screen
+// captured last is still the screen, and the capture (a tmux client
+// process each) is skipped. It is captured anyway every tenth look.
 bool Tmux_Session::Wait_For(const std::function<bool(const std::string&)>& condition,
                             std::chrono::milliseconds timeout) const {
    auto deadline = std::chrono::steady_clock::now() + timeout;
-   for (;;) {
-      if (condition(Screen())) return true;
+   std::string screen;
+   std::uintmax_t captured_at = 0;
+   for (int look = 0;; ++look) {
+      std::error_code missing;
+      const std::uintmax_t size = std::filesystem::file_size(work_ / "raw", missing);
+      if (look % 10 == 0 || missing || size != captured_at) {
+         captured_at = missing ? 0 : size;
+         screen = Screen();
+      }
+      if (condition(screen)) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(50ms);
    }
