@@ -253,19 +253,23 @@ TEST_P(Whole_Job, Stops_And_Continues_Whole_Under_Bg_And_Fg) {
    const auto pid = shell.Session().Wait_For_Process("brackmoor");
    ASSERT_TRUE(pid) << "no workbench process\n" << shell.Session().Screen();
    // The shell tells that the whole job stopped, before a prompt: once for
-   // the start in the background, twice for Ctrl-Z and then `bg`.
+   // the start in the background, twice for Ctrl-Z and then `bg`. Counted
+   // in all the shell wrote: in a job of several processes the shell may
+   // tell of the Ctrl-Z before the workbench has handed the screen back,
+   // whose line below the screen then comes after it, and the prompts typed
+   // below push that first report off the top of the screen.
    const auto told_stopped = [&](int times) {
-      const auto stops = [times](const std::string& screen) {
+      const auto stops = [times](const std::string& output) {
          int count = 0;
-         for (auto at = screen.find("Stopped"); at != std::string::npos;
-              at = screen.find("Stopped", at + 1)) {
+         for (auto at = output.find("Stopped"); at != std::string::npos;
+              at = output.find("Stopped", at + 1)) {
             ++count;
          }
          return count >= times;
       };
       for (int round = 0; round < 40; ++round) {
          shell.Run("");
-         if (shell.Session().Wait_For(stops, 500ms)) return true;
+         if (shell.Session().Wait_For_Raw(stops, 500ms)) return true;
       }
       return false;
    };
