@@ -16,7 +16,7 @@ enum class Step_Enum : std::uint8_t {
    STOP_WAITS_FOR_PLACEMENT,  // a stop found the screen's output held by a placement
    STOP_WAITS_FOR_START,      // a stop of the job found a program's start under way
    START_UNDER_WAY,           // a start holds stops off; its child is made next
-   MODE_TAKE_LOOKED,  // a take of the workbench's mode has looked; it sets the terminal next
+   MODE_TAKE_LOOKED,          // a take of the workbench's mode looked; the mode is set next
 };
 
 namespace Testing {
