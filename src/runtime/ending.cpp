@@ -174,8 +174,11 @@ void Reset() {
    const int fd = wake.exchange(-1);
    if (fd >= 0) ::close(fd);
    stage = Stage_Enum::RUNNING;
-   std::lock_guard lock(steps_lock);
-   handing_back = false;
+   {
+      std::lock_guard lock(steps_lock);
+      handing_back = false;
+   }
+   Terminal_Mode::Testing::Reset();
 }
 }  // namespace Testing
 

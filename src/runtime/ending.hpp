@@ -104,7 +104,8 @@ void End();
 // To LAST_WRITES, the deadline `time` from now: a wait woken when it
 // comes from RUNNING, every blocking write called off at the deadline.
 void Allow_Last_Writes(std::chrono::milliseconds time);
-// Closes the wake and goes back to RUNNING.
+// Closes the wake and goes back to RUNNING, the terminal's part of the
+// ending forgotten too (Terminal_Mode::Testing::Reset).
 void Reset();
 }  // namespace Testing
 

@@ -539,4 +539,15 @@ bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
    return redraw;
 }
 
+namespace Testing {
+void Reset() {
+   std::scoped_lock lock(mode_lock, save_lock);
+   ending = false;
+   mode_saved = false;
+   raw_wanted = false;
+   stopped_since_taken = false;
+   continue_dealt_with = false;
+}
+}  // namespace Testing
+
 }  // namespace Runtime::Terminal_Mode

@@ -106,4 +106,10 @@ class Job_Control_Held {
    bool was_blocked_;
 };
 
+// For the tests that run one workbench after another in one process.
+namespace Testing {
+// Forgets the ending and every mode and stop seen, as before the start.
+void Reset();
+}  // namespace Testing
+
 }  // namespace Runtime::Terminal_Mode
