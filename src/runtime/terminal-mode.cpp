@@ -160,8 +160,10 @@ std::optional<Process_Record> Read_Process(pid_t pid) {
 // another group of the same session. Only the workbench's own line is
 // read, never the machine's processes: the members are the workbench's
 // ancestors and what it started, whose parents are all in the group but
-// the topmost ancestor's.
+// the topmost ancestor's. A stop reads it once, at its start, and goes by
+// it to the end.
 struct Job_Record {
+   pid_t Group = 0;               // the workbench's own
    std::vector<pid_t> Ancestors;  // in the group, nearest first
    bool Orphaned = true;
 };
@@ -169,6 +171,7 @@ struct Job_Record {
 Job_Record Read_Job() {
    Job_Record job;
    const pid_t group = ::getpgrp();
+   job.Group = group;
    const pid_t session = ::getsid(0);
    pid_t parent = ::getppid();
    // A chain of parents ends at the first process outside the group; the
@@ -189,10 +192,6 @@ Job_Record Read_Job() {
       parent = record->Parent;
    }
    return job;
-}
-
-bool Group_Orphaned() {
-   return Read_Job().Orphaned;
 }
 
 // Whether the stop signal has reached the process: it is stopped, or the
@@ -227,20 +226,20 @@ bool Stop_Reached(pid_t pid, int stop_signal) {
 }
 
 // The processes of the job that a stop sent to the workbench alone has not
-// reached: its ancestors in the group and what it started there (its
-// children, theirs and so on). After the terminal's own stop (sent to the
-// whole group) there are none.
+// reached: its ancestors in the group (the job's record found them there)
+// and what it started there (its children, theirs and so on). After the
+// terminal's own stop (sent to the whole group) there are none.
 std::vector<pid_t> Not_Reached(const Job_Record& job, int stop_signal) {
    std::vector<pid_t> others;
-   const pid_t group = ::getpgrp();
-   const auto add = [&](pid_t pid) {
-      const auto record = Read_Process(pid);
-      if (record && record->Group == group && !Stop_Reached(pid, stop_signal)) {
-         others.push_back(pid);
+   for (pid_t ancestor : job.Ancestors) {
+      if (!Stop_Reached(ancestor, stop_signal)) others.push_back(ancestor);
+   }
+   for (pid_t descendant : Processes::Descendants()) {
+      const auto record = Read_Process(descendant);
+      if (record && record->Group == job.Group && !Stop_Reached(descendant, stop_signal)) {
+         others.push_back(descendant);
       }
-   };
-   for (pid_t ancestor : job.Ancestors) add(ancestor);
-   for (pid_t descendant : Processes::Descendants()) add(descendant);
+   }
    return others;
 }
 
@@ -292,10 +291,10 @@ std::mutex stop_lock;
 // is never stopped after it was continued. A signal sent to the workbench
 // alone has not reached the rest of the job: those processes get it first,
 // and are continued with the workbench (or at once, where a continue came
-// first), so that none is left stopped.
-void Stop_Job(int stop_signal) {
+// first), so that none is left stopped. `job` is as the stop read it.
+void Stop_Job(int stop_signal, const Job_Record& job) {
    Processes::Starts_Held no_start;
-   const std::vector<pid_t> others = Not_Reached(Read_Job(), stop_signal);
+   const std::vector<pid_t> others = Not_Reached(job, stop_signal);
    // An ending begun while a start finished is not stopped, nor is a job
    // continued meanwhile.
    if (ending.load() || !Is_Pending(stop_signal)) {
@@ -318,7 +317,7 @@ void Stop_Job(int stop_signal) {
 // before the stop and was discarded by it.
 bool Stop_From_Background(int stop_signal) {
    Processes::Starts_Held no_start;
-   if (ending.load() || Group_Orphaned()) return false;
+   if (ending.load() || Read_Job().Orphaned) return false;
    {
       Job_Control_Held held;
       if (In_Foreground()) return false;
@@ -384,10 +383,10 @@ Job_Control_Held::~Job_Control_Held() {
 }
 
 bool In_Foreground() {
-   if (!::isatty(STDIN_FILENO)) return true;
+   // No terminal, or one that is not the process's controlling one, has no
+   // foreground of its own to keep: the system refuses the question for
+   // both (ENOTTY), so no isatty(3) is asked first.
    const pid_t group = ::tcgetpgrp(STDIN_FILENO);
-   // A terminal that is not the process's controlling one has no
-   // foreground of its own to keep.
    return group < 0 || group == ::getpgrp();
 }
 
@@ -521,7 +520,12 @@ void Install_Signal_Restore() {
 // stop, the workbench keeps its mode and goes on.
 bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_stop) {
    std::lock_guard serial(stop_lock);
-   if (ending.load() || Group_Orphaned()) {
+   if (ending.load()) {
+      (void)Take_Pending_Signal(stop_signal);
+      return false;
+   }
+   const Job_Record job = Read_Job();
+   if (job.Orphaned) {
       (void)Take_Pending_Signal(stop_signal);
       return false;
    }
@@ -533,7 +537,7 @@ bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
       if (before_stop) before_stop();
       (void)Set_Mode(saved_mode);
    }
-   Stop_Job(stop_signal);
+   Stop_Job(stop_signal, job);
    const bool redraw = Resume();
    continue_dealt_with = Is_Pending(SIGCONT);
    return redraw;
