@@ -175,15 +175,25 @@ Job_Record Read_Job() {
    const pid_t session = ::getsid(0);
    pid_t parent = ::getppid();
    // A chain of parents ends at the first process outside the group; the
-   // bound only guards against a chain read while it changes.
+   // bound only guards against a chain read while it changes. The system
+   // tells a process's group and its session a call each, for less than
+   // its /proc record costs: the record is read only where the chain goes
+   // on, for the parent of an ancestor in the group.
    for (int depth = 0; parent > 0 && depth < 64; ++depth) {
-      const auto record = Read_Process(parent);
-      if (!record) {
-         // Without /proc, the system's own answers for the parent alone.
-         const pid_t parent_group = ::getpgid(parent);
-         job.Orphaned = parent_group < 0 || parent_group == group || ::getsid(parent) != session;
+      const pid_t parent_group = ::getpgid(parent);
+      if (parent_group != group) {
+         // Gone since, it holds nothing in the session.
+         job.Orphaned = parent_group < 0 || ::getsid(parent) != session;
          return job;
       }
+      const auto record = Read_Process(parent);
+      if (!record) {
+         // Without /proc (or gone since), no parent outside the group can
+         // be found.
+         job.Orphaned = true;
+         return job;
+      }
+      // Moved to another group since the call above.
       if (record->Group != group) {
          job.Orphaned = record->Session != session;
          return job;

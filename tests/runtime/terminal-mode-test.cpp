@@ -1,7 +1,9 @@
 #include "runtime/terminal-mode.hpp"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -181,6 +183,49 @@ TEST(Terminal_Mode, An_Orphaned_Group_Is_Not_Stopped) {
       FAIL() << "an orphaned group was stopped";
    }
    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
+}
+
+// So on the terminal it leads (as a new terminal window starts it): the
+// workbench keeps its mode and its screen, with no hand-back and nothing
+// to draw again. Exit status 2: the stop was left pending; 3: the screen
+// was handed back; 4: it was to be drawn again; 5: the mode was not kept.
+TEST(Terminal_Mode, An_Orphaned_Group_Keeps_The_Workbenchs_Mode_And_Screen) {
+   int side = -1, terminal = -1;
+   ASSERT_EQ(::openpty(&side, &terminal, nullptr, nullptr, nullptr), 0);
+   const pid_t workbench = ::fork();
+   if (workbench == 0) {
+      ::close(side);
+      ::setsid();
+      ::ioctl(terminal, TIOCSCTTY, 0);
+      ::dup2(terminal, STDIN_FILENO);
+      Block_Job_Signals();
+      Runtime::Terminal_Mode::Enter_Raw();
+      ::kill(::getpid(), SIGTSTP);
+      bool handed_back = false;
+      const bool drawn_again =
+          Runtime::Terminal_Mode::Stop_For_Job_Control(SIGTSTP, [&] { handed_back = true; });
+      sigset_t pending;
+      sigemptyset(&pending);
+      ::sigpending(&pending);
+      termios mode{};
+      ::tcgetattr(STDIN_FILENO, &mode);
+      ::_exit(sigismember(&pending, SIGTSTP) == 1 ? 2
+              : handed_back                       ? 3
+              : drawn_again                       ? 4
+              : (mode.c_lflag & ICANON) != 0      ? 5
+                                                  : 0);
+   }
+   ::close(terminal);
+   // The terminal is closed once the workbench has ended: a hang-up would
+   // end it first.
+   const auto ended = Next_Status(workbench);
+   if (!ended || WIFSTOPPED(*ended)) ::kill(workbench, SIGKILL);
+   if (ended && WIFSTOPPED(*ended)) (void)Next_Status(workbench);
+   ::close(side);
+   ASSERT_TRUE(ended) << "the workbench did not end";
+   ASSERT_FALSE(WIFSTOPPED(*ended)) << "an orphaned group was stopped";
+   ASSERT_TRUE(WIFEXITED(*ended)) << *ended;
+   EXPECT_EQ(WEXITSTATUS(*ended), 0);
 }
 
 // A thread's wait for another, bounded so that a fault fails the test
