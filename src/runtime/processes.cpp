@@ -190,6 +190,13 @@ Starts_Held::Starts_Held() {
 
 std::vector<pid_t> Descendants() {
    std::vector<pid_t> found;
+   // Whether the workbench has any child, of any of its threads, of any
+   // kind (__WALL), the system tells in one call that takes nothing from a
+   // child's state (WNOWAIT): without one there is nothing below it, and
+   // its threads' lists in /proc need not be read.
+   siginfo_t any{};
+   const int look = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT | __WALL;
+   if (::waitid(P_ALL, 0, &any, look) != 0 && errno == ECHILD) return found;
    Add_Children_Of(::getpid(), found, false);
    for (std::size_t next = 0; next < found.size(); ++next)
       Add_Children_Of(found[next], found, false);

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -351,6 +355,84 @@ TEST(Processes, An_Interrupted_Open_Of_A_Children_List_Is_Made_Again) {
    if (!ended) ::kill(*program, SIGKILL);
    std::lock_guard held(lock);
    EXPECT_FALSE(interrupted.empty());
+}
+
+// A process that waits until it is killed.
+[[noreturn]] void Wait_Until_Killed() {
+   for (;;) ::pause();
+}
+
+bool Listed_Below(pid_t pid) {
+   const auto below = Runtime::Processes::Descendants();
+   return std::find(below.begin(), below.end(), pid) != below.end();
+}
+
+// The side of the workbench for the test below, in a process of its own,
+// which has no child but those it makes here. Its exit status is the step
+// that failed, 0 where none did.
+[[noreturn]] void List_Descendants() {
+   if (!Runtime::Processes::Descendants().empty()) ::_exit(2);
+   // Its only child one whose end signals no one, as a raw clone makes it.
+   const long quiet = ::syscall(SYS_clone, 0UL, nullptr, nullptr, nullptr, 0UL);
+   if (quiet == 0) Wait_Until_Killed();
+   if (quiet < 0) ::_exit(3);
+   const bool quiet_listed = Listed_Below(static_cast<pid_t>(quiet));
+   ::kill(static_cast<pid_t>(quiet), SIGKILL);
+   ::waitpid(static_cast<pid_t>(quiet), nullptr, __WALL);
+   if (!quiet_listed) ::_exit(4);
+   // Its only child one of another thread, still running, which has
+   // started one of its own and tells its number on the pipe.
+   int told[2];
+   if (::pipe(told) != 0) ::_exit(5);
+   std::promise<void> listed;
+   pid_t program = -1;
+   std::thread starter([&, done = listed.get_future()] {
+      program = ::fork();
+      if (program == 0) {
+         const pid_t grandchild = ::fork();
+         if (grandchild == 0) Wait_Until_Killed();
+         if (::write(told[1], &grandchild, sizeof grandchild) != sizeof grandchild) ::_exit(1);
+         Wait_Until_Killed();
+      }
+      ::close(told[1]);
+      done.wait();
+   });
+   pid_t grandchild = -1;
+   const bool told_it = ::read(told[0], &grandchild, sizeof grandchild) == sizeof grandchild;
+   const bool program_listed = program > 0 && Listed_Below(program);
+   const bool grandchild_listed = told_it && Listed_Below(grandchild);
+   listed.set_value();
+   starter.join();
+   if (told_it) ::kill(grandchild, SIGKILL);
+   if (program > 0) ::kill(program, SIGKILL);
+   if (!told_it) ::_exit(6);
+   if (!program_listed) ::_exit(7);
+   ::_exit(grandchild_listed ? 0 : 8);
+}
+
+// Every process below the workbench is found, whichever of its threads
+// started it and whatever its end signals, and what it started in turn;
+// none where it has no child.
+TEST(Processes, Descendants_Are_Every_Threads_Children_Of_Any_Kind_And_Theirs) {
+   const pid_t workbench = ::fork();
+   if (workbench == 0) List_Descendants();
+   int status = 0;
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   pid_t ended = 0;
+   while ((ended = ::waitpid(workbench, &status, WNOHANG)) == 0 &&
+          std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   if (ended != workbench) {
+      ::kill(workbench, SIGKILL);
+      ::waitpid(workbench, &status, 0);
+      FAIL() << "the listing did not end";
+   }
+   ASSERT_TRUE(WIFEXITED(status)) << status;
+   // 2: something listed with no child; 3, 5: could not set up; 4: the
+   // child whose end signals no one missed; 6: no grandchild made; 7: the
+   // other thread's child missed; 8: the grandchild missed.
+   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
