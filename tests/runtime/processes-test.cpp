@@ -385,18 +385,20 @@ bool Listed_Below(pid_t pid) {
    int told[2];
    if (::pipe(told) != 0) ::_exit(5);
    std::promise<void> listed;
-   pid_t program = -1;
+   std::promise<pid_t> started;
    std::thread starter([&, done = listed.get_future()] {
-      program = ::fork();
-      if (program == 0) {
+      const pid_t forked = ::fork();
+      if (forked == 0) {
          const pid_t grandchild = ::fork();
          if (grandchild == 0) Wait_Until_Killed();
          if (::write(told[1], &grandchild, sizeof grandchild) != sizeof grandchild) ::_exit(1);
          Wait_Until_Killed();
       }
+      started.set_value(forked);
       ::close(told[1]);
       done.wait();
    });
+   const pid_t program = started.get_future().get();
    pid_t grandchild = -1;
    const bool told_it = ::read(told[0], &grandchild, sizeof grandchild) == sizeof grandchild;
    const bool program_listed = program > 0 && Listed_Below(program);
