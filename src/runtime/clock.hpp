@@ -14,7 +14,7 @@ class Clock {
    virtual void Sleep(Duration duration) = 0;
 };
 
-// Sleeps for real.
+// Sleeps for real, until the time is up or an ending has begun.
 Clock& Real_Clock();
 
 }  // namespace Runtime

@@ -1,5 +1,6 @@
 #include "workbench/console.hpp"
 
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
@@ -106,6 +107,11 @@ void Console_Process::Stop_Redrawing() {
    redraw_asked_.notify_all();
 }
 
+bool Console_Process::Halt_Asked() {
+   std::lock_guard lock(redraw_lock_);
+   return redraw_ending_;
+}
+
 void Console_Process::Run_Shell(const std::string& command) {
    // The screen's own command: an ending does not wait for it.
    Runtime::Processes::Spawn_Options options;
@@ -168,6 +174,11 @@ void Console_Process::Halt() {
 // clears, so that no tick of a prompt or clock lands on the cleared screen.
 void Console_Process::Redraw() {
    Call(REDRAW, [this] {
+      // Asked for before an ending or the halt and taken after it (a
+      // continue's redraw behind a wake under way, say), a redraw would
+      // only keep the halt and the quit's saves waiting: nothing drawn
+      // after an ending reaches the screen, and the modes are about to go.
+      if (Runtime::Ending::Begun() || Halt_Asked()) return;
       if (state_.Selected_Mode == Mode_Enum::QUIT) {
          Runtime::Put(Zem::Esc_Clear_Screen);
          Runtime::Put(std::u16string_view(u"Realy quit ?"));

@@ -34,7 +34,8 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
 
    // Draws the whole screen again as it is: the modes shown, each in its
    // half, or the quit question. A mode that draws only when woken is
-   // suspended and woken again, as a switch does.
+   // suspended and woken again, as a switch does. Once an ending has begun
+   // or the halt was asked for, it draws nothing.
    void Redraw();
 
    void Handle_Key(char32_t key) override;
@@ -79,6 +80,7 @@ class Console_Process final : public Runtime::Task, public Console_Calls {
    static void Run_Shell(const std::string& command);
    void Redraw_When_Asked();
    void Stop_Redrawing();
+   bool Halt_Asked();
    friend void Request_Screen_Redraw();
 
    App_Record& state_;

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/clock.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/keyboard.hpp"
 #include "runtime/output.hpp"
@@ -248,6 +249,28 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
 // writes, so a write waiting for room gives up at their deadline, and the
 // way out hands the screen back as after an ending signal. The stage stays
 // there: an ending signal after it does not take it back.
+// The design's pauses are cut short by an ending: one under way ends when
+// the ending begins, and one asked for after it does not wait. Without an
+// ending a pause lasts its time.
+TEST(Ending, An_Ending_Cuts_A_Pause_Short) {
+   Test_Support::Ending_Opened opened;
+   Runtime::Clock& clock = Runtime::Real_Clock();
+   const auto started = std::chrono::steady_clock::now();
+   clock.Sleep(20ms);
+   EXPECT_GE(std::chrono::steady_clock::now() - started, 20ms);
+
+   std::atomic<pid_t> id{0};
+   auto pausing = std::async(std::launch::async, [&] {
+      id = ::gettid();
+      clock.Sleep(30s);
+   });
+   EXPECT_TRUE(Waits_In_Poll(id)) << "the pause does not wait for the ending";
+   Runtime::Ending::Testing::End();
+   EXPECT_EQ(pausing.wait_for(10s), std::future_status::ready);
+   auto after = std::async(std::launch::async, [&] { clock.Sleep(30s); });
+   EXPECT_EQ(after.wait_for(10s), std::future_status::ready);
+}
+
 TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
    Silent_Terminal terminal;
    Full_Pipe full;

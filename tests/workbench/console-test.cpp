@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
+#include "runtime/ending.hpp"
+#include "support/ending-opened.hpp"
 #include "support/fake-modes.hpp"
 #include "support/recording-sink.hpp"
 
@@ -255,6 +258,65 @@ TEST_F(Console_Test, Halt_Folds_Timers_And_Halts_Every_Mode_In_Order) {
       EXPECT_TRUE(app.Modes[i]->Proc->Ended());
    }
    EXPECT_THROW(console.Get_Mode(), Runtime::Tasking_Error);
+}
+
+// A redraw asked for while the console is busy, and taken only after an
+// ending has begun or the halt was asked for, draws nothing: the halt (the
+// quit's saves wait for it) goes on as soon as the busy call ends.
+TEST(Console_Halt, A_Redraw_Taken_After_An_Ending_Or_The_Halt_Draws_Nothing) {
+   for (const bool ending : {false, true}) {
+      SCOPED_TRACE(ending ? "an ending begun" : "the halt asked for");
+      Test_Support::Ending_Opened opened;
+      Zem::ANSI::Windows::Instance ansi_windows(67, 240);
+      Zem::Windows::Instance windows(ansi_windows, Zem::Style_Enum::COLOR_AND_COLOR);
+      Brackmoor::App_Record app(windows);
+      Event_Log log;
+      Test_Support::Fake_Modes modes(app, log);
+      // The switch's pause holds the console until the test lets it go.
+      std::promise<void> paused;
+      std::promise<void> go_on;
+      std::shared_future<void> going_on = go_on.get_future().share();
+      Test_Support::Fake_Clock clock([&](std::chrono::milliseconds) {
+         paused.set_value();
+         going_on.wait();
+      });
+      Test_Support::Recording_Sink screen;
+      Console_Process console(app, clock, [](const std::string&) {});
+      app.Columns = 240;
+      console.Activate();
+      console.Start();
+
+      std::thread switching([&] { console.Switch_Mode(Mode_Enum::ORGANIZER); });
+      paused.get_future().wait();
+      Brackmoor::Request_Screen_Redraw();
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (console.Pending_Calls() < 1 && std::chrono::steady_clock::now() < give_up)
+         std::this_thread::yield();
+      ASSERT_EQ(console.Pending_Calls(), 1U) << "the redraw did not reach the console";
+      std::thread halting;
+      if (ending) {
+         Runtime::Ending::Testing::End();
+      } else {
+         halting = std::thread([&] { console.Halt(); });
+         while (console.Pending_Calls() < 2 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
+         ASSERT_EQ(console.Pending_Calls(), 2U) << "the halt did not reach the console";
+      }
+      log.Take();
+      screen.Clear();
+
+      go_on.set_value();
+      switching.join();
+      if (ending)
+         console.Halt();
+      else
+         halting.join();
+      Events expected{"ORGANIZER.Wake_Up(0)", "ORGANIZER.Wake_Up(0)"};
+      for (std::size_t i = 0; i < 13; ++i)
+         expected.push_back(Zem::Image(Zem::Val<Mode_Enum>(i)) + ".Halt");
+      EXPECT_EQ(log.Take(), expected);
+      EXPECT_EQ(screen.Text(), "");
+   }
 }
 
 }  // namespace
