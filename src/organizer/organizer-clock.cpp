@@ -6,6 +6,7 @@
 #include "runtime/calendar.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
+#include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/zem-ansi-console.hpp"
 #include "workbench/window-text.hpp"
@@ -38,6 +39,7 @@ void Clock_Process::Tick() const {
    } catch (const Runtime::Error&) {
       return;  // a time the calendar cannot show: this tick writes nothing
    }
+   Runtime::Terminal_Mode::Stop_Before_Drawing();
    const Runtime::Output_Hold hold;
    Zem::ANSI::Console::Save_Cursor_Position();
    Put_Fitted_Text(window, 1, window.Windows().Columns() / 4 - 10,

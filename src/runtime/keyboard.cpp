@@ -9,6 +9,7 @@
 #include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/step-hook.hpp"
 #include "runtime/terminal-mode.hpp"
 
 namespace Runtime {
@@ -27,6 +28,12 @@ bool Keyboard::Stopped() const {
    return Ending::Begun();
 }
 
+// The terminal's foreground group is the workbench's (false where the
+// system cannot tell: no terminal, or one that has hung up).
+bool Keyboard::Has_Terminal() const {
+   return ::tcgetpgrp(fd_) == ::getpgrp();
+}
+
 int Keyboard::Read_Byte() {
    for (;;) {
       if (Stopped()) return -1;
@@ -40,6 +47,9 @@ int Keyboard::Read_Byte() {
       }
       if (Stopped()) return -1;
       if (waits[0].revents == 0) continue;
+      // Looked at on both sides of the read: a read refused while another
+      // group had the terminal is no failure of the terminal.
+      const bool had_terminal = Has_Terminal();
       unsigned char byte = 0;
       ssize_t n = ::read(fd_, &byte, 1);
       if (n == 1) return byte;
@@ -49,10 +59,17 @@ int Keyboard::Read_Byte() {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       // A read from the background, refused because the job's stop for it
       // is taken by the signals' thread: the job stops as the system would
-      // stop it, and the read is made again once it is continued.
-      if (errno == EIO && !Terminal_Mode::In_Foreground() &&
-          Terminal_Mode::Stop_In_Background(SIGTTIN)) {
-         continue;
+      // stop it, and the read is made again once it is continued. A `fg`
+      // (or an ending) that comes before the stop wins: the read is made
+      // again at once.
+      if (errno == EIO) {
+         Step_Hook::Reached(Step_Hook::Step_Enum::READ_REFUSED);
+         const bool has_terminal = Has_Terminal();
+         if (!had_terminal || !has_terminal) {
+            if (has_terminal || Stopped()) continue;
+            if (Terminal_Mode::Stop_In_Background(SIGTTIN)) continue;
+            if (Has_Terminal() || Stopped()) continue;
+         }
       }
       // A descriptor that is not open has no input to give: as documented,
       // that reads as the end of input.

@@ -58,6 +58,7 @@ class Keyboard final : public Key_Source {
    // One byte, or -1 at end of input or once stopped; Device_Error when
    // the read fails.
    int Read_Byte();
+   bool Has_Terminal() const;
 
    std::mutex mutex_;
    int fd_;

@@ -17,6 +17,7 @@ enum class Step_Enum : std::uint8_t {
    STOP_WAITS_FOR_START,      // a stop of the job found a program's start under way
    START_UNDER_WAY,           // a start holds stops off; its child is made next
    MODE_TAKE_LOOKED,          // a take of the workbench's mode looked; the mode is set next
+   READ_REFUSED,              // a read of the keyboard failed (EIO); its stop is looked at next
 };
 
 namespace Testing {

@@ -462,6 +462,12 @@ bool Stop_In_Background(int stop_signal) {
    return Stop_From_Background(stop_signal);
 }
 
+void Stop_Before_Drawing() {
+   if (!raw_wanted.load() || !mode_saved.load()) return;
+   while (!ending.load() && !In_Foreground() && Stop_In_Background(SIGTTOU)) {
+   }
+}
+
 std::optional<siginfo_t> Take_Pending_Signal(int signal_number) {
    sigset_t one;
    sigemptyset(&one);

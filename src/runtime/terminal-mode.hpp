@@ -92,6 +92,15 @@ std::optional<siginfo_t> Take_Pending_Signal(int signal_number);
 // `fg` that comes before the stop wins).
 bool Stop_In_Background(int stop_signal = SIGTTOU);
 
+// Before the workbench draws of its own accord (a clock's tick, a redraw
+// asked for by a continue or a resize): where it has its mode but another
+// group has the terminal (the shell took it back after a stop, and a
+// continue from elsewhere came before that), the job stops as a
+// background job that changes its terminal does. Returns once the
+// workbench has the terminal again, the ending has begun, or where the
+// system would not stop it (an orphaned group).
+void Stop_Before_Drawing();
+
 // While it lives, the calling thread cannot be stopped by a change of the
 // terminal's settings or a write to it from the background (SIGTTOU is
 // blocked): the ending's calls go through or fail, never stop the process.

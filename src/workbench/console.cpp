@@ -4,6 +4,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
+#include "runtime/terminal-mode.hpp"
 #include "workbench/zem-rovane-command_status.hpp"
 
 namespace Brackmoor {
@@ -178,6 +179,7 @@ void Console_Process::Redraw() {
       // continue's redraw behind a wake under way, say), a redraw would
       // only keep the halt and the quit's saves waiting: nothing drawn
       // after an ending reaches the screen, and the modes are about to go.
+      Runtime::Terminal_Mode::Stop_Before_Drawing();
       if (Runtime::Ending::Begun() || Halt_Asked()) return;
       if (state_.Selected_Mode == Mode_Enum::QUIT) {
          Runtime::Put(Zem::Esc_Clear_Screen);

@@ -6,6 +6,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/outside-text.hpp"
+#include "runtime/terminal-mode.hpp"
 #include "runtime/wide-text.hpp"
 #include "terminal/ansi_windows.hpp"
 
@@ -162,6 +163,7 @@ void Deamon::Body() {
          Accept(any);
          continue;
       }
+      Runtime::Terminal_Mode::Stop_Before_Drawing();
       draw_();
       // Entries are taken only here, between two redraws. A Start_Ticking
       // while ticking begins a new full period without drawing.

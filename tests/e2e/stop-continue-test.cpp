@@ -209,7 +209,9 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
          // Settled: running with its terminal, or stopped, for a while.
          std::this_thread::sleep_for(300ms);
          if (!Has_Terminal(*pid) || !Running(*pid)) {
-            ASSERT_TRUE(Wait_For_State(*pid, 'T', 2s) || Running(*pid)) << Threads_Of(*pid);
+            ASSERT_TRUE(Wait_For_State(*pid, 'T', 2s) || Running(*pid))
+                << "state " << State(*pid) << "\n"
+                << Threads_Of(*pid) << Tail(session.Raw_Output());
             if (!Running(*pid)) {
                const fs::path jobs = work / "jobs";
                // In the POSIX mode the shell names the signal that stopped the job.
@@ -222,7 +224,7 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
             ASSERT_TRUE(session.Wait_For_Raw([&](const std::string&) {
                return Has_Terminal(*pid) && Running(*pid);
             })) << session.Screen()
-                << Threads_Of(*pid);
+                << Threads_Of(*pid) << Tail(session.Raw_Output());
          }
          ASSERT_EQ(::kill(*pid, SIGTERM), 0);
          ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, 2s))

@@ -22,6 +22,8 @@
 #include <thread>
 
 #include "runtime/ending-signals.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/keyboard.hpp"
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/step-hook.hpp"
@@ -226,6 +228,123 @@ TEST(Terminal_Mode, An_Orphaned_Group_Keeps_The_Workbenchs_Mode_And_Screen) {
    ASSERT_FALSE(WIFSTOPPED(*ended)) << "an orphaned group was stopped";
    ASSERT_TRUE(WIFEXITED(*ended)) << *ended;
    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+}
+
+// A shell of its own on a new terminal: it leads the session, keeps the
+// terminal for its own group, and runs `workbench` in a group of its own,
+// as a job. `shell` gets the job's pid and the terminal, and gives its exit
+// status; the job is killed if it is left alive. The test's process writes
+// on the terminal's other side (`typing`) as a user types.
+int Run_Shell_With_Job(const std::function<int()>& workbench,
+                       const std::function<int(pid_t, int)>& shell,
+                       const std::string& typing = "") {
+   int side = -1, terminal = -1;
+   if (::openpty(&side, &terminal, nullptr, nullptr, nullptr) != 0) return 100;
+   const pid_t leader = ::fork();
+   if (leader == 0) {
+      ::close(side);
+      ::setsid();
+      ::ioctl(terminal, TIOCSCTTY, 0);
+      // As the workbench has them; the shell's own changes of the terminal
+      // from the background go through.
+      Block_Job_Signals();
+      const pid_t job = ::fork();
+      if (job == 0) {
+         ::setpgid(0, 0);
+         ::dup2(terminal, STDIN_FILENO);
+         ::_exit(workbench());
+      }
+      ::setpgid(job, job);
+      const int status = shell(job, terminal);
+      ::kill(job, SIGKILL);
+      ::_exit(status);
+   }
+   ::close(terminal);
+   if (!typing.empty()) (void)!::write(side, typing.data(), typing.size());
+   const auto ended = Next_Status(leader);
+   if (!ended) ::kill(leader, SIGKILL);
+   ::close(side);
+   if (!ended) return 101;
+   return WIFEXITED(*ended) ? WEXITSTATUS(*ended) : 102;
+}
+
+// A one-way signal between two processes: a byte through a pipe.
+class Pipe_Signal {
+ public:
+   Pipe_Signal() { (void)!::pipe(ends_); }
+   void Send() { (void)!::write(ends_[1], "s", 1); }
+   void Wait() {
+      char byte = 0;
+      (void)!::read(ends_[0], &byte, 1);
+   }
+
+ private:
+   int ends_[2] = {-1, -1};
+};
+
+// The workbench took its mode where it had the terminal; the shell has
+// taken the terminal back since (a continue from elsewhere came before the
+// shell's take after a stop). Before it draws of its own accord, the
+// workbench stops its job as a background job is stopped, and goes on
+// once the shell has given it the terminal again and continued it. Exit
+// status 3: it went on in the background; 10: it was not stopped.
+TEST(Terminal_Mode, A_Drawing_From_The_Background_Stops_The_Job_First) {
+   Pipe_Signal given, taken, taken_back;
+   const int status = Run_Shell_With_Job(
+       [&] {
+          given.Wait();
+          Runtime::Terminal_Mode::Enter_Raw();
+          taken.Send();
+          taken_back.Wait();
+          Runtime::Terminal_Mode::Stop_Before_Drawing();
+          return Runtime::Terminal_Mode::In_Foreground() ? 0 : 3;
+       },
+       [&](pid_t job, int terminal) {
+          ::tcsetpgrp(terminal, job);
+          given.Send();
+          taken.Wait();
+          ::tcsetpgrp(terminal, ::getpgrp());
+          taken_back.Send();
+          const auto changed = Next_Status(job);
+          if (!changed || !WIFSTOPPED(*changed) || WSTOPSIG(*changed) != SIGTTOU) return 10;
+          ::tcsetpgrp(terminal, job);
+          ::kill(-job, SIGCONT);
+          const auto ended = Next_Status(job);
+          return ended && WIFEXITED(*ended) ? WEXITSTATUS(*ended) : 11;
+       });
+   EXPECT_EQ(status, 0);
+}
+
+// A key read from the background is refused (EIO) and stops the job; a
+// `fg` that gives the workbench the terminal between the refusal and the
+// stop wins: the key is read, and the read is no failure of the terminal.
+// Exit status 4: the read failed; 10: the job was stopped.
+TEST(Terminal_Mode, A_Fg_Between_A_Refused_Read_And_Its_Stop_Gets_The_Key) {
+   Pipe_Signal refused, given;
+   const int status = Run_Shell_With_Job(
+       [&] {
+          Runtime::Step_Hook::Testing::Hook = [&](Step_Enum step) {
+             if (step != Step_Enum::READ_REFUSED) return;
+             refused.Send();
+             given.Wait();
+          };
+          Runtime::Keyboard keyboard(STDIN_FILENO);
+          try {
+             return keyboard.Get_Key() == U'x' ? 0 : 5;
+          } catch (const Runtime::Device_Error&) {
+             return 4;
+          }
+       },
+       [&](pid_t job, int terminal) {
+          refused.Wait();
+          ::tcsetpgrp(terminal, job);
+          given.Send();
+          const auto ended = Next_Status(job);
+          if (ended && WIFSTOPPED(*ended)) return 10;
+          return ended && WIFEXITED(*ended) ? WEXITSTATUS(*ended) : 11;
+       },
+       "x\n");
+   EXPECT_EQ(status, 0);
 }
 
 // A thread's wait for another, bounded so that a fault fails the test
