@@ -175,11 +175,13 @@ void Console_Process::Halt() {
 // clears, so that no tick of a prompt or clock lands on the cleared screen.
 void Console_Process::Redraw() {
    Call(REDRAW, [this] {
+      // Drawn where the workbench has the terminal: where the shell has
+      // taken it back meanwhile, the job stops first.
+      Runtime::Terminal_Mode::Stop_Before_Drawing();
       // Asked for before an ending or the halt and taken after it (a
       // continue's redraw behind a wake under way, say), a redraw would
       // only keep the halt and the quit's saves waiting: nothing drawn
       // after an ending reaches the screen, and the modes are about to go.
-      Runtime::Terminal_Mode::Stop_Before_Drawing();
       if (Runtime::Ending::Begun() || Halt_Asked()) return;
       if (state_.Selected_Mode == Mode_Enum::QUIT) {
          Runtime::Put(Zem::Esc_Clear_Screen);
