@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -144,6 +145,23 @@ void Kill_With_Children(pid_t pid) {
    ::kill(pid, SIGKILL);
 }
 
+// The workbench's own children, from each of its threads' lists. A thread
+// that ends meanwhile hands its children to another, which may have been
+// read already: the lists are read again until two readings agree.
+std::vector<pid_t> Own_Children() {
+   std::vector<pid_t> children;
+   Add_Children_Of(::getpid(), children, false);
+   std::sort(children.begin(), children.end());
+   for (int again = 0; again < 8; ++again) {
+      std::vector<pid_t> read_again;
+      Add_Children_Of(::getpid(), read_again, false);
+      std::sort(read_again.begin(), read_again.end());
+      if (read_again == children) break;
+      children = std::move(read_again);
+   }
+   return children;
+}
+
 std::mutex left_lock;
 std::vector<pid_t> left_at_ending;  // not reaped: no other process can take their numbers
 
@@ -182,9 +200,7 @@ std::shared_mutex starts;
 Starts_Held::Starts_Held() {
    if (starts.try_lock()) return;
    Step_Hook::Reached(Step_Hook::Step_Enum::STOP_WAITS_FOR_START);
-   std::vector<pid_t> children;
-   Add_Children_Of(::getpid(), children, false);
-   for (pid_t child : children) ::kill(child, SIGCONT);
+   for (pid_t child : Own_Children()) ::kill(child, SIGCONT);
    starts.lock();
 }
 
@@ -197,7 +213,7 @@ std::vector<pid_t> Descendants() {
    siginfo_t any{};
    const int look = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT | __WALL;
    if (::waitid(P_ALL, 0, &any, look) != 0 && errno == ECHILD) return found;
-   Add_Children_Of(::getpid(), found, false);
+   found = Own_Children();
    for (std::size_t next = 0; next < found.size(); ++next)
       Add_Children_Of(found[next], found, false);
    return found;
