@@ -177,7 +177,10 @@ TEST(Accounts_Modes, F7_Pages_Through_100_Hardware_Stocks) {
           << " " << step.First << "\n"
           << session.Screen();
    }
-   EXPECT_EQ(Fixture::Row(session.Screen(), 62, 3, 6), " 48");
+   // The last row of the page is drawn after the first.
+   EXPECT_TRUE(session.Wait_For([](const std::string& s) {
+      return Fixture::Row(s, 62, 3, 6) == " 48";
+   })) << session.Screen();
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
 }

@@ -428,8 +428,8 @@ const std::vector<Composed_Place>& Composed_Places() {
        {"the money box's table, a typed line's name",
         Moneybox_Names,
         [](const Fixture&, Tmux_Session::Options&, const std::string&) {},
-        {{"the money box", {"F5"}, "", Screen_Has("Moneybox DealIn")},
-         {"a line typed", {}, "\n1\n1\n0\n", Screen_Has("Total TTC :  1.00"), true}}},
+        {{"the money box", {"F5"}, "", Screen_Has("Moneybox DealIn"), false, true},
+         {"a line typed", {}, "\n1\n1\n0\n", Screen_Has("Total TTC :  1.00"), true, true}}},
        {"the stocks list, a stock's name",
         Stock_Names,
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string& name) {

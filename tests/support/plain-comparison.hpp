@@ -33,7 +33,22 @@ struct Step {
    std::string Typed;
    Screen_Check Shown;
    bool Types_Data = false;
+   // What the step shows is drawn before the rest of its screen: the
+   // screen is taken once it has stopped changing.
+   bool Settles = false;
 };
+
+// The check, on a screen that has stopped changing: the same in two looks
+// in a row. A screen is drawn in many writes, and a look between two of
+// them shows it half drawn.
+inline Screen_Check Settled(Screen_Check check) {
+   auto last = std::make_shared<std::string>();
+   return [check = std::move(check), last](const std::string& s) {
+      const bool same = s == *last;
+      *last = s;
+      return same && check(s);
+   };
+}
 
 // Puts the data text where the program reads it.
 using Prepare =
@@ -59,7 +74,7 @@ inline std::vector<std::unique_ptr<Screen_Grid>> Run(const Prepare& prepare,
       if (!step.Keys.empty()) session.Send_Keys(step.Keys);
       if (step.Types_Data) session.Type(data);
       if (!step.Typed.empty()) session.Type(step.Typed);
-      const bool shown = session.Wait_For(step.Shown);
+      const bool shown = session.Wait_For(step.Settles ? Settled(step.Shown) : step.Shown);
       EXPECT_TRUE(shown) << session.Screen();
       const Workbench_Fixture::Geometry geometry;
       grids.push_back(std::make_unique<Screen_Grid>(geometry.Lines + 1, geometry.Columns,
