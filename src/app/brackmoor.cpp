@@ -233,9 +233,8 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
 // A failed read of the terminal ends the loop as an ending signal does: the
 // quit's saves are made, and the failure is raised after them; a save that
 // failed as well goes to `quit_failure`, to be reported after it.
-int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals,
-                  Runtime::Work_Directory_Lock& work_directory, int& ending_signal, int& quit_lines,
-                  std::exception_ptr& quit_failure) {
+int Run_Workbench(const Run_Settings& settings, Runtime::Work_Directory_Lock& work_directory,
+                  int& ending_signal, int& quit_lines, std::exception_ptr& quit_failure) {
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
    workbench.App.Work_Directory = &work_directory;
    try {
@@ -256,7 +255,7 @@ int Run_Workbench(const Run_Settings& settings, Runtime::Ending_Signals& signals
          // then reports the failure.
          keyboard_failure = std::current_exception();
       }
-      ending_signal = signals.Begin_Quit();
+      ending_signal = Runtime::Ending::Begin_Quit();
       quit_lines = settings.Lines;
       if (keyboard_failure) {
          try {
@@ -350,12 +349,12 @@ int main(int argc, char* argv[]) {
          // Through a way out, as every other: the ending's step that sets
          // the terminal may still be under way, and goes first.
          const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED, 0);
-         return Runtime::Exit_Status(signals->Begin_Quit(), false);
+         return Runtime::Exit_Status(Runtime::Ending::Begin_Quit(), false);
       }
       screen_lines = settings->Lines;
       stop_lines = settings->Lines;
-      int status = Run_Workbench(*settings, *signals, *work_directory, ending_signal, quit_lines,
-                                 quit_failure);
+      int status =
+          Run_Workbench(*settings, *work_directory, ending_signal, quit_lines, quit_failure);
       const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED,
                                                    screen_lines);
       Report_Unlisted_Programs();

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <thread>
 
+#include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/output.hpp"
 #include "runtime/signal-table.hpp"
@@ -112,26 +113,6 @@ void Block_Ending_Signals() {
 int Exit_Status(int ending_signal, bool failed) {
    if (ending_signal != 0) return 128 + ending_signal;
    return failed ? EXIT_FAILURE : EXIT_SUCCESS;
-}
-
-bool Quit_Request::Ask(int signal_number) {
-   std::lock_guard lock(mutex_);
-   if (quitting_ || signal_ != 0) return false;
-   signal_ = signal_number;
-   return true;
-}
-
-int Quit_Request::Begin_Quit() {
-   std::lock_guard lock(mutex_);
-   quitting_ = true;
-   return signal_;
-}
-
-bool Quit_Request::Unless_Ending(const std::function<void()>& stop) {
-   std::lock_guard lock(mutex_);
-   if (quitting_ || signal_ != 0) return false;
-   stop();
-   return true;
 }
 
 Ending_Signals::Ending_Signals(std::function<void(int)> on_ending, std::function<void(int)> on_late)
@@ -245,7 +226,7 @@ std::unique_lock<Output_Detail::Output_Lock> Hold_Output() {
 // terminal that takes nothing), the stop goes on without the hand-back
 // rather than wait longer.
 void Ending_Signals::Take_Stop(int signal_number) {
-   const bool taken = request_.Unless_Ending([&] {
+   const bool taken = Ending::Unless_Ending([&] {
       bool redraw = false;
       {
          std::unique_lock hold = Hold_Output();
@@ -272,7 +253,7 @@ void Ending_Signals::Take(int signal_number) {
                return;
             }
          }
-         if (request_.Ask(signal_number)) {
+         if (Ending::Ask_Quit(signal_number)) {
             if (actions_.On_Ending) actions_.On_Ending(signal_number);
             return;
          }
@@ -291,7 +272,7 @@ void Ending_Signals::Take(int signal_number) {
          // asked. Continued while the quit runs, the workbench takes no
          // mode: the table's quitting phase has the continue do nothing.
          if (Outcome(signal_number, Phase_Enum::STOPPED) == Outcome_Enum::RESUME) {
-            request_.Unless_Ending([this] {
+            Ending::Unless_Ending([this] {
                bool redraw = false;
                {
                   // A stop again in the background holds the screen's output

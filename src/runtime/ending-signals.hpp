@@ -26,28 +26,6 @@ void Block_Ending_Signals();
 // asked for the quit, otherwise 1 when the quit failed and 0 when it did not.
 int Exit_Status(int ending_signal, bool failed);
 
-// Who asked for the quit: the first ending signal, unless the quit has begun
-// before it. A signal that comes after the first one, or once the quit has
-// begun, is ignored. Safe from any thread.
-class Quit_Request {
- public:
-   // True when this signal asks for the quit (the first, before the quit);
-   // false when it is ignored.
-   bool Ask(int signal_number);
-   // The quit begins: every signal from now on is ignored. Returns the
-   // signal that asked for it, or 0 when none did (the user quit).
-   int Begin_Quit();
-   // Runs `stop` unless the ending has begun (a signal asked for the quit,
-   // or the quit began); the quit cannot begin while it runs. True when it
-   // ran.
-   bool Unless_Ending(const std::function<void()>& stop);
-
- private:
-   std::mutex mutex_;
-   int signal_ = 0;
-   bool quitting_ = false;
-};
-
 // What the main procedure does at the signals' thread's call.
 struct Signal_Actions {
    std::function<void(int)> On_Ending;  // the signal that asks for the quit
@@ -60,7 +38,7 @@ struct Signal_Actions {
 
 // The thread that takes the signals (blocked beforehand with
 // Block_Ending_Signals), each as the table says. An ending signal: the one
-// that asks for the quit goes to On_Ending, on this thread, and one after
+// that asks for the quit (Ending::Ask_Quit) goes to On_Ending, on this thread, and one after
 // it to On_Late (the quit may be waiting on its output); the interrupt and
 // the quit while a program runs in the foreground are the program's, and
 // dropped. A stop, left pending, goes to Terminal_Mode::Stop_For_Job_Control
@@ -79,8 +57,6 @@ class Ending_Signals {
    ~Ending_Signals();
    Ending_Signals(const Ending_Signals&) = delete;
    Ending_Signals& operator=(const Ending_Signals&) = delete;
-
-   int Begin_Quit() { return request_.Begin_Quit(); }
 
    // Returns once every signal sent to the process before the call has been
    // dealt with.
@@ -101,7 +77,6 @@ class Ending_Signals {
    void Take_Stop(int signal_number);
    void Round_Trip(std::unique_lock<std::mutex>& lock);
 
-   Quit_Request request_;
    Signal_Actions actions_;
    int signals_ = -1;  // the signalfd of the signals read: all taken but the stops
    int stops_ = -1;    // the signalfd of the stops, watched but never read

@@ -19,6 +19,13 @@ namespace Runtime::Ending {
 namespace {
 using Steady = std::chrono::steady_clock;
 
+// Who asked for the quit (0: no signal) and whether it has begun: guarded
+// by request_lock, which a stop or a continue of the job holds throughout
+// (Unless_Ending), so that the quit never begins under one.
+std::mutex request_lock;
+int quit_signal = 0;
+bool quit_begun = false;
+
 std::atomic<Stage_Enum> stage{Stage_Enum::RUNNING};
 std::atomic<Steady::rep> last_writes_deadline{0};
 std::atomic<int> wake{-1};
@@ -108,6 +115,34 @@ void Open() {
    wake = fd;
 }
 
+namespace {
+// A signal asked for the quit, the quit began, or the ending did; with
+// request_lock held.
+bool Quit_Asked() {
+   return quit_begun || quit_signal != 0 || Begun();
+}
+}  // namespace
+
+bool Ask_Quit(int signal_number) {
+   std::lock_guard lock(request_lock);
+   if (Quit_Asked()) return false;
+   quit_signal = signal_number;
+   return true;
+}
+
+int Begin_Quit() {
+   std::lock_guard lock(request_lock);
+   quit_begun = true;
+   return quit_signal;
+}
+
+bool Unless_Ending(const std::function<void()>& stop) {
+   std::lock_guard lock(request_lock);
+   if (Quit_Asked()) return false;
+   stop();
+   return true;
+}
+
 Stage_Enum Stage() {
    return stage.load();
 }
@@ -139,8 +174,8 @@ void Late_Signal() {
    std::lock_guard lock(steps_lock);
    if (Begun()) return;
    Terminal_Mode::Job_Control_Held held;
-   Terminal_Mode::Begin_Ending(!handing_back);
    Allow_Last_Writes(Last_Writes_Time);
+   Terminal_Mode::Begin_Ending(!handing_back);
 }
 
 Hand_Back::Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines) {
@@ -177,6 +212,11 @@ void Reset() {
    {
       std::lock_guard lock(steps_lock);
       handing_back = false;
+   }
+   {
+      std::lock_guard lock(request_lock);
+      quit_signal = 0;
+      quit_begun = false;
    }
    Terminal_Mode::Testing::Reset();
 }

@@ -1,15 +1,19 @@
 #pragma once
-// The workbench's ending, in one place: the stage it is in, the deadline of
-// its last writes, the one wake that every wait the ending cuts short
-// watches (the output's wait for room, the wait for a program, the
-// keyboard's read), and the order of its steps. The signals' thread calls
-// Begin or Late_Signal; the main procedure leaves through a Hand_Back.
+// The workbench's ending, in one place: who asked for the quit and whether
+// it has begun, the stage the ending is in, the deadline of its last
+// writes, the one wake that every wait the ending cuts short watches (the
+// output's wait for room, the wait for a program, the keyboard's read),
+// and the order of its steps. The signals' thread calls Ask_Quit, then
+// Begin or Late_Signal; the main procedure begins the quit (Begin_Quit) and
+// leaves through a Hand_Back. The terminal's mode and the signals' thread
+// read the phase here.
 //
 // The stages go one way: RUNNING, then ENDED (an ending signal), then
 // LAST_WRITES (the screen handed back, the report); or from RUNNING
 // straight to LAST_WRITES (a signal while the user's quit runs).
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "runtime/terminal-mode.hpp"
@@ -34,9 +38,24 @@ inline constexpr std::chrono::milliseconds Last_Writes_Time{500};
 // system gives none.
 void Open();
 
+// Who asked for the quit: the first ending signal, unless the user's quit
+// has begun before it. True when this signal asks for it (the first, before
+// the quit and before any ending); false when it is ignored. Safe from any
+// thread, as are the two below.
+bool Ask_Quit(int signal_number);
+// The user's quit begins (or the one an ending signal asked for): every
+// signal from now on is ignored. Returns the signal that asked for it, or 0
+// when none did.
+int Begin_Quit();
+// Runs `stop` (a stop or a continue of the job) unless the ending has
+// begun or a signal asked for it or the quit began; the quit cannot begin
+// while it runs. True when it ran.
+bool Unless_Ending(const std::function<void()>& stop);
+
 Stage_Enum Stage();
 // Whether the ending has begun: any stage past RUNNING. The keyboard's input
-// has then ended for good.
+// has then ended for good, and the workbench takes the terminal's mode no
+// more.
 bool Begun();
 // The wake, for a wait to poll beside what it waits for: readable once the
 // ending has begun. -1 before Open; poll(2) passes over it then.
@@ -52,9 +71,9 @@ std::chrono::steady_clock::time_point Last_Writes_Deadline();
 void Begin();
 
 // A signal after the first, or while the user's quit runs: unless an
-// ending signal came before, the terminal is set for the ending and the
-// quit's last writes (the report of a failed save) may wait no longer than
-// an ending's.
+// ending signal came before, the quit's last writes (the report of a failed
+// save) may wait no longer than an ending's (the stage LAST_WRITES), and the
+// terminal is set for the ending.
 void Late_Signal();
 
 // What hands the screen to the shell, from a stop or a way out: the
@@ -104,8 +123,8 @@ void End();
 // To LAST_WRITES, the deadline `time` from now: a wait woken when it
 // comes from RUNNING, every blocking write called off at the deadline.
 void Allow_Last_Writes(std::chrono::milliseconds time);
-// Closes the wake and goes back to RUNNING, the terminal's part of the
-// ending forgotten too (Terminal_Mode::Testing::Reset).
+// Closes the wake and goes back to RUNNING with no quit asked for, the
+// terminal's modes and stops forgotten too (Terminal_Mode::Testing::Reset).
 void Reset();
 }  // namespace Testing
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/ending.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/signal-table.hpp"
 #include "runtime/step-hook.hpp"
@@ -30,7 +31,6 @@ std::atomic<bool> raw_wanted{false};  // the workbench's own mode is to be in fo
 // the mode set, and by a restore: no take that looked before a restore
 // sets the workbench's mode after it.
 std::mutex mode_lock;
-std::atomic<bool> ending{false};
 // The job has stopped since the workbench last took its mode in the
 // foreground: what the shell wrote meanwhile covers its screen.
 std::atomic<bool> stopped_since_taken{false};
@@ -109,7 +109,7 @@ bool Set_Mode(const struct termios& mode) {
 bool Apply_Raw() {
    struct termios raw = saved_mode;
    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-   if (ending.load()) raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+   if (Ending::Begun()) raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
    raw.c_cc[VMIN] = 1;
    raw.c_cc[VTIME] = 0;
    return Set_Mode(raw);
@@ -307,7 +307,7 @@ void Stop_Job(int stop_signal, const Job_Record& job) {
    const std::vector<pid_t> others = Not_Reached(job, stop_signal);
    // An ending begun while a start finished is not stopped, nor is a job
    // continued meanwhile.
-   if (ending.load() || !Is_Pending(stop_signal)) {
+   if (Ending::Begun() || !Is_Pending(stop_signal)) {
       (void)Take_Pending_Signal(stop_signal);
       return;
    }
@@ -327,7 +327,7 @@ void Stop_Job(int stop_signal, const Job_Record& job) {
 // before the stop and was discarded by it.
 bool Stop_From_Background(int stop_signal) {
    Processes::Starts_Held no_start;
-   if (ending.load() || Read_Job().Orphaned) return false;
+   if (Ending::Begun() || Read_Job().Orphaned) return false;
    {
       Job_Control_Held held;
       if (In_Foreground()) return false;
@@ -341,7 +341,7 @@ bool Stop_From_Background(int stop_signal) {
       Job_Control_Held held;
       foreground = In_Foreground();
    }
-   if (foreground || ending.load()) {
+   if (foreground || Ending::Begun()) {
       if (Take_Pending_Signal(stop_signal)) ::kill(0, SIGCONT);
       return false;
    }
@@ -355,7 +355,7 @@ enum class Taken_Enum { NOT_WANTED, IN_BACKGROUND, TAKEN };
 // Takes the workbench's mode where it has the terminal.
 Taken_Enum Take_Mode() {
    std::lock_guard lock(mode_lock);
-   if (ending.load() || !mode_saved.load() || !raw_wanted.load()) return Taken_Enum::NOT_WANTED;
+   if (Ending::Begun() || !mode_saved.load() || !raw_wanted.load()) return Taken_Enum::NOT_WANTED;
    Job_Control_Held held;
    if (!In_Foreground()) return Taken_Enum::IN_BACKGROUND;
    Step_Hook::Reached(Step_Hook::Step_Enum::MODE_TAKE_LOOKED);
@@ -401,7 +401,7 @@ bool In_Foreground() {
 }
 
 void Enter_Raw() {
-   if (!::isatty(STDIN_FILENO) || ending.load()) return;
+   if (!::isatty(STDIN_FILENO) || Ending::Begun()) return;
    if (!Save_Mode()) return;
    raw_wanted = true;
    for (;;) {
@@ -413,8 +413,8 @@ void Enter_Raw() {
             // a `fg` may have come first.
             if (Stop_In_Background()) {
                std::unique_lock lock(settled_lock);
-               settled.wait(lock, [] { return ending.load() || In_Foreground(); });
-            } else if (!ending.load() && In_Foreground()) {
+               settled.wait(lock, [] { return Ending::Begun() || In_Foreground(); });
+            } else if (!Ending::Begun() && In_Foreground()) {
                continue;
             }
             return;
@@ -464,7 +464,7 @@ bool Stop_In_Background(int stop_signal) {
 
 void Stop_Before_Drawing() {
    if (!raw_wanted.load() || !mode_saved.load()) return;
-   while (!ending.load() && !In_Foreground() && Stop_In_Background(SIGTTOU)) {
+   while (!Ending::Begun() && !In_Foreground() && Stop_In_Background(SIGTTOU)) {
    }
 }
 
@@ -491,7 +491,6 @@ void Restore() {
 // what a TCOOFF stopped), so that the screen handed back reaches it. The
 // workbench's own writes do not count on either to wake them.
 void Begin_Ending(bool set_terminal) {
-   ending = true;
    Tell_Settled();
    if (!set_terminal) return;
    Job_Control_Held held;
@@ -536,7 +535,7 @@ void Install_Signal_Restore() {
 // stop, the workbench keeps its mode and goes on.
 bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_stop) {
    std::lock_guard serial(stop_lock);
-   if (ending.load()) {
+   if (Ending::Begun()) {
       (void)Take_Pending_Signal(stop_signal);
       return false;
    }
@@ -562,7 +561,6 @@ bool Stop_For_Job_Control(int stop_signal, const std::function<void()>& before_s
 namespace Testing {
 void Reset() {
    std::scoped_lock lock(mode_lock, save_lock);
-   ending = false;
    mode_saved = false;
    raw_wanted = false;
    stopped_since_taken = false;

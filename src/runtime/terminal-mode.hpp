@@ -48,12 +48,13 @@ bool In_Foreground();
 // drawn again.
 bool Continued();
 
-// The workbench is ending: it takes the terminal's mode no more. Where it
-// has the terminal, what is still queued for it is dropped, and output
-// that the user stopped (Ctrl-S) flows again and cannot be stopped any
-// more. Restore puts the saved mode back as ever. With `set_terminal`
-// false (the terminal handed back already), only the first: the
-// terminal's settings stay as they were handed back.
+// The workbench is ending (the ending's stage has left RUNNING, and from
+// then on it takes the terminal's mode no more): a wait for the mode at
+// Enter_Raw ends. Where it has the terminal, what is still queued for it
+// is dropped, and output that the user stopped (Ctrl-S) flows again and
+// cannot be stopped any more. Restore puts the saved mode back as ever.
+// With `set_terminal` false (the terminal handed back already), only the
+// first: the terminal's settings stay as they were handed back.
 void Begin_Ending(bool set_terminal = true);
 
 // Discards what was typed and not read, where the workbench has the
@@ -117,7 +118,8 @@ class Job_Control_Held {
 
 // For the tests that run one workbench after another in one process.
 namespace Testing {
-// Forgets the ending and every mode and stop seen, as before the start.
+// Forgets every mode and stop seen, as before the start (the ending's own
+// reset, Ending::Testing::Reset, calls it).
 void Reset();
 }  // namespace Testing
 

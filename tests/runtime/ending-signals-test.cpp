@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/ending.hpp"
+#include "support/ending-opened.hpp"
+
 namespace {
 
 using Runtime::Exit_Status;
-using Runtime::Quit_Request;
 
 // The first signal asks for the quit and fixes the exit status; any signal
 // after it, or after the quit began, changes nothing.
@@ -40,21 +42,21 @@ TEST(Ending_Signals, The_First_Signal_Before_The_Quit_Asks_For_It_And_Sets_The_S
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.Name);
-      Quit_Request request;
+      Test_Support::Ending_Opened ending_forgotten;
       std::vector<bool> asked;
       int ending = -1;
       for (int event : c.Events) {
          if (event == Quit) {
-            ending = request.Begin_Quit();
+            ending = Runtime::Ending::Begin_Quit();
          } else {
-            asked.push_back(request.Ask(event));
+            asked.push_back(Runtime::Ending::Ask_Quit(event));
          }
       }
       EXPECT_EQ(asked, c.Asked);
       EXPECT_EQ(Exit_Status(ending, false), c.Status);
       // A save that failed is reported, and the status stays the signal's.
       EXPECT_EQ(Exit_Status(ending, true), c.Status == 0 ? 1 : c.Status);
-      EXPECT_EQ(request.Begin_Quit(), ending) << "the quit's signal does not change";
+      EXPECT_EQ(Runtime::Ending::Begin_Quit(), ending) << "the quit's signal does not change";
    }
 }
 
@@ -64,6 +66,8 @@ class Ending_Signals_Thread : public ::testing::Test {
  protected:
    Ending_Signals_Thread() { ::pthread_sigmask(SIG_SETMASK, nullptr, &saved_mask_); }
    ~Ending_Signals_Thread() override {
+      // The next test starts with no quit asked for.
+      Runtime::Ending::Testing::Reset();
       // Nothing sent here may stay pending once the mask is put back.
       sigset_t ending;
       sigemptyset(&ending);
@@ -72,6 +76,12 @@ class Ending_Signals_Thread : public ::testing::Test {
       while (::sigtimedwait(&ending, nullptr, &now) > 0) {
       }
       ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+   }
+
+   // No signal noted, and no quit asked for: as a workbench starts.
+   void Start_Again() {
+      noted_.clear();
+      Runtime::Ending::Testing::Reset();
    }
 
    void Note(int signal_number) {
@@ -126,7 +136,7 @@ class Ending_Signals_Thread : public ::testing::Test {
 TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones_Without_Acting) {
    for (int first : {SIGINT, SIGTERM, SIGHUP}) {
       SCOPED_TRACE(first);
-      noted_.clear();
+      Start_Again();
       Runtime::Block_Ending_Signals();
       {
          Runtime::Ending_Signals signals([this](int n) { Note(n); });
@@ -135,7 +145,7 @@ TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones
          // A second one before the quit, and a third while it runs.
          ::kill(::getpid(), SIGINT);
          Wait_Taken(SIGINT);
-         EXPECT_EQ(signals.Begin_Quit(), first);
+         EXPECT_EQ(Runtime::Ending::Begin_Quit(), first);
          ::kill(::getpid(), SIGHUP);
          Wait_Taken(SIGHUP);
       }
@@ -150,7 +160,7 @@ TEST_F(Ending_Signals_Thread, Hands_On_The_First_Signal_And_Takes_The_Later_Ones
 TEST_F(Ending_Signals_Thread, Each_Signal_After_The_First_Goes_To_The_Late_Action) {
    for (int later : {SIGQUIT, SIGHUP, SIGUSR1}) {
       SCOPED_TRACE(later);
-      noted_.clear();
+      Start_Again();
       Runtime::Block_Ending_Signals();
       {
          Runtime::Signal_Actions actions;
@@ -161,7 +171,7 @@ TEST_F(Ending_Signals_Thread, Each_Signal_After_The_First_Goes_To_The_Late_Actio
          Wait_For_Notes(1);
          ::kill(::getpid(), later);
          Wait_For_Notes(2);
-         EXPECT_EQ(signals.Begin_Quit(), SIGTERM);
+         EXPECT_EQ(Runtime::Ending::Begin_Quit(), SIGTERM);
          ::kill(::getpid(), later);
          Wait_For_Notes(3);
       }
@@ -188,7 +198,7 @@ TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Fo
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.Name);
-      noted_.clear();
+      Start_Again();
       Runtime::Block_Ending_Signals();
       {
          Runtime::Ending_Signals signals([this](int n) { Note(n); });
@@ -198,14 +208,14 @@ TEST_F(Ending_Signals_Thread, Drops_The_Interrupt_While_A_Program_Runs_In_The_Fo
          Runtime::Ending_Signals::Leave_Foreground();
          ::kill(::getpid(), c.Then);
          Wait_For_Notes(1);
-         EXPECT_EQ(signals.Begin_Quit(), c.Then);
+         EXPECT_EQ(Runtime::Ending::Begin_Quit(), c.Then);
       }
       EXPECT_EQ(Notes(), std::vector<int>{c.Then});
    }
 
    // Not the interrupt: a termination while the program runs asks for the
    // quit at once.
-   noted_.clear();
+   Start_Again();
    {
       Runtime::Ending_Signals signals([this](int n) { Note(n); });
       Runtime::Ending_Signals::Enter_Foreground();
@@ -280,7 +290,7 @@ TEST_F(Ending_Signals_Thread, Signals_Sent_Before_The_Wait_Are_Dealt_With_When_I
          signals.Wait_Until_Taken();
       }
       EXPECT_EQ(Notes(), std::vector<int>{SIGTERM});
-      EXPECT_EQ(signals.Begin_Quit(), SIGTERM);
+      EXPECT_EQ(Runtime::Ending::Begin_Quit(), SIGTERM);
       ::kill(::getpid(), SIGHUP);
       signals.Wait_Until_Taken();
       std::vector<int> expected(49, SIGTERM);
@@ -294,7 +304,7 @@ TEST_F(Ending_Signals_Thread, Ends_With_Its_Owner_When_No_Signal_Came) {
    Runtime::Block_Ending_Signals();
    {
       Runtime::Ending_Signals signals([this](int n) { Note(n); });
-      EXPECT_EQ(signals.Begin_Quit(), 0);
+      EXPECT_EQ(Runtime::Ending::Begin_Quit(), 0);
    }
    EXPECT_TRUE(Notes().empty());
 }

@@ -245,10 +245,6 @@ TEST(Ending, Begin_Ends_Every_Wait_And_The_Way_Out_Hands_The_Terminal_Back) {
    EXPECT_TRUE(WIFSIGNALED(*program_end) && WTERMSIG(*program_end) == SIGHUP);
 }
 
-// A signal while the user's quit runs: the ending begins in the last
-// writes, so a write waiting for room gives up at their deadline, and the
-// way out hands the screen back as after an ending signal. The stage stays
-// there: an ending signal after it does not take it back.
 // The design's pauses are cut short by an ending: one under way ends when
 // the ending begins, and one asked for after it does not wait. Without an
 // ending a pause lasts its time.
@@ -271,6 +267,10 @@ TEST(Ending, An_Ending_Cuts_A_Pause_Short) {
    EXPECT_EQ(after.wait_for(10s), std::future_status::ready);
 }
 
+// A signal while the user's quit runs: the ending begins in the last
+// writes, so a write waiting for room gives up at their deadline, and the
+// way out hands the screen back as after an ending signal. The stage stays
+// there: an ending signal after it does not take it back.
 TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
    Silent_Terminal terminal;
    Full_Pipe full;
@@ -297,6 +297,50 @@ TEST(Ending, A_Late_Signal_Lets_The_Last_Writes_Wait_Until_The_Deadline) {
    EXPECT_TRUE(returned) << "the write went on past the deadline";
    EXPECT_EQ(after_begin, Stage_Enum::LAST_WRITES);
    EXPECT_EQ(terminal.Drain(), "\x18\x1b[0m\x1b[7;1H\r\n");
+}
+
+// The ending's phase is read from one place: once the stage has left
+// RUNNING, however it got there, no signal asks for the quit any more, no
+// stop or continue of the job runs, and the terminal's mode is not taken;
+// while it runs, all three are. Each case in a process of its own, as the
+// terminal's mode is saved once a process.
+TEST(Ending, The_Quit_The_Stops_And_The_Terminals_Mode_Follow_The_Stage) {
+   struct Case {
+      const char* Name;
+      std::function<void()> Step;
+      bool Running;
+   } cases[] = {
+       {"running", [] {}, true},
+       {"ended", [] { Runtime::Ending::Testing::End(); }, false},
+       {"in the last writes", [] { Runtime::Ending::Testing::Allow_Last_Writes(1s); }, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Silent_Terminal terminal;
+      const pid_t child = ::fork();
+      if (child == 0) {
+         int wrong = 0;
+         {
+            Standard_Descriptors standard(terminal.Writer(), terminal.Writer(), terminal.Writer());
+            c.Step();
+            bool stop_ran = false;
+            const bool ran = Runtime::Ending::Unless_Ending([&] { stop_ran = true; });
+            if (ran != c.Running || stop_ran != c.Running) wrong |= 1;
+            Runtime::Terminal_Mode::Enter_Raw();
+            const bool raw = !(Mode_Of(STDIN_FILENO).c_lflag & ICANON);
+            if (raw != c.Running) wrong |= 2;
+            if (Runtime::Ending::Ask_Quit(SIGTERM) != c.Running) wrong |= 4;
+            Runtime::Terminal_Mode::Restore();
+         }
+         ::_exit(wrong);
+      }
+      const auto status = Reaped(child);
+      ASSERT_TRUE(status && WIFEXITED(*status));
+      const int wrong = WEXITSTATUS(*status);
+      EXPECT_FALSE(wrong & 1) << "a stop ran, or did not";
+      EXPECT_FALSE(wrong & 2) << "the terminal's mode taken, or not";
+      EXPECT_FALSE(wrong & 4) << "a signal asked for the quit, or did not";
+   }
 }
 
 // Without an ending, each way out leaves the shell a clean line where it
