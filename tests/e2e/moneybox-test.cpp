@@ -36,14 +36,11 @@ std::string Row(const std::string& screen, int line, int column, std::size_t wid
 // stopped changing (the same in two looks in a row): the money box draws
 // its screen in many parts, the form's title among the first.
 void Wait_For_Row(const Tmux_Session& session, int line, int column, const std::string& text) {
-   std::string last;
-   ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
-      const bool same = s == last;
-      last = s;
-      return same && Row(s, line, column, text.size()) == text;
-   })) << "row "
-       << line << " column " << column << " should read \"" << text << "\"\n"
-       << session.Screen();
+   ASSERT_TRUE(session.Wait_For(Test_Support::Settled([&](const std::string& s) {
+      return Row(s, line, column, text.size()) == text;
+   }))) << "row "
+        << line << " column " << column << " should read \"" << text << "\"\n"
+        << session.Screen();
 }
 
 void Type_Line(Tmux_Session& session, const std::string& name, const std::string& price,

@@ -38,18 +38,6 @@ struct Step {
    bool Settles = false;
 };
 
-// The check, on a screen that has stopped changing: the same in two looks
-// in a row. A screen is drawn in many writes, and a look between two of
-// them shows it half drawn.
-inline Screen_Check Settled(Screen_Check check) {
-   auto last = std::make_shared<std::string>();
-   return [check = std::move(check), last](const std::string& s) {
-      const bool same = s == *last;
-      *last = s;
-      return same && check(s);
-   };
-}
-
 // Puts the data text where the program reads it.
 using Prepare =
     std::function<void(const Workbench_Fixture&, Tmux_Session::Options&, const std::string&)>;

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Test_Support {
@@ -93,6 +95,20 @@ class Tmux_Session {
    std::string socket_;
    std::filesystem::path work_;  // status and mode files of the session's shell
 };
+
+// A condition for Wait_For that holds on a screen that has stopped
+// changing: the check true and the screen the same in two looks in a row.
+// A screen is drawn in many writes, and a look between two of them shows
+// it half drawn.
+inline std::function<bool(const std::string&)> Settled(
+    std::function<bool(const std::string&)> check) {
+   auto last = std::make_shared<std::string>();
+   return [check = std::move(check), last](const std::string& screen) {
+      const bool same = screen == *last;
+      *last = screen;
+      return same && check(screen);
+   };
+}
 
 // Polls until the process is gone (or only waits to be reaped); false
 // after the timeout.
