@@ -38,17 +38,17 @@ struct Signal_Actions {
 
 // The thread that takes the signals (blocked beforehand with
 // Block_Ending_Signals), each as the table says. An ending signal: the one
-// that asks for the quit (Ending::Ask_Quit) goes to On_Ending, on this thread, and one after
-// it to On_Late (the quit may be waiting on its output); the interrupt and
-// the quit while a program runs in the foreground are the program's, and
-// dropped. A stop, left pending, goes to Terminal_Mode::Stop_For_Job_Control
-// unless the ending has begun (it is then discarded); a SIGCONT to
-// Terminal_Mode::Continued; either then to On_Continued where the mode was
-// taken back after a stop. The ending signals and the continue are read in
-// the order the system gives them, before a stop pending with them; every
-// signal sent before a wait (Wait_Until_Taken) is dealt with before that
-// wait is answered. It is joined when the
-// object goes. One lives at a time.
+// that asks for the quit (Ending::Ask_Quit) goes to On_Ending, on this
+// thread, and one after it to On_Late (the quit may be waiting on its
+// output); the interrupt and the quit while a program runs in the
+// foreground are the program's, and dropped. A stop, left pending, goes to
+// Terminal_Mode::Stop_For_Job_Control unless the ending has begun (it is
+// then discarded); a SIGCONT to Terminal_Mode::Continued; either then to
+// On_Continued where the mode was taken back after a stop. The ending
+// signals and the continue are read in the order the system gives them,
+// before a stop pending with them; every signal sent before a wait
+// (Wait_Until_Taken) is dealt with before that wait is answered. It is
+// joined when the object goes. One lives at a time.
 class Ending_Signals {
  public:
    explicit Ending_Signals(Signal_Actions actions);
