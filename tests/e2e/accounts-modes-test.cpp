@@ -103,7 +103,12 @@ TEST(Accounts_Modes, F7_Lists_The_Software_Stocks_And_The_Quit_Saves_Them_Whole)
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
    Fixture::Switch(session, "F7", "Software Stocks : Update stock");
-   const std::string screen = session.Screen();
+   // The heading is drawn before the stocks.
+   const auto shown = Test_Support::Wait_For_Settled(session, [](const std::string& s) {
+      return Fixture::Has(s, "Software Stocks : Update stock");
+   });
+   ASSERT_TRUE(shown) << session.Screen();
+   const std::string& screen = *shown;
    EXPECT_EQ(Stock_Row(screen, 1), " 1|editor| 3.00000E+00");
    EXPECT_EQ(Stock_Row(screen, 2), " 2|disk| 1.25000E+01");
    EXPECT_EQ(Stock_Row(screen, 3), "||");
@@ -143,9 +148,11 @@ TEST(Accounts_Modes, F7_Adds_A_Quantity_Pauses_On_A_Bad_One_And_Removes_A_Stock)
    session.Send_Keys({"C-e"});
    session.Type("2");
    session.Send_Keys({"Enter"});
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) { return Stock_Row(s, 2) == "||"; }))
-       << session.Screen();
-   EXPECT_EQ(Stock_Row(session.Screen(), 1), " 1|editor| 3.00000E+00");
+   // The columns are cleared before the stocks left are drawn again.
+   const auto removed = Test_Support::Wait_For_Settled(
+       session, [](const std::string& s) { return Stock_Row(s, 2) == "||"; });
+   ASSERT_TRUE(removed) << session.Screen();
+   EXPECT_EQ(Stock_Row(*removed, 1), " 1|editor| 3.00000E+00");
    Fixture::Back_To_Shell(session);
    Fixture::Quit(session);
    Expect_Saved(fixture, Two_Stocks.substr(0, 88));

@@ -92,14 +92,21 @@ TEST(Manager, Lists_Moves_And_Archives_Through_A_Session) {
       // The archives, from the trailing entry.
       End(session);
       session.Send_Keys({"Tab"});
-      ASSERT_TRUE(session.Wait_For_Text("Elapsed      :  2 hours")) << session.Screen();
-      EXPECT_EQ(Workbench_Fixture::Row(session.Screen(), 8, 3, 40), "Project Name : old");
+      // The header is drawn before the list.
+      const auto archives = Test_Support::Wait_For_Settled(session, [](const std::string& s) {
+         return Workbench_Fixture::Has(s, "Elapsed      :  2 hours");
+      });
+      ASSERT_TRUE(archives) << session.Screen();
+      EXPECT_EQ(Workbench_Fixture::Row(*archives, 8, 3, 40), "Project Name : old");
 
       // Tab moves the first archive back, as the first project.
       session.Send_Keys({"Tab"});
       ASSERT_TRUE(session.Wait_For_Raw_Text("Arch_Num :  1")) << session.Raw_Output();
-      Wait_For_Header(session, "old");
-      EXPECT_EQ(Workbench_Fixture::Row(session.Screen(), 8, 3, 40), "Project Name : old");
+      const auto moved = Test_Support::Wait_For_Settled(session, [](const std::string& s) {
+         return Workbench_Fixture::Row(s, 2, 21, 40) == "Project name  : old";
+      });
+      ASSERT_TRUE(moved) << session.Screen();
+      EXPECT_EQ(Workbench_Fixture::Row(*moved, 8, 3, 40), "Project Name : old");
       EXPECT_TRUE(fs::is_directory(dir / "old-0.9.0a"));
       EXPECT_FALSE(fs::exists(dir / "Archives" / "old-0.9.0a"));
       EXPECT_EQ(Read_File(dir / "old-0.9.0a" / "Project.lst") +

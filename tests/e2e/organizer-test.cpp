@@ -222,11 +222,12 @@ TEST(Organizer, Make_Fills_A_Form_Builds_The_Item_And_Rewrites_The_File) {
              "2024-05-01 10:00:00\n 90.000000000\nPark\ndusk\n 0\n");
 
    // Shown in whole minutes, the half rounded away from zero.
+   // The item's form is drawn field by field, its name first.
    Enter_Line(session, "PRINT 1");
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
-      return Fixture::Row(s, 8, 63, 20) == "Name : Walk";
-   })) << session.Screen();
-   const std::string screen = session.Screen();
+   const auto printed = Test_Support::Wait_For_Settled(
+       session, [](const std::string& s) { return Fixture::Row(s, 8, 63, 20) == "Name : Walk"; });
+   ASSERT_TRUE(printed) << session.Screen();
+   const std::string& screen = *printed;
    EXPECT_EQ(Fixture::Row(screen, 7, 63, 20), "Index :  1");
    EXPECT_EQ(Fixture::Row(screen, 12, 63, 30), "Date : 2024-05-01 10:00:00");
    EXPECT_EQ(Fixture::Row(screen, 13, 63, 30), "Period :  2 minutes");
@@ -261,12 +262,16 @@ TEST(Organizer, Print_Shows_A_Title_Request_In_A_Name_As_Text_Inside_Its_Window)
       if (lines.size() > 3 && lines[2].size() > 51) lines[2].replace(51, 19, 19, '.');
       return lines;
    };
+   // The item's form is drawn field by field, its index and name first:
+   // the screen is kept once it has stopped changing.
    Enter_Line(session, "PRINT 2");
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+   std::string printed;
+   ASSERT_TRUE(session.Wait_For(Test_Support::Settled([&](const std::string& s) {
+      printed = s;
       return Fixture::Row(s, 7, 63, 20) == "Index :  2" &&
              Fixture::Row(s, 8, 63, 20) == "Name : " + std::string(13, 'a');
-   })) << session.Screen();
-   const std::vector<std::string> caret_screen = steady_part(session.Screen());
+   }))) << session.Screen();
+   const std::vector<std::string> caret_screen = steady_part(printed);
 
    Enter_Line(session, "PRINT 1");
    ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
@@ -380,11 +385,13 @@ TEST(Organizer, What_The_File_Keeps_Comes_Back_After_A_Restart_In_Utf_8) {
    Tmux_Session session(fixture.Session());
    Fixture::Wait_For_Shell(session);
    Fixture::Switch(session, "F1", "Home#");
+   // The item's window and its counts are drawn again after the list.
    Enter_Line(session, "LIST");
-   ASSERT_TRUE(session.Wait_For([](const std::string& s) {
+   const auto listed = Test_Support::Wait_For_Settled(session, [](const std::string& s) {
       return Fixture::Has(Fixture::Row(s, 32, 3), " 2 UNIVERSE Zoë Ωmega ");
-   })) << session.Screen();
-   std::string screen = session.Screen();
+   });
+   ASSERT_TRUE(listed) << session.Screen();
+   std::string screen = *listed;
    EXPECT_TRUE(Fixture::Has(Fixture::Row(screen, 31, 3), " 1 PROFILE Ann ")) << screen;
    EXPECT_EQ(Fixture::Row(screen, 33, 3, 60), "") << screen;
    EXPECT_FALSE(Fixture::Has(screen, "null")) << screen;
@@ -553,11 +560,13 @@ TEST_F(Organizer_Forty, Page_Down_Shows_The_Next_Page_Of_A_List_Or_Tree_And_Ring
       ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
          return Fixture::Row(s, 31, 3).starts_with(c.First) && !Fixture::Row(s, 66, 3, 60).empty();
       })) << session.Screen();
+      // A page is drawn from its first line down.
       session.Send_Keys({"NPage"});
-      ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
+      const auto paged = Test_Support::Wait_For_Settled(session, [&](const std::string& s) {
          return Fixture::Row(s, 31, 3).starts_with(c.Second);
-      })) << session.Screen();
-      const std::string screen = session.Screen();
+      });
+      ASSERT_TRUE(paged) << session.Screen();
+      const std::string& screen = *paged;
       EXPECT_TRUE(Fixture::Row(screen, c.Last_Row, 3).starts_with(c.Last)) << screen;
       EXPECT_EQ(Fixture::Row(screen, c.Last_Row + 1, 3, 60), "") << screen;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/e2e-fixture.hpp"
@@ -46,10 +47,14 @@ class Organizer_Views : public ::testing::Test {
  protected:
    Organizer_Views() { Write_File(fixture.Directory() / "zem-organizer.txt", Organizer_File); }
 
-   // Waits until the text stands at the line and column.
-   static bool Wait_For_At(Tmux_Session& session, int line, int column, const std::string& text) {
-      return session.Wait_For(
-          [&](const std::string& s) { return Fixture::Row(s, line, column, text.size()) == text; });
+   // Waits until the text stands at the line and column, on a screen that
+   // has stopped changing (a view is drawn card by card, line by line),
+   // and gives that screen.
+   static std::optional<std::string> Wait_For_At(Tmux_Session& session, int line, int column,
+                                                 const std::string& text) {
+      return Test_Support::Wait_For_Settled(session, [&](const std::string& s) {
+         return Fixture::Row(s, line, column, text.size()) == text;
+      });
    }
 
    Workbench_Fixture fixture;
@@ -60,8 +65,9 @@ TEST_F(Organizer_Views, F11_Shows_A_Card_Per_Profile_In_Name_Order_And_Down_Move
    Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F11"});
-   ASSERT_TRUE(Wait_For_At(session, 3, 3, "Name : Ann")) << session.Screen();
-   std::string screen = session.Screen();
+   auto shown = Wait_For_At(session, 3, 3, "Name : Ann");
+   ASSERT_TRUE(shown) << session.Screen();
+   std::string screen = *shown;
    EXPECT_EQ(Fixture::Row(screen, 1, 1, 3), "+--");
    EXPECT_EQ(Fixture::Row(screen, 2, 2, 3), "+--");
    EXPECT_EQ(Fixture::Row(screen, 4, 3, 30), "Born : 1980-05-17 00:00:00");
@@ -75,8 +81,9 @@ TEST_F(Organizer_Views, F11_Shows_A_Card_Per_Profile_In_Name_Order_And_Down_Move
    EXPECT_EQ(Fixture::Row(screen, 38, 3, 20), "");
 
    session.Send_Keys({"Down"});
-   ASSERT_TRUE(Wait_For_At(session, 3, 3, "Name : Bob")) << session.Screen();
-   screen = session.Screen();
+   shown = Wait_For_At(session, 3, 3, "Name : Bob");
+   ASSERT_TRUE(shown) << session.Screen();
+   screen = *shown;
    EXPECT_EQ(Fixture::Row(screen, 24, 3, 20), "Name : Eve");
    EXPECT_EQ(Fixture::Row(screen, 31, 1, 20), "|");
 
@@ -91,8 +98,9 @@ TEST_F(Organizer_Views, F3_Skips_The_Items_Over_And_Up_Brings_Them_Back) {
    Fixture::Wait_For_Shell(session);
 
    session.Send_Keys({"F3"});
-   ASSERT_TRUE(Wait_For_At(session, 3, 3, "Name : Next")) << session.Screen();
-   std::string screen = session.Screen();
+   auto shown = Wait_For_At(session, 3, 3, "Name : Next");
+   ASSERT_TRUE(shown) << session.Screen();
+   std::string screen = *shown;
    EXPECT_EQ(Fixture::Row(screen, 4, 3, 30), "Date : 2099-01-01 08:00:00");
    EXPECT_EQ(Fixture::Row(screen, 5, 3, 30), "Locality : Town");
    EXPECT_EQ(Fixture::Row(screen, 6, 3, 30), "define : About Next");
@@ -100,11 +108,13 @@ TEST_F(Organizer_Views, F3_Skips_The_Items_Over_And_Up_Brings_Them_Back) {
    EXPECT_EQ(Fixture::Row(screen, 15, 3, 30), "");
 
    session.Send_Keys({"Up"});
-   ASSERT_TRUE(Wait_For_At(session, 3, 3, "Name : Old 2")) << session.Screen();
-   EXPECT_EQ(Fixture::Row(session.Screen(), 9, 3, 30), "Name : Next");
+   shown = Wait_For_At(session, 3, 3, "Name : Old 2");
+   ASSERT_TRUE(shown) << session.Screen();
+   EXPECT_EQ(Fixture::Row(*shown, 9, 3, 30), "Name : Next");
    session.Send_Keys({"Up"});
-   ASSERT_TRUE(Wait_For_At(session, 3, 3, "Name : Old 1")) << session.Screen();
-   screen = session.Screen();
+   shown = Wait_For_At(session, 3, 3, "Name : Old 1");
+   ASSERT_TRUE(shown) << session.Screen();
+   screen = *shown;
    EXPECT_EQ(Fixture::Row(screen, 4, 3, 30), "Date : 2020-06-01 08:00:00");
    EXPECT_EQ(Fixture::Row(screen, 21, 3, 30), "Name : Later");
    Fixture::Back_To_Shell(session);

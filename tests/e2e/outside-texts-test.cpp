@@ -404,13 +404,17 @@ const std::vector<Composed_Place>& Composed_Places() {
            Write_File(fixture.Directory() / "Projects.lst",
                       name + "-1.0.0a  3.60000000000000000E+03\n");
         },
-        {{"the main menu", {"F10"}, "", Screen_Has("Main menu")},
+        // The menu's title is drawn before its entries, and its window is
+        // cleared before both.
+        {{"the main menu", {"F10"}, "", Screen_Has("Main menu"), false, true},
          {"the projects menu", {"Enter"}, "", Screen_Has("-1.0.0a")},
          {"the program line", {"Down", "Enter"}, "", Screen_Has("Arguments :")},
          {"the arguments given",
           {"Enter"},
           "",
-          [](const std::string& s) { return !Fixture::Has(s, "Arguments :"); }}}},
+          [](const std::string& s) { return !Fixture::Has(s, "Arguments :"); },
+          false,
+          true}}},
        // A switch's value is 8-bit text: a character above 255 is refused.
        {"a start-up report naming the switches' file",
         []() -> const std::vector<Test_Support::Outside_Bytes>& {
@@ -435,7 +439,8 @@ const std::vector<Composed_Place>& Composed_Places() {
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string& name) {
            Write_File(fixture.Directory() / "softstock.txt", Stock_Of(name));
         },
-        {{"the stocks list", {"F7"}, "", Screen_Has("1.25000E+01")}}},
+        // A stock's quantity is drawn before its other columns.
+        {{"the stocks list", {"F7"}, "", Screen_Has("1.25000E+01"), false, true}}},
        {"the manager's command line, its end",
         Command_Lines,
         [](const Fixture& fixture, Tmux_Session::Options&, const std::string&) {
@@ -443,14 +448,15 @@ const std::vector<Composed_Place>& Composed_Places() {
            Write_File(fixture.Directory() / "Projects.lst",
                       "tools-1.4.12b  3.60000000000000000E+03\n");
         },
-        {{"the projects", {"F4"}, "", Screen_Has("Project Name : tools")},
-         {"the project's details", {"Enter"}, "", Screen_Has("Name      : tools")},
+        // A view's first box is drawn before the rest of it.
+        {{"the projects", {"F4"}, "", Screen_Has("Project Name : tools"), false, true},
+         {"the project's details", {"Enter"}, "", Screen_Has("Name      : tools"), false, true},
          {"a command typed", {}, "", Command_Typed, true}}},
        {"the version update's and the upgrade's lines",
         Update_Names,
         Make_Project_To_Update,
-        {{"the projects", {"F4"}, "", Screen_Has("Project Name : ")},
-         {"the project's details", {"Enter"}, "", Screen_Has("Name      : ")},
+        {{"the projects", {"F4"}, "", Screen_Has("Project Name : "), false, true},
+         {"the project's details", {"Enter"}, "", Screen_Has("Name      : "), false, true},
          {"the update, held at its first edit", {"C-u"}, "", Screen_Has("[the editor holds]")},
          {"the update done", {"Enter"}, "", Screen_Has("Version      : 1.4.13r")}}},
        {"a shell command's output, then the prompt",
@@ -478,7 +484,7 @@ const std::vector<Composed_Place>& Composed_Places() {
            Write_File(bin / "tools", "#!/bin/sh\nprintf '\\033[3;200H'\ncat ../paint.txt\n");
            fs::permissions(bin / "tools", fs::perms::owner_all);
         },
-        {{"the main menu", {"F10"}, "", Screen_Has("Main menu")},
+        {{"the main menu", {"F10"}, "", Screen_Has("Main menu"), false, true},
          {"the projects menu", {"Enter"}, "", Screen_Has("-1.0.0a")},
          {"the program line", {"Down", "Enter"}, "", Screen_Has("Arguments :")},
          {"the program run",
@@ -486,7 +492,9 @@ const std::vector<Composed_Place>& Composed_Places() {
           "",
           [](const std::string& s) {
              return Fixture::Has(s, "QR") && !Fixture::Has(s, "Arguments :");
-          }}}},
+          },
+          false,
+          true}}},
    };
    return places;
 }

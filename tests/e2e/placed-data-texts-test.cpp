@@ -44,8 +44,9 @@ TEST(Placed_Data_Texts, A_Name_S_Colour_Ends_Before_The_Date_And_The_Prompt_Of_T
         [](const std::string& s) {
            return Row_Has(28, "Home#")(s) && Fixture::Row(s, 3, 52, 19).size() == 19;
         }},
-       {"LIST", {}, "LIST\n", Row_Has(31, "2024-03-02 10:20:30")},
-       {"TREE", {}, "TREE\n", Row_Has(33, "2024-03-02 10:20:30")},
+       // The item's window and its counts are drawn again after a list.
+       {"LIST", {}, "LIST\n", Row_Has(31, "2024-03-02 10:20:30"), false, true},
+       {"TREE", {}, "TREE\n", Row_Has(33, "2024-03-02 10:20:30"), false, true},
        {"SWITCH 1 and a command typed", {}, "SWITCH 1\nabc", Row_Has(28, "B# abc")},
    };
    Expect_As_With_Plain_Data(child_named, "A  B", "A \x1b[7;4m B", steps);
@@ -60,7 +61,8 @@ TEST(Placed_Data_Texts, A_Wide_User_Name_Moves_The_Manager_Header_By_Its_Columns
       options.Environment["LANG"] = "en_US.UTF-8";
    };
    const std::vector<Step> steps{
-       {"the manager", {"F4"}, "", Screen_Has("Elapsed       : ")},
+       // The header is drawn before the list.
+       {"the manager", {"F4"}, "", Screen_Has("Elapsed       : "), false, true},
    };
    // Six columns either way.
    Expect_As_With_Plain_Data(user_named, "abcdef", "中文字", steps);
@@ -73,7 +75,8 @@ TEST(Placed_Data_Texts, A_Projects_Menu_Entry_Is_Cut_And_Padded_By_Its_Columns_I
       Write_File(fixture.Directory() / "Projects.lst", name + "-1.0.0a  3.60000000000000000E+03\n");
    };
    const std::vector<Step> steps{
-       {"the main menu", {"F10"}, "", Screen_Has("Main menu")},
+       // The title is drawn before the entries.
+       {"the main menu", {"F10"}, "", Screen_Has("Main menu"), false, true},
        {"the projects menu", {"Enter"}, "", Screen_Has("-1.0.0a")},
    };
    // The entry fills the 48 columns whole: 41 of the name, 7 of "-1.0.0a".

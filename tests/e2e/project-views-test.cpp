@@ -104,10 +104,14 @@ TEST(Project_Views, Commands_Builds_And_The_Editor_Through_A_Session) {
       // In the project's directory, then in the workbench's.
       session.Type("MAKE all");
       session.Send_Keys({"Enter"});
-      ASSERT_TRUE(session.Wait_For_Text("made all in tools-1.4.12b")) << session.Screen();
+      // The output is drawn before the command's window.
+      const auto made = Test_Support::Wait_For_Settled(session, [](const std::string& s) {
+         return Workbench_Fixture::Has(s, "made all in tools-1.4.12b");
+      });
+      ASSERT_TRUE(made) << session.Screen();
       EXPECT_EQ(Read_File(dir / "tools-1.4.12b" / "zem-spawn.stdout"),
                 "made all in tools-1.4.12b\n");
-      EXPECT_EQ(Command_Text(session.Screen()), "");
+      EXPECT_EQ(Command_Text(*made), "");
       session.Type("MAKE");
       session.Send_Keys({"Enter"});
       ASSERT_TRUE(session.Wait_For_Text("made in the workbench")) << session.Screen();

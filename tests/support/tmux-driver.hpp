@@ -110,6 +110,23 @@ inline std::function<bool(const std::string&)> Settled(
    };
 }
 
+// Waits until `check` holds on a screen that has stopped changing, and
+// gives that screen: every row of it read after the wait is as drawn
+// whole. Nothing after the timeout.
+inline std::optional<std::string> Wait_For_Settled(
+    const Tmux_Session& session, const std::function<bool(const std::string&)>& check,
+    std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+   std::string seen;
+   const bool held = session.Wait_For(Settled([&](const std::string& screen) {
+                                         if (!check(screen)) return false;
+                                         seen = screen;
+                                         return true;
+                                      }),
+                                      timeout);
+   if (!held) return std::nullopt;
+   return seen;
+}
+
 // Polls until the process is gone (or only waits to be reaped); false
 // after the timeout.
 bool Wait_For_Process_End(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
