@@ -99,7 +99,12 @@ TEST(Project_Views, Commands_Builds_And_The_Editor_Through_A_Session) {
          return !Workbench_Fixture::Has(screen, "Library name : lib1") &&
                 Workbench_Fixture::Has(screen, "Library name : lib2");
       })) << session.Screen();
-      EXPECT_EQ(Read_File(dir / "tools-1.4.12b" / "Project.lst"), "tools\ntools\nlib2\n");
+      // The screen also shows lib1 gone while the view, drawn again after
+      // the editor, is being cleared: the list itself is waited for.
+      const auto list = dir / "tools-1.4.12b" / "Project.lst";
+      EXPECT_TRUE(session.Wait_For([&](const std::string&) {
+         return Read_File(list) == "tools\ntools\nlib2\n";
+      })) << Read_File(list);
 
       // In the project's directory, then in the workbench's.
       session.Type("MAKE all");
