@@ -1,7 +1,10 @@
 #include "support/temp-dir.hpp"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -25,9 +28,21 @@ Temp_Dir::~Temp_Dir() {
    std::filesystem::remove_all(path_, ignored);
 }
 
+// Opened close-on-exec: a program another thread starts meanwhile (a
+// tmux server, which lives on) would otherwise keep the file open for
+// writing, and a script written here could then not be run ("Text file
+// busy").
 void Write_File(const std::filesystem::path& path, std::string_view content) {
-   std::ofstream out(path, std::ios::binary);
-   out.write(content.data(), static_cast<std::streamsize>(content.size()));
+   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+   if (fd < 0) return;
+   std::size_t written = 0;
+   while (written < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+   }
+   ::close(fd);
 }
 
 std::string Read_File(const std::filesystem::path& path) {
