@@ -233,10 +233,9 @@ void Quit_Sequence(Brackmoor::Workbench& workbench) {
 // A failed read of the terminal ends the loop as an ending signal does: the
 // quit's saves are made, and the failure is raised after them; a save that
 // failed as well goes to `quit_failure`, to be reported after it.
-int Run_Workbench(const Run_Settings& settings, Runtime::Work_Directory_Lock& work_directory,
-                  int& ending_signal, int& quit_lines, std::exception_ptr& quit_failure) {
+int Run_Workbench(const Run_Settings& settings, int& ending_signal, int& quit_lines,
+                  std::exception_ptr& quit_failure) {
    Brackmoor::Workbench workbench(settings.Lines, settings.Columns, settings.Style);
-   workbench.App.Work_Directory = &work_directory;
    try {
       try {
          Start_Up(workbench, settings);
@@ -353,8 +352,7 @@ int main(int argc, char* argv[]) {
       }
       screen_lines = settings->Lines;
       stop_lines = settings->Lines;
-      int status =
-          Run_Workbench(*settings, *work_directory, ending_signal, quit_lines, quit_failure);
+      int status = Run_Workbench(*settings, ending_signal, quit_lines, quit_failure);
       const Runtime::Ending::Hand_Back handed_back(Runtime::Ending::Way_Out_Enum::RETURNED,
                                                    screen_lines);
       Report_Unlisted_Programs();

@@ -1,6 +1,7 @@
 #include "base/zem-tools.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -332,22 +333,54 @@ void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool
 // ================================================= cd, search, completion
 
 namespace {
-// The current directory's absolute path; empty when it cannot be had (it
-// was removed), which leaves nothing for "cd -" to go back to.
-std::string Current_Directory() {
+// The absolute path of the shell's directory: `directory` itself, or the
+// process's current directory where it is empty; empty when that cannot be
+// had (it was removed), which leaves nothing for "cd -" to go back to.
+std::string Absolute_Directory(const std::string& directory) {
+   if (!directory.empty()) return directory;
    std::error_code error;
    auto path = std::filesystem::current_path(error);
    return error ? std::string() : path.string();
 }
 
-void Enter(const std::string& directory) {
-   if (directory.empty() || ::chdir(directory.c_str()) != 0) throw Directory_Error();
+// The directory `target` names from `directory`, as the system enters it
+// (links followed, "." and ".." taken as it takes them), absolute.
+// Directory_Error when it names no directory that the process may enter.
+std::string Entered(const std::string& directory, const std::string& target) {
+   if (target.empty()) throw Directory_Error();
+   std::error_code error;
+   const std::filesystem::path path =
+       std::filesystem::canonical(Runtime::Files::In_Directory(directory, target), error);
+   if (error || !Runtime::Files::Is_Directory(path.string()).Yes_Or_No() ||
+       ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
+      throw Directory_Error();
+   }
+   return path.string();
+}
+
+// Search of `path` taken from `from` (Files::In_Directory); the lines found
+// name the entries through `path` as given.
+void Search_From(const std::string& from, std::string_view path, std::string_view pattern,
+                 Result_Record& result) {
+   if (!result.Lines) throw Runtime::Constraint_Error();
+   Glob glob(pattern);
+   std::string directory(path);
+   if (directory.empty()) return;
+   const std::string listed = Runtime::Files::In_Directory(from, directory);
+   if (!Is_Listed_Directory(listed)) return;
+   std::string joint = directory.back() == '/' ? directory : directory + "/";
+   Directory entries(listed);
+   std::string name;
+   while (entries.Next(name)) {
+      if (name == "." || name == "..") continue;
+      if (glob.Matches(name)) result.Lines->push_back(Runtime::Widen(joint + name));
+   }
 }
 }  // namespace
 
 std::optional<std::string> Change_Directory(std::string_view command_line,
                                             std::optional<std::string> previous,
-                                            Runtime::Work_Directory_Lock* lock) {
+                                            std::string& directory) {
    Runtime::Argument_List words = Runtime::Split_Argument_String(command_line);
    if (words.size() > 2) return previous;
    std::string target;
@@ -367,35 +400,17 @@ std::optional<std::string> Change_Directory(std::string_view command_line,
       const char* home = std::getenv("HOME");
       target = home ? home : "";
    }
-   std::string left = Current_Directory();
-   if (lock == nullptr || target.empty()) {
-      Enter(target);
-   } else {
-      try {
-         lock->Enter(target);
-      } catch (const Runtime::Name_Error&) {
-         throw Directory_Error();
-      }
-   }
+   std::string left = Absolute_Directory(directory);
+   directory = Entered(directory, target);
    return left;
 }
 
 void Search(std::string_view path, std::string_view pattern, Result_Record& result) {
-   if (!result.Lines) throw Runtime::Constraint_Error();
-   Glob glob(pattern);
-   std::string directory(path);
-   if (directory.empty() || !Is_Listed_Directory(directory)) return;
-   std::string joint = directory.back() == '/' ? directory : directory + "/";
-   Directory entries(directory);
-   std::string name;
-   while (entries.Next(name)) {
-      if (name == "." || name == "..") continue;
-      if (glob.Matches(name)) result.Lines->push_back(Runtime::Widen(joint + name));
-   }
+   Search_From({}, path, pattern, result);
 }
 
 void Complete_File_Name(std::string_view line, std::optional<std::u16string>& completed_line,
-                        std::unique_ptr<Result_Record>& result) {
+                        std::unique_ptr<Result_Record>& result, const std::string& directory) {
    auto record = std::make_unique<Spawn_Result_Record>(Result_Enum::SPAWN);
    record->Lines = std::make_shared<Lines_Array>(1);
 
@@ -415,20 +430,20 @@ void Complete_File_Name(std::string_view line, std::optional<std::u16string>& co
       }
    }
 
-   std::string directory;
+   std::string searched;
    std::string pattern = "*";
    auto slash = word.rfind('/');
    if (slash == std::string_view::npos) {
-      directory = Current_Directory();
+      searched = Absolute_Directory(directory);
       if (!word.empty()) pattern = "*" + std::string(word) + "*";
    } else if (slash + 1 < word.size()) {
-      directory = word.substr(0, slash + 1);
+      searched = word.substr(0, slash + 1);
       pattern = "*" + std::string(word.substr(slash + 1)) + "*";
    } else {
-      directory = word;
+      searched = word;
    }
    try {
-      Search(directory, pattern, *record);
+      Search_From(directory, searched, pattern, *record);
    } catch (const Runtime::Error&) {
       record->Lines->resize(1);
    }

@@ -22,7 +22,6 @@
 
 #include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
-#include "runtime/work-directory-lock.hpp"
 
 namespace Zem::Tools {
 
@@ -155,19 +154,20 @@ void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool
 // ---------------------------------------------------- cd, search, completion
 
 // The built-in cd on its whole command line (command word included), split
-// as the shell splits words. "cd" alone enters HOME, "cd -" the previous
-// directory, "cd dir" the directory as typed; a line of more words does
-// nothing. Returns the next previous directory: the one left on success,
-// Previous unchanged otherwise. "cd -" without a previous directory writes
-// "no old_pwd." and changes nothing. Directory_Error when the target cannot
-// be entered (HOME unset or empty included); the current and the previous
-// directory then stay as they were. With a work directory's lock, the
-// directory is entered through it, which moves the lock along; a lock held
-// by another workbench, or one that cannot be had, is Use_Error naming the
-// directory (as Work_Directory_Lock::Enter), and nothing changes.
+// as the shell splits words. It moves `directory`, the shell's own (empty:
+// the process's current directory, which never moves), and nothing else:
+// "cd" alone enters HOME, "cd -" the previous directory, "cd dir" the
+// directory as typed, taken from `directory` where it is relative; a line
+// of more words does nothing. The directory entered is kept absolute, as
+// the system enters it (links followed). Returns the next previous
+// directory: the absolute one left on success, Previous unchanged
+// otherwise. "cd -" without a previous directory writes "no old_pwd." and
+// changes nothing. Directory_Error when the target is no directory the
+// process may enter (HOME unset or empty included); `directory` and the
+// previous directory then stay as they were.
 std::optional<std::string> Change_Directory(std::string_view command_line,
                                             std::optional<std::string> previous,
-                                            Runtime::Work_Directory_Lock* lock = nullptr);
+                                            std::string& directory);
 
 // Appends to Result's lines every entry of directory Path whose name matches
 // Pattern, as Path and the name joined by one "/". Nothing for an empty or
@@ -177,16 +177,17 @@ void Search(std::string_view path, std::string_view pattern, Result_Record& resu
 
 // Tab completion of the command line's last word. Result becomes a new SPAWN
 // record whose first line is empty, followed by one line per path found
-// (entries of the word's directory part, or of the current directory, whose
-// name holds the word's partial name). When exactly one path was found,
-// Completed_Line becomes the line up to and including its last blank followed
-// by that path without a leading "./", in single quotes when it holds a
-// character the system shell treats specially (Runtime::Shell_Word);
-// otherwise it stays as it was. A
+// (entries of the word's directory part, or of the shell's `directory`,
+// whose name holds the word's partial name). A relative directory part is
+// taken from `directory`; an empty `directory` is the process's current
+// one. When exactly one path was found, Completed_Line becomes the line up
+// to and including its last blank followed by that path without a leading
+// "./", in single quotes when it holds a character the system shell treats
+// specially (Runtime::Shell_Word); otherwise it stays as it was. A
 // directory that cannot be read or a partial name that is no valid pattern
 // finds nothing.
 void Complete_File_Name(std::string_view line, std::optional<std::u16string>& completed_line,
-                        std::unique_ptr<Result_Record>& result);
+                        std::unique_ptr<Result_Record>& result, const std::string& directory = {});
 
 // ---------------------------------------------------------- word expansion
 

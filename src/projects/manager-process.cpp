@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 
 #include "runtime/output.hpp"
 #include "runtime/processes.hpp"
@@ -65,17 +64,9 @@ Manager_Process::Manager_Process(All_Mode& owner, Projects_State& state,
 }
 
 void Manager_Process::Serve(const std::function<void()>& work) {
-   std::error_code unknown;
-   const std::filesystem::path directory = std::filesystem::current_path(unknown);
    try {
       work();
    } catch (const std::exception&) {
-      if (!unknown) {
-         std::error_code ignored;
-         if (std::filesystem::current_path(ignored) != directory) {
-            std::filesystem::current_path(directory, ignored);
-         }
-      }
       Zem::ANSI::Console::Bell();
    }
 }

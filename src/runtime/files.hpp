@@ -62,6 +62,11 @@ std::string Final_Target(const std::string& name);
 // name (the current directory).
 std::string Directory_Part(const std::string& path);
 
+// `name` as seen from `directory`: the name itself when it is absolute or
+// `directory` is empty (the process's current directory), else the two
+// joined by one "/".
+std::string In_Directory(const std::string& directory, const std::string& name);
+
 // "name: reason" for an error number, the form of every file error's
 // message, the name quoted from outside.
 Message_Text Error_Message(const std::string& name, int error_number);

@@ -353,10 +353,12 @@ Files::Answer_Record Is_Executable_File(const std::string& path) {
    return {Answer_Enum::COULD_NOT_TELL, path, error};
 }
 
-std::optional<std::string> Find_On_Path(std::string_view word, const char* path) {
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
+                                        const std::string& directory) {
    if (word.empty()) return std::nullopt;
    std::string name(word);
    if (name.find('/') != std::string::npos) {
+      name = Files::In_Directory(directory, name);
       if (Is_Executable_File(name).Yes_Or_No()) return Absolute(name);
       return std::nullopt;
    }
@@ -367,8 +369,8 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path)
       // empty entry warns (-Wrestrict) of an overlapping copy that cannot
       // happen.
       const std::string_view entry = directories.substr(0, colon);
-      const std::string directory = entry.empty() ? std::string(".") : std::string(entry);
-      std::string candidate = directory + "/" + name;
+      const std::string entry_directory = entry.empty() ? std::string(".") : std::string(entry);
+      std::string candidate = Files::In_Directory(directory, entry_directory + "/" + name);
       const Files::Answer_Record answer = Is_Executable_File(candidate);
       if (answer.Answer == Files::Answer_Enum::YES) return Absolute(candidate);
       // A program that may be there is never passed over for a later one

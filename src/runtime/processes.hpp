@@ -98,13 +98,16 @@ std::vector<std::string> Unlisted_Programs();
 // The program a command word names: a word with a "/" is taken as a path,
 // any other is looked for in each directory of Path (colon-separated, an
 // empty entry being the current directory; "/usr/bin:/bin" when Path is
-// null). Only an executable regular file counts. The result is absolute;
+// null). A relative path, and a relative directory of Path, are taken from
+// `directory` (Files::In_Directory: the process's current directory when
+// it is empty). Only an executable regular file counts. The result is absolute;
 // nothing when the system said there is no such program. Use_Error
 // "path: reason" when it could not tell of a candidate before the one
 // found (EIO of a failing disk, a loop of links): the word may name a
 // program there. A directory of Path that may not be searched (EACCES) is
 // passed over, as shells do.
-std::optional<std::string> Find_On_Path(std::string_view word, const char* path);
+std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
+                                        const std::string& directory = {});
 
 // Whether the path names a regular file (a link followed) that the
 // effective user may run: no when the system says the name does not exist,

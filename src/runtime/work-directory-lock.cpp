@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,15 +48,6 @@ int Lock(int descriptor) {
    return result == 0 ? 0 : errno;
 }
 
-// Whether two descriptors are open on one directory; a directory that
-// cannot be told the same is taken for another, whose lock is then asked.
-bool Same_Directory(int first, int second) {
-   struct stat one {};
-   struct stat other {};
-   if (::fstat(first, &one) != 0 || ::fstat(second, &other) != 0) return false;
-   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace
 
 Work_Directory_Lock::Work_Directory_Lock(const std::string& path)
@@ -72,31 +62,6 @@ Work_Directory_Lock::Work_Directory_Lock(const std::string& path)
 
 Work_Directory_Lock::~Work_Directory_Lock() {
    ::close(descriptor_);
-}
-
-void Work_Directory_Lock::Enter(const std::string& path) {
-   const int entered = Open_Directory(path);
-   if (entered < 0) throw Name_Error(Files::Error_Message(path, errno));
-   // The lock of the directory held now is this description's: a second
-   // description of it would find it taken.
-   const bool same = Same_Directory(entered, descriptor_);
-   if (!same) {
-      if (const int error_number = Lock(entered); error_number != 0) {
-         ::close(entered);
-         Refuse(path, error_number);
-      }
-   }
-   if (::fchdir(entered) != 0) {
-      const int error_number = errno;
-      ::close(entered);
-      throw Name_Error(Files::Error_Message(path, error_number));
-   }
-   if (same) {
-      ::close(entered);
-      return;
-   }
-   ::close(descriptor_);
-   descriptor_ = entered;
 }
 
 }  // namespace Runtime

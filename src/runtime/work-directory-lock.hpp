@@ -7,9 +7,9 @@
 // it ends (a kill -9 leaves nothing stale). The descriptor is close-on-exec,
 // so a program the workbench starts and leaves running never holds it.
 //
-// The files are written into the current directory, so the lock moves with
-// it: the shell's cd enters a directory through Enter, which takes the new
-// directory's lock before it moves and lets the old one go after.
+// The files are written into the current directory, the one the workbench
+// started in and holds the lock of: the process never leaves it (the
+// shell's cd moves the shell's own directory alone).
 
 #include <string>
 
@@ -28,15 +28,6 @@ class Work_Directory_Lock {
    ~Work_Directory_Lock();
    Work_Directory_Lock(const Work_Directory_Lock&) = delete;
    Work_Directory_Lock& operator=(const Work_Directory_Lock&) = delete;
-
-   // Makes the directory at `path` the current one, holding its lock: the
-   // lock is taken first, the process moves into the very directory locked,
-   // and only then is the old directory's lock let go. The directory held
-   // now is entered without a second lock. When the directory cannot be
-   // opened or entered, Name_Error ("DIR: REASON"); when its lock is held by
-   // another or cannot be had, Use_Error as the constructor's. On every
-   // failure the current directory and the lock held stay as they were.
-   void Enter(const std::string& path);
 
  private:
    int descriptor_;

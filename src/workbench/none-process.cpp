@@ -142,7 +142,8 @@ void None_Process::Complete() {
       std::lock_guard lock(shared_.Line_Lock);
       Release_Completion();
       std::optional<std::u16string> completed;
-      Zem::Tools::Complete_File_Name(Runtime::Narrow(shared_.Line), completed, completion_);
+      Zem::Tools::Complete_File_Name(Runtime::Narrow(shared_.Line), completed, completion_,
+                                     tables_.Directory);
       if (!completed) {
          // The first line is empty: it ends the prompt line, and the names
          // stand one per line below the command.
@@ -273,8 +274,8 @@ void None_Process::Execute() {
             }
          }
       } else {
-         Command_Outcome outcome = Execute_Command(line, tables_, *services_.Runner,
-                                                   shared_.Directory_Lock, State.Work_Directory);
+         Command_Outcome outcome =
+             Execute_Command(line, tables_, *services_.Runner, shared_.Directory_Lock);
          if (outcome.Line != line) {
             shared_.Line = Runtime::Widen(outcome.Line);
             shared_.Names.clear();

@@ -7,6 +7,7 @@
 #include "base/zem-attributes.hpp"
 #include "base/zem-shared.hpp"
 #include "base/zem-tools.hpp"
+#include "runtime/files.hpp"
 #include "runtime/hundredths.hpp"
 #include "runtime/output.hpp"
 #include "runtime/outside-text.hpp"
@@ -22,12 +23,15 @@ namespace {
 // Starts "/usr/bin/sh -c text" with the terminal as the workbench found it
 // and waits. The workbench ignores Ctrl-C meanwhile; the child gets the
 // default action back.
-int Spawn_Shell(const std::string& command_text) {
+int Spawn_Shell(const std::string& command_text, const std::string& directory) {
+   Runtime::Processes::Spawn_Options options;
+   if (!directory.empty()) options.Directory = directory;
    Runtime::Terminal_Mode::Restore();
    std::optional<int> status;
    {
       Runtime::Processes::Interrupts_Ignored interrupts_ignored;
-      status = Runtime::Processes::Run_For_Exit_Status("/usr/bin/sh", {"sh", "-c", command_text});
+      status = Runtime::Processes::Run_For_Exit_Status("/usr/bin/sh", {"sh", "-c", command_text},
+                                                       options);
    }
    Runtime::Terminal_Mode::Enter_Raw();
    // What the command left switched on (`printf '\e[7m'`, a colour ls
@@ -39,10 +43,24 @@ int Spawn_Shell(const std::string& command_text) {
 
 class System_Program_Runner final : public Program_Runner {
  public:
-   std::optional<std::string> Find_Program(const std::string& word) override {
-      return Find_On_Path(word, std::getenv("PATH"));
+   std::optional<std::string> Find_Program(const std::string& word,
+                                           const std::string& directory) override {
+      return Find_On_Path(word, std::getenv("PATH"), directory);
    }
-   int Run_Shell(const std::string& command_text) override { return Spawn_Shell(command_text); }
+   int Run_Shell(const std::string& command_text, const std::string& directory) override {
+      if (!directory.empty()) {
+         try {
+            Runtime::Files::Check_Access(directory, X_OK);
+         } catch (const Runtime::Use_Error& error) {
+            // The directory went (removed, renamed) since the cd entered
+            // it: nothing runs, and the shell says why rather than the
+            // start's own failure naming the system shell.
+            Runtime::Put(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
+            return -1;
+         }
+      }
+      return Spawn_Shell(command_text, directory);
+   }
 };
 
 // The name put and put_line print: the text after the line's first blank;
@@ -57,7 +75,7 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
    std::string word = Zem::Shell::Get_First_Word(line);
    std::optional<std::string> program;
    try {
-      program = runner.Find_Program(word);
+      program = runner.Find_Program(word, tables.Directory);
    } catch (const Runtime::Use_Error& error) {
       // The system could not tell whether the program is there: that
       // says so with its reason, and nothing runs.
@@ -72,7 +90,7 @@ bool Run_Program_Line(const std::string& line, Shell_Tables& tables, Program_Run
    // shell as typed, which is what running it there is for.
    std::string command_text = Quote_For_Shell(*program);
    if (line.size() != word.size()) command_text += ' ' + line.substr(word.size() + 1);
-   tables.Status = runner.Run_Shell(command_text);
+   tables.Status = runner.Run_Shell(command_text, tables.Directory);
    return true;
 }
 
@@ -133,8 +151,7 @@ Shell_Tables::Shell_Tables() : Aliases(2048), Variables(2048) {
 }
 
 Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
-                                Program_Runner& runner, std::mutex& directory_lock,
-                                Runtime::Work_Directory_Lock* work_directory) {
+                                Program_Runner& runner, std::mutex& directory_lock) {
    using Zem::Shell_Command_Enum;
    Command_Outcome outcome{line, false};
    switch (Zem::Shell::Get_Command(line)) {
@@ -159,21 +176,16 @@ Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
          break;
       case Shell_Command_Enum::CD: {
          bool entered = true;
-         std::optional<std::string> refusal;
          {
             std::lock_guard lock(directory_lock);
             try {
-               tables.Old_Pwd = Zem::Tools::Change_Directory(line, tables.Old_Pwd, work_directory);
+               tables.Old_Pwd =
+                   Zem::Tools::Change_Directory(line, tables.Old_Pwd, tables.Directory);
             } catch (const Zem::Tools::Directory_Error&) {
                entered = false;
-            } catch (const Runtime::Use_Error& error) {
-               // Another workbench works there, or whether one does cannot
-               // be told: the shell stays where it was, and says why.
-               refusal = Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error);
             }
          }
          if (!entered) Runtime::Put_Line("Directory not found");
-         if (refusal) Runtime::Put_Line(*refusal);
          break;
       }
       case Shell_Command_Enum::NONE: {

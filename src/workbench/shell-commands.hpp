@@ -14,22 +14,24 @@
 #include "base/zem-shell.hpp"
 #include "runtime/argument-list.hpp"
 #include "runtime/processes.hpp"
-#include "runtime/work-directory-lock.hpp"
 
 namespace Brackmoor {
 
-// Looks programs up and runs command texts; the shell's is the system's, a
-// test's records what it is asked.
+// Looks programs up and runs command texts in the shell's directory (empty:
+// the process's current directory); the shell's is the system's, a test's
+// records what it is asked.
 class Program_Runner {
  public:
    virtual ~Program_Runner() = default;
-   // The absolute path of the program a command word names, or nothing;
-   // Use_Error "path: reason" when the system could not tell.
-   virtual std::optional<std::string> Find_Program(const std::string& word) = 0;
-   // Runs "/usr/bin/sh" "-c" Command_Text with the terminal handed over and
-   // waits for it; its exit status, or -1 when none could be had (not
-   // started, ended by a signal).
-   virtual int Run_Shell(const std::string& command_text) = 0;
+   // The absolute path of the program a command word names, seen from
+   // `directory`, or nothing; Use_Error "path: reason" when the system
+   // could not tell.
+   virtual std::optional<std::string> Find_Program(const std::string& word,
+                                                   const std::string& directory) = 0;
+   // Runs "/usr/bin/sh" "-c" Command_Text in `directory` with the terminal
+   // handed over and waits for it; its exit status, or -1 when none could
+   // be had (not started, ended by a signal).
+   virtual int Run_Shell(const std::string& command_text, const std::string& directory) = 0;
 };
 
 // The system's runner: looks on PATH; while the program runs the terminal is
@@ -62,7 +64,12 @@ struct Shell_Tables {
    Zem::Shell::Attribut_Set Aliases;    // "ls" = "ls --color" at start
    Zem::Shell::Attribut_Set Variables;  // empty at start
    std::optional<std::string> Old_Pwd;  // the directory the last cd left
-   int Status = 0;                      // exit status of the last program run
+   // Where the shell's command lines run and its names are completed: empty
+   // for the work directory, the process's own, until a cd; then the
+   // absolute path entered. The workbench's files stay in the work
+   // directory whatever the shell's cd does.
+   std::string Directory;
+   int Status = 0;  // exit status of the last program run
 };
 
 struct Command_Outcome {
@@ -71,14 +78,11 @@ struct Command_Outcome {
 };
 
 // Executes a line that is no running-sum line: a built-in command, or a
-// program through the system shell after alias substitution. A cd holds
-// Directory_Lock while it changes the directory, and moves the work
-// directory's lock, when one is given, to the directory entered; a directory
-// another workbench holds is refused with its message ("DIR: in use by
-// another workbench"), and the shell stays where it was.
+// program through the system shell after alias substitution, in the
+// shell's directory. A cd holds Directory_Lock while it moves the shell's
+// directory.
 Command_Outcome Execute_Command(const std::string& line, Shell_Tables& tables,
-                                Program_Runner& runner, std::mutex& directory_lock,
-                                Runtime::Work_Directory_Lock* work_directory = nullptr);
+                                Program_Runner& runner, std::mutex& directory_lock);
 
 // "Error: errno = " and the status, a non-negative one after a blank.
 std::string Status_Report(int status);

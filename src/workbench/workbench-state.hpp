@@ -19,7 +19,6 @@
 #include "base/zem-logs.hpp"
 #include "base/zem.hpp"
 #include "runtime/errors.hpp"
-#include "runtime/work-directory-lock.hpp"
 #include "terminal/windows.hpp"
 #include "workbench/mode-task.hpp"
 
@@ -101,10 +100,6 @@ struct App_Record {
    Modes_Table Modes{};
    std::string Home_Directory;
    Cpu_Process* Cpu = nullptr;
-   // The work directory's lock, which the shell's cd moves; none in the
-   // tests that run a workbench without one.
-   Runtime::Work_Directory_Lock* Work_Directory = nullptr;
-
    // What the menu's projects page lists: the directory name of every
    // project of the projects list, in its order, and a directory name as
    // the program's line shows it. Set by the state that holds the list;

@@ -252,25 +252,43 @@ class Zem_Tools_Cd : public ::testing::Test {
    std::string start_;
 };
 
-TEST_F(Zem_Tools_Cd, Minus_Swaps_Back_And_Forth) {
+// The shell's directory moves; the process's never does.
+TEST_F(Zem_Tools_Cd, Moves_The_Shell_Directory_Alone_And_Minus_Swaps_Back_And_Forth) {
+   fs::create_directory_symlink("one", "link");
+   std::string directory;
    std::optional<std::string> previous;
-   previous = Change_Directory("cd one", previous);
-   EXPECT_EQ(previous, start_);
-   EXPECT_EQ(Here(), start_ + "/one");
-   previous = Change_Directory("cd -", previous);
-   EXPECT_EQ(Here(), start_);
-   EXPECT_EQ(previous, start_ + "/one");
-   previous = Change_Directory("cd -", previous);
-   EXPECT_EQ(Here(), start_ + "/one");
-   EXPECT_EQ(previous, start_);
+   struct Step {
+      std::string line;
+      std::string directory;  // after the line
+      std::string previous;
+   } steps[] = {
+       {"cd one", start_ + "/one", start_},
+       {"cd -", start_, start_ + "/one"},
+       {"cd -", start_ + "/one", start_},
+       // Relative to the shell's directory, not the process's.
+       {"cd ../two", start_ + "/two", start_ + "/one"},
+       {"cd .", start_ + "/two", start_ + "/two"},
+       // Kept as the system enters it: the link's target.
+       {"cd ../link", start_ + "/one", start_ + "/two"},
+       {"cd " + start_ + "/two/../home", start_ + "/home", start_ + "/one"},
+   };
+   for (const auto& step : steps) {
+      SCOPED_TRACE(step.line);
+      previous = Change_Directory(step.line, previous, directory);
+      EXPECT_EQ(directory, step.directory);
+      EXPECT_EQ(previous, step.previous);
+      EXPECT_EQ(Here(), start_);
+   }
    EXPECT_EQ(sink_.Text(), "");
 }
 
 TEST_F(Zem_Tools_Cd, Alone_Enters_Home) {
    Environment_Guard home("HOME", (dir_ / "home").c_str());
-   auto previous = Change_Directory("cd", std::nullopt);
-   EXPECT_EQ(Here(), start_ + "/home");
-   EXPECT_EQ(previous, start_);
+   std::string directory = start_ + "/one";
+   auto previous = Change_Directory("cd", std::nullopt, directory);
+   EXPECT_EQ(directory, start_ + "/home");
+   EXPECT_EQ(previous, start_ + "/one");
+   EXPECT_EQ(Here(), start_);
 }
 
 TEST_F(Zem_Tools_Cd, Lines_That_Do_Nothing_Keep_Both_Directories) {
@@ -286,29 +304,46 @@ TEST_F(Zem_Tools_Cd, Lines_That_Do_Nothing_Keep_Both_Directories) {
    for (const auto& c : cases) {
       SCOPED_TRACE(c.line);
       sink_.Clear();
-      EXPECT_EQ(Change_Directory(c.line, c.previous), c.previous);
+      std::string directory;
+      EXPECT_EQ(Change_Directory(c.line, c.previous, directory), c.previous);
+      EXPECT_EQ(directory, "");
       EXPECT_EQ(Here(), start_);
       EXPECT_EQ(sink_.Text(), c.output);
    }
 }
 
 TEST_F(Zem_Tools_Cd, Failure_Keeps_Both_Directories) {
-   std::optional<std::string> previous = "/old";
-   EXPECT_THROW(previous = Change_Directory("cd nosuch", previous), Directory_Error);
    Test_Support::Write_File(dir_ / "file", "x");
-   EXPECT_THROW(previous = Change_Directory("cd file", previous), Directory_Error);
-   EXPECT_THROW(previous = Change_Directory("cd \"one\"", previous), Directory_Error);  // as typed
-   {
-      Environment_Guard home("HOME", nullptr);
-      EXPECT_THROW(previous = Change_Directory("cd", previous), Directory_Error);
+   std::optional<std::string> previous = "/old";
+   for (const std::string& start : {std::string(), start_ + "/one"}) {
+      SCOPED_TRACE("from \"" + start + "\"");
+      std::string directory = start;
+      struct Case {
+         const char* line;
+         const char* home;  // HOME for the line; "unset" unsets it
+      } cases[] = {
+          {"cd nosuch", nullptr},
+          // Taken from the shell's directory: "one" holds no "two".
+          {start.empty() ? "cd one/two" : "cd two", nullptr},
+          {start.empty() ? "cd file" : "cd ../file", nullptr},
+          {"cd \"one\"", nullptr},  // as typed
+          {"cd", "unset"},
+          {"cd", ""},
+      };
+      for (const auto& c : cases) {
+         SCOPED_TRACE(c.line);
+         std::optional<Environment_Guard> home;
+         if (c.home) home.emplace("HOME", std::string(c.home) == "unset" ? nullptr : c.home);
+         EXPECT_THROW(previous = Change_Directory(c.line, previous, directory), Directory_Error);
+         EXPECT_EQ(previous, "/old");
+         EXPECT_EQ(directory, start);
+      }
+      previous = std::string("/nosuch/place");
+      EXPECT_THROW(previous = Change_Directory("cd -", previous, directory), Directory_Error);
+      EXPECT_EQ(previous, "/nosuch/place");
+      EXPECT_EQ(directory, start);
+      previous = "/old";
    }
-   {
-      Environment_Guard home("HOME", "");
-      EXPECT_THROW(previous = Change_Directory("cd", previous), Directory_Error);
-   }
-   previous = std::string("/nosuch/place");
-   EXPECT_THROW(previous = Change_Directory("cd -", previous), Directory_Error);
-   EXPECT_EQ(previous, "/nosuch/place");
    EXPECT_EQ(Here(), start_);
 }
 
@@ -383,6 +418,38 @@ TEST_F(Zem_Tools_Tree, Completion_Of_An_Empty_Word_Lists_The_Current_Directory) 
    std::unique_ptr<Result_Record> result;
    Complete_File_Name("cat ", completed, result);
    EXPECT_EQ(completed, Runtime::Widen("cat " + here + "/src/sub/c.c"));
+}
+
+// After a cd the shell completes in its own directory, while the process
+// stays where it is: a bare word gives that directory's absolute path, a
+// relative directory part is taken from it and kept as typed.
+TEST_F(Zem_Tools_Tree, Completion_Looks_In_The_Shell_Directory) {
+   const std::string here = Here();
+   const std::string shell = here + "/src";
+   struct Case {
+      std::string line;
+      std::vector<std::string> found;
+      std::optional<std::string> completed;
+   } cases[] = {
+       {"cat su", {shell + "/sub"}, "cat " + shell + "/sub"},
+       {"cat sub/", {"sub/c.c"}, "cat sub/c.c"},
+       {"cat sub/c", {"sub/c.c"}, "cat sub/c.c"},
+       {"cat ./b.", {"./b.c"}, "cat b.c"},
+       {"cat ../not", {"../notes.txt"}, "cat ../notes.txt"},
+       {"cat not", {}, std::nullopt},  // the process's directory is not looked in
+       {"cat src/", {}, std::nullopt},
+       {"cat " + here + "/not", {here + "/notes.txt"}, "cat " + here + "/notes.txt"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.line);
+      std::optional<std::u16string> completed;
+      std::unique_ptr<Result_Record> result;
+      Complete_File_Name(c.line, completed, result, shell);
+      EXPECT_EQ(Found(*result), Sorted(c.found));
+      EXPECT_EQ(completed,
+                c.completed ? std::optional(Runtime::Widen(*c.completed)) : std::nullopt);
+   }
+   EXPECT_EQ(Here(), here);
 }
 
 TEST_F(Zem_Tools_Tree, Completion_Of_An_Unreadable_Directory_Finds_Nothing) {

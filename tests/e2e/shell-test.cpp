@@ -220,15 +220,66 @@ TEST(Shell_Sum_E2E, An_Unreadable_Sum_Is_Never_Shown_As_Zero_And_Its_Change_Name
    EXPECT_EQ(Read_File(sum_file), stored);
 }
 
-TEST_F(Shell_E2E, Cd_Moves_The_Workbench_And_The_Programs_It_Runs) {
-   fs::create_directory(fixture.Directory() / "sub");
+// After a cd the shell's lines run in the directory entered, where the
+// system shell expands their wildcards and "./prog" is found, and Tab
+// completes there; "cd -" comes back.
+TEST_F(Shell_E2E, Cd_Moves_Where_The_Shell_Runs_And_Completes) {
+   const fs::path top = fs::canonical(fixture.Directory());
+   const fs::path sub = top / "sub";
+   fs::create_directories(sub / "inner");
+   Write_File(sub / "only-in-sub.txt", "in sub\n");
+   Write_File(sub / "inner/only-inner", "inner\n");
+   Write_File(sub / "prog", "#!/bin/sh\necho prog of sub\n");
+   fs::permissions(sub / "prog", fs::perms::owner_all);
    Run("cd sub");
    Run("pwd");
-   const std::string sub = fs::canonical(fixture.Directory() / "sub").string();
-   ASSERT_TRUE(Wait_Shows("pwd", {sub})) << session.Screen();
+   ASSERT_TRUE(Wait_Shows("pwd", {sub.string()})) << session.Screen();
+   Run("ls *.txt");
+   ASSERT_TRUE(Wait_Shows("ls *.txt", {"only-in-sub.txt"})) << session.Screen();
+   Run("./prog");
+   ASSERT_TRUE(Wait_Shows("./prog", {"prog of sub"})) << session.Screen();
+   Complete_And_Run("cat only-in", "cat " + sub.string() + "/only-in-sub.txt", {"in sub"});
+   Complete_And_Run("cat inner/on", "cat inner/only-inner", {"inner"});
    Run("cd nosuch");
    ASSERT_TRUE(Wait_Shows("cd nosuch", {"Directory not found"})) << session.Screen();
+   Run("cd -");
+   Run("pwd");
+   ASSERT_TRUE(Wait_Shows("pwd", {top.string()})) << session.Screen();
    Quit();
+}
+
+// A directory that may be entered but neither listed nor written (mode
+// 0311) is entered, by a user who is not its owner: the tests run as root,
+// for whom such a mode would not bind, so the workbench runs as another.
+TEST(Shell_Other_User_E2E, Cd_Enters_A_Directory_That_May_Only_Be_Searched) {
+   if (::geteuid() != 0) GTEST_SKIP() << "running the workbench as another user needs root";
+   constexpr uid_t Nobody = 65534;
+   Workbench_Fixture fixture;
+   Test_Support::Temp_Dir copy;
+   const fs::path binary = copy / "brackmoor";
+   fs::copy_file(BRACKMOOR_BINARY, binary);
+   for (const fs::path& place :
+        {fixture.Directory(), fixture.Home(), fixture.Reports(), copy.Path()})
+      Test_Support::Give_To(place, Nobody);
+   const fs::path search_only = fs::canonical(fixture.Directory()) / "search-only";
+   fs::create_directory(search_only);
+   fs::permissions(search_only, fs::perms::owner_exec | fs::perms::owner_write |
+                                    fs::perms::owner_read | fs::perms::group_exec |
+                                    fs::perms::others_exec);
+   auto options = fixture.Session();
+   options.Arguments = {"setpriv",
+                        "--reuid=" + std::to_string(Nobody),
+                        "--regid=" + std::to_string(Nobody),
+                        "--clear-groups",
+                        "--",
+                        binary.string()};
+   Tmux_Session session(options);
+   Workbench_Fixture::Wait_For_Shell(session);
+   session.Type("cd search-only\n");
+   session.Type("pwd\n");
+   ASSERT_TRUE(session.Wait_For_Text("\n" + search_only.string() + "\n")) << session.Screen();
+   EXPECT_FALSE(Workbench_Fixture::Has(session.Screen(), "Directory not found"));
+   Workbench_Fixture::Quit(session);
 }
 
 TEST_F(Shell_E2E, Tab_Completes_A_Unique_File_Name) {

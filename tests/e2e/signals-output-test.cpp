@@ -450,14 +450,6 @@ void PrintTo(const Output_Case& row, std::ostream* out) {
    *out << row.Name;
 }
 
-// Gives the user the directory and everything in it.
-void Give_To(const fs::path& dir, uid_t user) {
-   if (::chown(dir.c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << dir;
-   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-      if (::lchown(entry.path().c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << entry;
-   }
-}
-
 // How many of the process's descriptors are open on its terminal.
 int Descriptors_On_Terminal(pid_t pid) {
    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -500,7 +492,7 @@ TEST_P(Unwritable_Output, Sigterm_Ends_The_Workbench_With_Its_Saves) {
       options.Binary = copy / "brackmoor";
       fs::copy_file(BRACKMOOR_BINARY, options.Binary);
       for (const fs::path& place : {dir, fixture.Home(), fixture.Reports(), copy.Path()}) {
-         Give_To(place, Nobody);
+         Test_Support::Give_To(place, Nobody);
       }
    }
    Pty_Workbench workbench(fixture, options);

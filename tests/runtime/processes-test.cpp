@@ -58,6 +58,7 @@ TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_Count_And_Paths_Come_Ba
       const char* word;
       std::string path;
       std::optional<std::string> found;
+      std::string directory = {};  // relative names are taken from here
    } cases[] = {
        {"tool", path, bin + "/tool"},  // the first directory wins
        {"late", path, other + "/late"},
@@ -70,10 +71,18 @@ TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_Count_And_Paths_Come_Ba
        {"bin/tool", "", bin + "/tool"},                        // a slash: a path, PATH unused
        {"./bin/../here", "", (dir / "here").string()},
        {"bin/data", path, std::nullopt},
+       // From another directory than the process's own.
+       {"./late", "", other + "/late", other},
+       {"late", bin + "::", other + "/late", other},
+       {"late", bin + ":.", other + "/late", other},
+       {"here", ":.", std::nullopt, other},
+       {"tool", bin + ":", bin + "/tool", other},
+       {"bin/tool", "", std::nullopt, other},
+       {"../bin/tool", "", bin + "/tool", other},
    };
    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.word) + " on " + c.path);
-      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str()), c.found);
+      SCOPED_TRACE(std::string(c.word) + " on " + c.path + " from \"" + c.directory + "\"");
+      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str(), c.directory), c.found);
    }
 }
 

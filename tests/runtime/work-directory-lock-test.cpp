@@ -77,43 +77,4 @@ TEST(Work_Directory_Lock, A_Lock_The_System_Cannot_Give_Is_Refused_With_Its_Reas
    EXPECT_EQ(Refusal("missing"), "missing: cannot be locked: No such file or directory");
 }
 
-// The lock goes with the current directory. A directory another holder
-// has (another open description, as another workbench's) is refused: the
-// process stays where it was and keeps its own lock. One that is free is
-// entered locked, and the old one is let go only then.
-TEST(Work_Directory_Lock, Enter_Moves_The_Lock_Or_Leaves_Everything_As_It_Was) {
-   Temp_Dir dir(true);
-   fs::create_directory(dir / "A");
-   fs::create_directory(dir / "B");
-   const fs::path a = fs::canonical(dir / "A");
-   const fs::path b = fs::canonical(dir / "B");
-   ASSERT_EQ(::chdir(a.c_str()), 0);
-   Work_Directory_Lock held(".");
-   {
-      Work_Directory_Lock other(b.string());
-      try {
-         held.Enter("../B");
-         ADD_FAILURE() << "a directory in use was entered";
-      } catch (const Runtime::Use_Error& error) {
-         EXPECT_EQ(error.Message(), "../B: in use by another workbench");
-      }
-      EXPECT_EQ(fs::current_path(), a);
-      EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench")
-          << "the refused move let the old lock go";
-   }
-   // A directory that cannot be entered changes nothing either.
-   EXPECT_THROW(held.Enter("../missing"), Runtime::Name_Error);
-   EXPECT_EQ(fs::current_path(), a);
-   EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench");
-
-   // The directory held now is entered again without a lock of its own.
-   EXPECT_NO_THROW(held.Enter("."));
-   EXPECT_EQ(Refusal(a.string()), a.string() + ": in use by another workbench");
-
-   held.Enter("../B");
-   EXPECT_EQ(fs::current_path(), b);
-   EXPECT_EQ(Refusal(b.string()), b.string() + ": in use by another workbench");
-   EXPECT_EQ(Refusal(a.string()), std::nullopt) << "the old directory is still held";
-}
-
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/e2e-fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -151,6 +152,13 @@ std::optional<int> Confirm_Quit(Tmux_Session& session) {
    if (!session.Wait_For_Text("Realy quit ?")) return std::nullopt;
    session.Send_Keys({"Escape", "Escape"});
    return session.Wait_For_Exit();
+}
+
+void Give_To(const std::filesystem::path& directory, uid_t user) {
+   if (::chown(directory.c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << directory;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+      if (::lchown(entry.path().c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << entry;
+   }
 }
 
 }  // namespace Test_Support

@@ -8,6 +8,8 @@
 // A program started through the fixture writes any sanitizer report into
 // Reports(); when the fixture goes, a report found there fails the test.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -104,5 +106,9 @@ class Workbench_Fixture {
 // Quits the running workbench from its shell: a double Escape asks, a
 // second one confirms. Returns the exit status (none when it did not end).
 std::optional<int> Confirm_Quit(Tmux_Session& session);
+
+// Gives the user (and the group of the same number) the directory and
+// everything in it, for a workbench run as another user than the tests'.
+void Give_To(const std::filesystem::path& directory, uid_t user);
 
 }  // namespace Test_Support

@@ -40,7 +40,12 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
    // Words whose look-up the system cannot answer, with its reason.
    std::map<std::string, std::string> Untold;
 
-   std::optional<std::string> Find_Program(const std::string& word) override {
+   std::optional<std::string> Find_Program(const std::string& word,
+                                           const std::string& directory) override {
+      {
+         std::lock_guard lock(mutex_);
+         places_.push_back("looked up from \"" + directory + "\"");
+      }
       if (auto untold = Untold.find(word); untold != Untold.end()) {
          throw Runtime::Use_Error(untold->second);
       }
@@ -48,9 +53,10 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
       if (found == Programs.end()) return std::nullopt;
       return found->second.Path;
    }
-   int Run_Shell(const std::string& command_text) override {
+   int Run_Shell(const std::string& command_text, const std::string& directory) override {
       std::lock_guard lock(mutex_);
       commands_.push_back(command_text);
+      places_.push_back("run in \"" + directory + "\"");
       for (const auto& [word, program] : Programs) {
          if (command_text.starts_with(Quote_For_Shell(program.Path))) {
             Runtime::Put(program.Output);
@@ -63,10 +69,16 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
       std::lock_guard lock(mutex_);
       return std::exchange(commands_, {});
    }
+   // Where each look-up and each run took place, in turn.
+   std::vector<std::string> Places() {
+      std::lock_guard lock(mutex_);
+      return std::exchange(places_, {});
+   }
 
  private:
    std::mutex mutex_;
    std::vector<std::string> commands_;
+   std::vector<std::string> places_;
 };
 
 const system_clock::time_point Now = sys_days{2024y / May / 1} + 14h + 5min + 9s;
@@ -453,24 +465,44 @@ TEST_F(None_Process_Test, A_Sum_File_The_System_Cannot_Use_Is_Named_With_Its_Rea
    }
 }
 
-TEST_F(None_Process_Test, Cd_Changes_The_Directory_Of_The_Whole_Program) {
+// A cd moves the shell's directory, where its lines run and its names are
+// completed; the process, and with it every file of the workbench, stays.
+TEST_F(None_Process_Test, Cd_Moves_The_Shell_Alone) {
    fs::create_directory(dir / "sub");
+   Test_Support::Write_File(dir / "sub/only-here.txt", "");
    const fs::path top = fs::current_path();
+   const std::string sub = (top / "sub").string();
    Run(u"cd -");
    Run(u"cd nosuch");
-   EXPECT_EQ(fs::current_path(), top);
+   Run(u"echo 1");
    Run(u"cd sub");
-   EXPECT_EQ(fs::current_path(), top / "sub");
-   Run(u"cd -");
+   Run(u"echo 2");
    EXPECT_EQ(fs::current_path(), top);
+   Type(u"cat on\t");
+   EXPECT_EQ(Last_Row(), P() + " cat " + sub + "/only-here.txt");
+   Clear_Line();
    Run(u"cd -");
-   EXPECT_EQ(fs::current_path(), top / "sub");
+   Run(u"echo 3");
+   Run(u"cd -");
    Run(u"cd a b");  // more words: nothing
-   EXPECT_EQ(fs::current_path(), top / "sub");
-   EXPECT_EQ(Screen(), (Rows{"Greetings tester!", P() + " cd -", "no old_pwd.", P() + " cd nosuch",
-                             "Directory not found", P() + " cd sub", P() + " cd -", P() + " cd -",
-                             P() + " cd a b", P()}));
-   EXPECT_EQ(Newest_In_History(), "cd a b");
+   Run(u"echo 4");
+   EXPECT_EQ(fs::current_path(), top);
+   EXPECT_EQ(runner.Places(),
+             (std::vector<std::string>{
+                 "looked up from \"\"", "run in \"\"", "looked up from \"" + sub + "\"",
+                 "run in \"" + sub + "\"", "looked up from \"" + top.string() + "\"",
+                 "run in \"" + top.string() + "\"", "looked up from \"" + sub + "\"",
+                 "run in \"" + sub + "\""}));
+   sink.Clear();
+   Run(u"cd nosuch");
+   Run(u"cd -");
+   Run(u"cd -");
+   EXPECT_EQ(Screen(),
+             (Rows{P() + " cd nosuch", "Directory not found", P() + " cd -", P() + " cd -", P()}));
+   Run(u"echo 5");
+   EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "\"",
+                                                        "run in \"" + sub + "\""}));
+   EXPECT_EQ(Newest_In_History(), "echo 5");
 }
 
 TEST_F(None_Process_Test, Tab_Completes_A_Unique_Name_And_Lists_Several) {

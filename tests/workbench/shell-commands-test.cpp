@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
 namespace {
@@ -37,22 +38,40 @@ TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    struct Case {
       std::string text;
       int status;
+      std::string directory = {};  // where it runs: the process's own when empty
    } cases[] = {
        {Quote_For_Shell(*program) + " 3 4", 7},
        {"exit 0", 0},
        {"echo $((2 + 3)) > out.txt; exit 2", 2},
+       {"echo *.d > out.txt", 0, (dir / "it's here").string()},
        // Ctrl-C reaches the program even though the workbench ignores it.
        {"kill -INT $$; exit 0", -1},
        {"kill -KILL $$", -1},
    };
+   fs::create_directories(dir / "it's here/sub.d");
    for (const auto& c : cases) {
       SCOPED_TRACE(c.text);
-      EXPECT_EQ(runner.Run_Shell(c.text), c.status);
+      EXPECT_EQ(runner.Run_Shell(c.text, c.directory), c.status);
    }
    EXPECT_EQ(Test_Support::Read_File(dir / "out.txt"), "5\n");
+   EXPECT_EQ(Test_Support::Read_File(dir / "it's here/out.txt"), "sub.d\n");
+   EXPECT_EQ(fs::current_path(), dir.Path());
    struct sigaction after {};
    ::sigaction(SIGINT, nullptr, &after);
    EXPECT_EQ(after.sa_handler, before.sa_handler);  // the workbench's own again
+}
+
+// A directory the shell entered and that has gone since runs nothing, and
+// says which directory and why.
+TEST(System_Runner, A_Directory_Gone_Since_The_Cd_Runs_Nothing_And_Is_Named) {
+   Temp_Dir dir(true);
+   const fs::path gone = fs::current_path() / "gone";
+   fs::create_directory(gone);
+   fs::remove(gone);
+   Test_Support::Recording_Sink sink;
+   EXPECT_EQ(Brackmoor::System_Runner().Run_Shell("echo ran > ran.txt", gone.string()), -1);
+   EXPECT_EQ(sink.Text(), gone.string() + ": No such file or directory\n");
+   EXPECT_FALSE(fs::exists(dir / "ran.txt"));
 }
 
 TEST(Substitute_Alias, Replaces_The_First_Word_By_The_First_Alias_Of_That_Name) {
