@@ -66,24 +66,30 @@ void Allow_Last_Writes(std::chrono::milliseconds time) {
 }
 
 // After an ending signal the screen is handed back to the shell as it
-// expects it. A workbench in the background leaves the terminal to the
-// shell that has it. Ended before it drew its screen (no lines), it has no
-// screen to leave, and what was typed meanwhile was never read as its keys:
-// only the terminal's mode goes back.
+// expects it, where the screen went: standard output, be it the terminal,
+// a pipe on the way to it (`brackmoor | tee log`) or a file. Written as
+// the screen is, among the last writes: a pipe or a terminal that takes
+// nothing holds it until their deadline at most. A workbench in the
+// background leaves the terminal to the shell that has it. Ended before
+// it drew its screen (no lines), it has no screen to leave, and what was
+// typed meanwhile was never read as its keys: only the terminal's mode
+// goes back.
 void Hand_Back_Screen(int lines) {
    Allow_Last_Writes(Last_Writes_Time);
    if (!Terminal_Mode::In_Foreground()) return;
    if (lines > 0) {
-      if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, Below_Screen(lines, true));
+      Write_All(STDOUT_FILENO, Below_Screen(lines, true));
       Terminal_Mode::Drop_Unread_Input();
    }
    Terminal_Mode::Restore();
 }
 
-// A confirmed quit leaves the shell a clean line below the question; what
-// was typed is left as it is.
+// A confirmed quit leaves the shell a clean line below the question, on
+// standard output with the screen, whatever it is. It waits for room as
+// the screen's writes do; a signal meanwhile lets it wait no longer than
+// the last writes' deadline. What was typed is left as it is.
 void Leave_Quit() {
-   if (::isatty(STDOUT_FILENO)) Write_All(STDOUT_FILENO, "\x1b[0m\n");
+   Write_All(STDOUT_FILENO, "\x1b[0m\n");
    Terminal_Mode::Restore();
 }
 

@@ -98,12 +98,13 @@ enum class Way_Out_Enum : int {
 // own), what was typed and not read is dropped and the terminal's mode
 // restored; with no screen drawn yet (`screen_lines` 0), only the mode.
 // Otherwise, RETURNED: the mode restored after a reset of the colours and
-// a line end below the question; FAILED once the quit began
-// (`quit_lines` > 0): the mode restored and the cursor put below the
-// screen of `quit_lines`, on the terminal among standard output and
-// standard error. While it lives, nothing the calling thread writes or sets
-// on the terminal stops the process from the background (Job_Control_Held):
-// the report that follows it is written or fails.
+// a line end below the question. Both hand the screen back where it went,
+// on standard output, a pipe or a file as well as a terminal. FAILED once
+// the quit began (`quit_lines` > 0): the mode restored and the cursor put
+// below the screen of `quit_lines`, on the terminal among standard output
+// and standard error. While it lives, nothing the calling thread writes or
+// sets on the terminal stops the process from the background
+// (Job_Control_Held): the report that follows it is written or fails.
 class Hand_Back {
  public:
    explicit Hand_Back(Way_Out_Enum way, int screen_lines, int quit_lines = 0);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -30,6 +31,7 @@
 #include "runtime/terminal-mode.hpp"
 #include "support/ending-opened.hpp"
 #include "support/stuck-outputs.hpp"
+#include "support/temp-dir.hpp"
 
 namespace {
 
@@ -343,40 +345,121 @@ TEST(Ending, The_Quit_The_Stops_And_The_Terminals_Mode_Follow_The_Stage) {
    }
 }
 
-// Without an ending, each way out leaves the shell a clean line where it
-// expects it: after the quit, below the question; after a failed quit,
-// below the screen, on whichever of standard output and standard error is
-// the terminal; after a failure before the quit, nothing.
-TEST(Ending, Each_Way_Out_Without_An_Ending_Leaves_A_Clean_Line) {
+// Where standard output goes in a test of a way out: a terminal, a pipe or
+// a regular file, each with room; what reached it is read back.
+enum class Output_Enum : std::uint8_t { TERMINAL, PIPE, FILE };
+
+class Test_Output {
+ public:
+   explicit Test_Output(Output_Enum kind) : kind_(kind) {
+      pipe_.Drain();  // room for whatever the way out writes
+      file_ = ::open((dir_ / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      EXPECT_GE(file_, 0);
+   }
+   ~Test_Output() { ::close(file_); }
+   Test_Output(const Test_Output&) = delete;
+   Test_Output& operator=(const Test_Output&) = delete;
+   int Writer() const {
+      if (kind_ == Output_Enum::TERMINAL) return terminal_.Writer();
+      return kind_ == Output_Enum::PIPE ? pipe_.Writer() : file_;
+   }
+   std::string Read() {
+      if (kind_ == Output_Enum::TERMINAL) return terminal_.Drain();
+      return kind_ == Output_Enum::PIPE ? pipe_.Drain() : Test_Support::Read_File(dir_ / "output");
+   }
+
+ private:
+   Output_Enum kind_;
+   Silent_Terminal terminal_;
+   Full_Pipe pipe_;
+   Test_Support::Temp_Dir dir_;
+   int file_ = -1;
+};
+
+// Each way out leaves the shell a clean line where it expects it, on
+// standard output wherever the screen went (a terminal, a pipe, a file):
+// after an ending signal, below the screen; after the quit, below the
+// question. After a failed quit, below the screen, on whichever of
+// standard output and standard error is the terminal; after a failure
+// before the quit, nothing.
+TEST(Ending, Each_Way_Out_Leaves_A_Clean_Line_Where_The_Screen_Went) {
    struct Case {
       const char* Name;
+      bool Ending_Signal;  // the ending began first
       Way_Out_Enum Way;
       int Quit_Lines;
-      bool Output_Is_Terminal;
+      Output_Enum Output;
       const char* On_Output;
       const char* On_Errors;
    } cases[] = {
-       {"a quit made", Way_Out_Enum::RETURNED, 0, true, "\x1b[0m\r\n", ""},
-       {"a quit made, output to a pipe", Way_Out_Enum::RETURNED, 0, false, "", ""},
-       {"a failed quit", Way_Out_Enum::FAILED, 9, true, "\x1b[0m\x1b[9;1H\r\n", ""},
-       {"a failed quit, output to a pipe", Way_Out_Enum::FAILED, 9, false, "",
+       {"an ending", true, Way_Out_Enum::RETURNED, 0, Output_Enum::TERMINAL,
+        "\x18\x1b[0m\x1b[20;1H\r\n", ""},
+       {"an ending, output to a pipe", true, Way_Out_Enum::RETURNED, 0, Output_Enum::PIPE,
+        "\x18\x1b[0m\x1b[20;1H\n", ""},
+       {"an ending, output to a file", true, Way_Out_Enum::RETURNED, 0, Output_Enum::FILE,
+        "\x18\x1b[0m\x1b[20;1H\n", ""},
+       {"a quit made", false, Way_Out_Enum::RETURNED, 0, Output_Enum::TERMINAL, "\x1b[0m\r\n", ""},
+       {"a quit made, output to a pipe", false, Way_Out_Enum::RETURNED, 0, Output_Enum::PIPE,
+        "\x1b[0m\n", ""},
+       {"a quit made, output to a file", false, Way_Out_Enum::RETURNED, 0, Output_Enum::FILE,
+        "\x1b[0m\n", ""},
+       {"a failed quit", false, Way_Out_Enum::FAILED, 9, Output_Enum::TERMINAL,
+        "\x1b[0m\x1b[9;1H\r\n", ""},
+       {"a failed quit, output to a pipe", false, Way_Out_Enum::FAILED, 9, Output_Enum::PIPE, "",
         "\x1b[0m\x1b[9;1H\r\n"},
-       {"a failure before the quit", Way_Out_Enum::FAILED, 0, true, "", ""},
+       {"a failed quit, output to a file", false, Way_Out_Enum::FAILED, 9, Output_Enum::FILE, "",
+        "\x1b[0m\x1b[9;1H\r\n"},
+       {"a failure before the quit", false, Way_Out_Enum::FAILED, 0, Output_Enum::TERMINAL, "", ""},
    };
    const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
    ASSERT_GE(no_input, 0);
    for (const Case& c : cases) {
       SCOPED_TRACE(c.Name);
-      Silent_Terminal output, errors;
-      Full_Pipe pipe;
-      pipe.Drain();  // room for what the way out should not write
+      Test_Output output(c.Output);
+      Silent_Terminal errors;
       {
-         Standard_Descriptors standard(
-             no_input, c.Output_Is_Terminal ? output.Writer() : pipe.Writer(), errors.Writer());
+         Standard_Descriptors standard(no_input, output.Writer(), errors.Writer());
+         if (c.Ending_Signal) Runtime::Ending::Begin();
          const Runtime::Ending::Hand_Back handed_back(c.Way, 20, c.Quit_Lines);
       }
-      EXPECT_EQ(c.Output_Is_Terminal ? output.Drain() : pipe.Drain(), c.On_Output);
+      EXPECT_EQ(output.Read(), c.On_Output);
       EXPECT_EQ(errors.Drain(), c.On_Errors);
+   }
+   ::close(no_input);
+}
+
+// Standard output to a pipe that takes nothing never holds a way out: the
+// screen handed back after an ending waits for room until the last writes'
+// deadline at most, and a confirmed quit waiting to end its line is let go
+// by a signal that comes meanwhile, as a write of the screen is.
+TEST(Ending, A_Pipe_That_Takes_Nothing_Never_Holds_The_Hand_Back) {
+   struct Case {
+      const char* Name;
+      bool Ending_Signal;  // the ending began before the way out, or comes while it waits
+   } cases[] = {{"after an ending", true}, {"a signal while the quit's line waits", false}};
+   const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+   ASSERT_GE(no_input, 0);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Full_Pipe full;
+      Silent_Terminal errors;
+      bool waited = true, returned = false;
+      {
+         Standard_Descriptors standard(no_input, full.Writer(), errors.Writer());
+         if (c.Ending_Signal) Runtime::Ending::Begin();
+         std::atomic<pid_t> id{0};
+         Test_Support::Bounded_Write way_out([&] {
+            id = ::gettid();
+            const Runtime::Ending::Hand_Back handed_back(Way_Out_Enum::RETURNED, 20);
+         });
+         if (!c.Ending_Signal) {
+            waited = Waits_In(id, {SYS_poll, SYS_ppoll}, [&] { return way_out.Returned(); });
+            Runtime::Ending::Late_Signal();
+         }
+         returned = way_out.Returns([&] { full.Drain(); });
+      }
+      EXPECT_TRUE(waited) << "the quit's line never waited for the pipe";
+      EXPECT_TRUE(returned) << "the way out went on waiting for the pipe";
    }
    ::close(no_input);
 }
