@@ -27,10 +27,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/e2e-fixture.hpp"
+#include "support/job-shell.hpp"
 #include "support/project-fixture.hpp"
 #include "support/quit-saves-fixture.hpp"
+#include "support/screen-grid.hpp"
 
 namespace {
 
@@ -559,6 +562,103 @@ TEST(Signals_E2E, A_Confirmed_Quit_Leaves_The_Colours_Reset_On_A_Line_Of_Its_Own
    EXPECT_TRUE(session.Wait_For_Raw([](const std::string& raw) {
       return raw.ends_with("Realy quit ?\x1b[0m\r\n");
    })) << session.Raw_Output().substr(session.Raw_Output().size() - 40);
+}
+
+int Count(const std::string& text, const std::string& part) {
+   int count = 0;
+   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+   return count;
+}
+
+// Where the text is on the screen, the last of its places: its row and
+// its first column (1 = the top, the left); {0, 0} when it is nowhere.
+std::pair<int, int> Last_Place_Of(const Test_Support::Screen_Grid& grid, const std::string& text) {
+   const int width = static_cast<int>(text.size());
+   for (int row = grid.Lines(); row >= 1; --row) {
+      for (int column = 1; column + width - 1 <= grid.Columns(); ++column) {
+         if (grid.Text(row, column, width) == text) return {row, column};
+      }
+   }
+   return {0, 0};
+}
+
+// Standard output through a pipeline (`brackmoor | cat`) from an
+// interactive shell: the screen reaches the terminal through the pipe, and
+// so do the bytes that hand it back, after a confirmed quit and after
+// SIGTERM alike, before the shell prompts again. The prompt then starts a
+// row of its own, in the terminal's own colours. One shell, a workbench
+// per round.
+TEST(Signals_E2E, Through_A_Pipeline_The_Shells_Prompt_Gets_A_Row_Of_Its_Own) {
+   const Fixture::Geometry geometry;
+   struct Round {
+      std::string Name;
+      bool Sigterm;  // ended by SIGTERM, or by a confirmed quit
+      std::string Status;
+      std::string Handed_Back;  // as the terminal gets it, its line end included
+   } rounds[] = {
+       {"a confirmed quit", false, "0\n", "Realy quit ?\x1b[0m\r\n"},
+       {"a SIGTERM", true, "143\n",
+        "\x18\x1b[0m\x1b[" + std::to_string(geometry.Lines) + ";1H\r\n"},
+   };
+   Workbench_Fixture fixture;
+   const auto& dir = fixture.Directory();
+   Test_Support::Job_Shell shell(fixture);
+   auto& session = shell.Session();
+   const std::string prompt = "job$ ";
+   ASSERT_TRUE(session.Wait_For_Raw_Text(prompt)) << session.Screen();
+   int round_number = 0;
+   for (const Round& round : rounds) {
+      SCOPED_TRACE(round.Name);
+      const fs::path work = dir / ("r" + std::to_string(++round_number));
+      fs::create_directory(work);
+      const fs::path status = work / "status";
+      const std::string before = session.Raw_Output();
+      const int greeted = Count(before, "Greetings tester!");
+      const int asked = Count(before, "Realy quit ?");
+      const int prompted = Count(before, prompt);
+      shell.Run("clear; cd " + Test_Support::Shell_Quote(work.string()) + " && " +
+                shell.Workbench() + " | cat; echo ${PIPESTATUS[0]} > " +
+                Test_Support::Shell_Quote(status.string()));
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return Count(raw, "Greetings tester!") > greeted;
+      })) << session.Screen();
+      const auto pid = session.Wait_For_Process("brackmoor");
+      ASSERT_TRUE(pid) << "no workbench process";
+      if (round.Sigterm) {
+         ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+      } else {
+         session.Send_Keys({"Escape", "Escape"});
+         ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+            return Count(raw, "Realy quit ?") > asked;
+         })) << session.Screen();
+         session.Send_Keys({"Escape", "Escape"});
+      }
+      ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid)) << session.Screen();
+      EXPECT_EQ(shell.Wait_For_Line_In(status), round.Status) << session.Screen();
+      ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+         return Count(raw, prompt) > prompted;
+      })) << session.Screen();
+      const std::string raw = session.Raw_Output();
+      const auto handed_back = raw.find(round.Handed_Back, before.size());
+      EXPECT_NE(handed_back, std::string::npos) << "the screen was not handed back";
+      EXPECT_LT(handed_back, raw.rfind(prompt)) << "handed back after the shell's prompt";
+
+      const auto screen = Test_Support::Wait_For_Settled(
+          session, [&](const std::string& s) { return Fixture::Has(s, "job$"); });
+      ASSERT_TRUE(screen) << session.Screen();
+      Test_Support::Screen_Grid grid(geometry.Lines + 1, geometry.Columns,
+                                     Test_Support::Screen_Grid::Output::Apart);
+      grid.Feed(session.Screen_With_Attributes());
+      const auto [row, column] = Last_Place_Of(grid, "job$");
+      ASSERT_GT(row, 0) << "no prompt\n" << *screen;
+      EXPECT_EQ(grid.Trimmed_Rows()[static_cast<std::size_t>(row - 1)], "job$")
+          << "the prompt shares a row with the workbench's screen";
+      for (int k = 0; k < 4; ++k) {
+         EXPECT_TRUE(grid.At(row, column + k).Same_Rendition(Test_Support::Screen_Grid::Cell{}))
+             << "the prompt drawn in the workbench's colours: "
+             << ::testing::PrintToString(grid.At(row, column + k));
+      }
+   }
 }
 
 // Keys typed while the output is stopped are not read by the workbench,
