@@ -54,15 +54,18 @@ int Keyboard::Read_Byte() {
       ssize_t n = ::read(fd_, &byte, 1);
       if (n == 1) return byte;
       if (n == 0) return -1;
+      // The read's own reason, kept before the calls below can change
+      // errno: what is decided and reported is this read's failure.
+      const int error = errno;
       // A descriptor someone left non-blocking waits in the poll above
       // instead of spinning.
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
       // A read from the background, refused because the job's stop for it
       // is taken by the signals' thread: the job stops as the system would
       // stop it, and the read is made again once it is continued. A `fg`
       // (or an ending) that comes before the stop wins: the read is made
       // again at once.
-      if (errno == EIO) {
+      if (error == EIO) {
          Step_Hook::Reached(Step_Hook::Step_Enum::READ_REFUSED);
          const bool has_terminal = Has_Terminal();
          if (!had_terminal || !has_terminal) {
@@ -73,10 +76,10 @@ int Keyboard::Read_Byte() {
       }
       // A descriptor that is not open has no input to give: as documented,
       // that reads as the end of input.
-      if (errno == EBADF) return -1;
+      if (error == EBADF) return -1;
       // Any other failure is no key and no end of input: the terminal
       // could not be read.
-      Fail(errno);
+      Fail(error);
    }
 }
 

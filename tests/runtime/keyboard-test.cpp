@@ -2,13 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <set>
 #include <string>
@@ -17,6 +23,7 @@
 
 #include "runtime/ending.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/step-hook.hpp"
 #include "support/ending-opened.hpp"
 
 namespace {
@@ -36,6 +43,7 @@ class Pipe {
       ::close(read_end_);
    }
    int Reader() const { return read_end_; }
+   int Writer() const { return write_end_; }
    void Write(std::string_view bytes) {
       while (!bytes.empty()) {
          ssize_t n = ::write(write_end_, bytes.data(), bytes.size());
@@ -142,9 +150,8 @@ TEST(Keyboard, A_Closed_Descriptor_Reads_As_End_Of_Input) {
    EXPECT_THROW(keyboard.Get_Key(), Runtime::End_Error);
 }
 
-// A read the system refuses (here a directory's, EISDIR, as EIO is a
-// terminal's) is no key and no end of input, each time it is met, whether
-// a key or a line is read.
+// A read the system refuses (here a directory's, EISDIR) is no key and no
+// end of input, each time it is met, whether a key or a line is read.
 TEST(Keyboard, A_Failed_Read_Is_Device_Error_Never_A_Key_Nor_The_End) {
    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
    ASSERT_GE(directory, 0);
@@ -161,6 +168,97 @@ TEST(Keyboard, A_Failed_Read_Is_Device_Error_Never_A_Key_Nor_The_End) {
    EXPECT_THROW(keyboard.Get_Key(), Runtime::Device_Error);
    EXPECT_THROW(keyboard.Get_Byte_Line(), Runtime::Device_Error);
    ::close(directory);
+}
+
+// The keyboard's side, in a process of its own: it leads a new session on
+// a terminal of its own and hands the terminal to another group, so that
+// its read of the waiting key is refused (EIO) as a read from the
+// background is. Its group has no parent in the session (an orphaned
+// group): the system stops no such group, and its job is not stopped
+// either. `between`, where given, runs between the refused read and its
+// report, as the calls the keyboard makes there do. What the read gave is
+// written to `told`: the error raised and its message, or what went wrong.
+[[noreturn]] void Tell(int told, const std::string& outcome) {
+   (void)!::write(told, outcome.data(), outcome.size());
+   ::_exit(0);
+}
+
+[[noreturn]] void Read_Refused_By_The_Terminal(const std::function<void()>& between, int told) {
+   ::setsid();
+   int side = -1, terminal = -1;
+   if (::openpty(&side, &terminal, nullptr, nullptr, nullptr) != 0) Tell(told, "no terminal");
+   if (::ioctl(terminal, TIOCSCTTY, 0) != 0) Tell(told, "no controlling terminal");
+   // As the workbench has them: blocked, taken by its signals' thread.
+   sigset_t job_signals;
+   sigemptyset(&job_signals);
+   for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) {
+      sigaddset(&job_signals, signal_number);
+   }
+   ::sigprocmask(SIG_BLOCK, &job_signals, nullptr);
+   const pid_t foreground = ::fork();
+   if (foreground == 0) {
+      ::setpgid(0, 0);
+      for (;;) ::pause();
+   }
+   ::setpgid(foreground, foreground);
+   // Typed, so that the terminal is ready to be read.
+   if (::tcsetpgrp(terminal, foreground) != 0 || ::write(side, "x\n", 2) != 2) {
+      ::kill(foreground, SIGKILL);
+      Tell(told, "the terminal not handed over");
+   }
+   int refused = 0;
+   Runtime::Step_Hook::Testing::Hook = [&](Runtime::Step_Hook::Step_Enum step) {
+      if (step != Runtime::Step_Hook::Step_Enum::READ_REFUSED) return;
+      ++refused;
+      if (between) between();
+   };
+   std::string outcome;
+   Runtime::Keyboard keyboard(terminal);
+   try {
+      (void)keyboard.Get_Key();
+      outcome = "a key";
+   } catch (const Runtime::Device_Error& error) {
+      outcome = "Device_Error " + error.Message();
+   } catch (const Runtime::End_Error&) {
+      outcome = "End_Error";
+   }
+   ::kill(foreground, SIGKILL);
+   Tell(told, refused == 0 ? "no read refused: " + outcome : outcome);
+}
+
+// A read of the terminal that it refuses (EIO), where the job is not to be
+// stopped for it, is no key and no end of input: Device_Error naming the
+// read's own reason, even where a call made after it fails (the keyboard
+// looks at the terminal's group and at the job before it reports).
+TEST(Keyboard, A_Read_The_Terminal_Refuses_Is_Device_Error_Never_The_End) {
+   const struct {
+      const char* name;
+      std::function<void()> between;
+   } cases[] = {
+       {"refused", {}},
+       // A reason the keyboard takes for the end of input.
+       {"a call failing with EBADF before the report", [] { (void)::close(-1); }},
+       {"a call failing with ENOENT before the report",
+        [] { (void)::open("", O_RDONLY | O_CLOEXEC); }},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Pipe told;
+      const pid_t reader = ::fork();
+      if (reader == 0) Read_Refused_By_The_Terminal(c.between, told.Writer());
+      ASSERT_GT(reader, 0);
+      told.Close_Writer();
+      // Within a bound: a read that never comes back fails the test.
+      pollfd ready{told.Reader(), POLLIN, 0};
+      const bool came_back = ::poll(&ready, 1, 10000) == 1;
+      if (!came_back) ::kill(reader, SIGKILL);
+      ASSERT_EQ(::waitpid(reader, nullptr, 0), reader);
+      ASSERT_TRUE(came_back) << "the read never came back";
+      char outcome[200];
+      const ssize_t got = ::read(told.Reader(), outcome, sizeof outcome);
+      EXPECT_EQ(std::string(outcome, got > 0 ? static_cast<std::size_t>(got) : 0),
+                "Device_Error standard input: Input/output error");
+   }
 }
 
 TEST(Keyboard, Waits_For_Bytes_On_A_Non_Blocking_Descriptor) {
