@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/ending.hpp"
+#include "runtime/files.hpp"
 #include "runtime/processes.hpp"
 #include "runtime/signal-table.hpp"
 #include "runtime/step-hook.hpp"
@@ -123,21 +124,35 @@ struct Process_Record {
    pid_t Session = 0;
 };
 
-// Read with one read of a small buffer: the stop reads it for a handful of
-// processes (the workbench's ancestors in its group, and its children).
-std::optional<Process_Record> Read_Process(pid_t pid) {
-   char name[32];
-   std::snprintf(name, sizeof name, "/proc/%ld/stat", static_cast<long>(pid));
-   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-   if (fd < 0) return std::nullopt;
-   char buffer[512];
+// What a read of a process's file under /proc found.
+enum class Proc_Read_Enum { GONE, UNREAD, READ };
+
+// Reads the start of the process's file under /proc (`file`: "stat",
+// "status") with one read into `buffer`, ended by a NUL: GONE where it
+// cannot be opened (the process has ended), UNREAD where the read fails
+// or gives nothing. One read of a small buffer, which holds the fields a
+// stop needs: a stop reads these for a handful of processes (the
+// workbench's ancestors in its group, and its children).
+Proc_Read_Enum Read_Proc_File(pid_t pid, const char* file, char* buffer, std::size_t size) {
+   char name[48];
+   std::snprintf(name, sizeof name, "/proc/%ld/%s", static_cast<long>(pid), file);
+   const int fd = Files::Open_File(name, O_RDONLY | O_CLOEXEC);
+   if (fd < 0) return Proc_Read_Enum::GONE;
    ssize_t got = 0;
    do {
-      got = ::read(fd, buffer, sizeof buffer - 1);
+      got = ::read(fd, buffer, size - 1);
    } while (got < 0 && errno == EINTR);
-   ::close(fd);
-   if (got <= 0) return std::nullopt;
+   (void)Files::Close_File(fd);
+   if (got <= 0) return Proc_Read_Enum::UNREAD;
    buffer[got] = '\0';
+   return Proc_Read_Enum::READ;
+}
+
+std::optional<Process_Record> Read_Process(pid_t pid) {
+   char buffer[512];
+   if (Read_Proc_File(pid, "stat", buffer, sizeof buffer) != Proc_Read_Enum::READ) {
+      return std::nullopt;
+   }
    // The command's name is in parentheses and may hold any byte: the
    // fields follow the last ')'.
    const char* close = std::strrchr(buffer, ')');
@@ -212,18 +227,15 @@ Job_Record Read_Job() {
 // the file is read again.
 bool Stop_Reached(pid_t pid, int stop_signal) {
    for (int read = 0; read < 2; ++read) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/proc/%ld/status", static_cast<long>(pid));
-      const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return true;  // gone: nothing left to stop
       char buffer[4096];
-      ssize_t got = 0;
-      do {
-         got = ::read(fd, buffer, sizeof buffer - 1);
-      } while (got < 0 && errno == EINTR);
-      ::close(fd);
-      if (got <= 0) return false;
-      buffer[got] = '\0';
+      switch (Read_Proc_File(pid, "status", buffer, sizeof buffer)) {
+         case Proc_Read_Enum::GONE:
+            return true;  // nothing left to stop
+         case Proc_Read_Enum::UNREAD:
+            return false;
+         case Proc_Read_Enum::READ:
+            break;
+      }
       const char* state = std::strstr(buffer, "\nState:\t");
       if (state && (state[8] == 'T' || state[8] == 't')) return true;
       const unsigned long long bit = 1ULL << (stop_signal - 1);
