@@ -18,6 +18,7 @@ enum class Step_Enum : std::uint8_t {
    START_UNDER_WAY,           // a start holds stops off; its child is made next
    MODE_TAKE_LOOKED,          // a take of the workbench's mode looked; the mode is set next
    READ_REFUSED,              // a read of the keyboard failed (EIO); its stop is looked at next
+   JOB_STOP_SENT,             // the job's other processes were sent the stop; its own is next
 };
 
 namespace Testing {

@@ -324,6 +324,7 @@ void Stop_Job(int stop_signal, const Job_Record& job) {
       return;
    }
    for (pid_t other : others) ::kill(other, stop_signal);
+   Step_Hook::Reached(Step_Hook::Step_Enum::JOB_STOP_SENT);
    {
       std::lock_guard lock(output_stop_lock);
       Take_Stop_Here(stop_signal);

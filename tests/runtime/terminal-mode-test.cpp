@@ -1,6 +1,7 @@
 #include "runtime/terminal-mode.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -80,8 +81,9 @@ void Block_Job_Signals() {
 }
 
 // The workbench's side, in a process of its own: a stop sent to it alone,
-// maybe a continue after it, then the stop taken. Ends with 0.
-[[noreturn]] void Workbench(bool continued_first) {
+// maybe a continue after it, then the stop taken. Ends with 2 where the
+// stop was left pending, else with what `after` gives (0 without it).
+[[noreturn]] void Workbench(bool continued_first, const std::function<int()>& after = {}) {
    Block_Job_Signals();
    ::kill(::getpid(), SIGTSTP);
    if (continued_first) ::kill(::getpid(), SIGCONT);
@@ -89,7 +91,7 @@ void Block_Job_Signals() {
    sigset_t pending;
    sigemptyset(&pending);
    ::sigpending(&pending);
-   ::_exit(sigismember(&pending, SIGTSTP) == 1 ? 2 : 0);
+   ::_exit(sigismember(&pending, SIGTSTP) == 1 ? 2 : after ? after() : 0);
 }
 
 // A job of two processes, as a script that runs the workbench makes: the
@@ -107,32 +109,16 @@ pid_t Start_Script_Job(bool continued_first) {
 }
 
 // A stop sent to the workbench alone stops its whole job (the script the
-// shell waits for included); a continue sent after the stop, before the
-// workbench took it, wins: no process of the job stops after it.
-TEST(Terminal_Mode, A_Stop_Stops_The_Script_Too_And_A_Continue_After_It_Wins) {
-   {
-      SCOPED_TRACE("stopped, then continued");
-      const pid_t script = Start_Script_Job(false);
-      const auto stopped = Next_Status(script);
-      ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the script was not stopped";
-      ASSERT_EQ(::kill(-script, SIGCONT), 0);
-      auto ended = Next_Status(script);
-      while (ended && WIFSTOPPED(*ended)) ended = Next_Status(script);
-      ASSERT_TRUE(ended) << "the job was left stopped";
-      EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
-   }
-   {
-      SCOPED_TRACE("continued before the stop was taken");
-      const pid_t script = Start_Script_Job(true);
-      const auto ended = Next_Status(script);
-      ASSERT_TRUE(ended);
-      if (WIFSTOPPED(*ended)) {
-         ::kill(-script, SIGKILL);
-         (void)Next_Status(script);
-         FAIL() << "the job was stopped after its continue";
-      }
-      EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
-   }
+// shell waits for included), and the job goes on once continued.
+TEST(Terminal_Mode, A_Stop_Stops_The_Script_Too) {
+   const pid_t script = Start_Script_Job(false);
+   const auto stopped = Next_Status(script);
+   ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the script was not stopped";
+   ASSERT_EQ(::kill(-script, SIGCONT), 0);
+   auto ended = Next_Status(script);
+   while (ended && WIFSTOPPED(*ended)) ended = Next_Status(script);
+   ASSERT_TRUE(ended) << "the job was left stopped";
+   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
 }
 
 // A program the workbench started is part of its job: it stops with it and
@@ -167,6 +153,121 @@ TEST(Terminal_Mode, A_Stop_Takes_The_Workbenchs_Programs_Along_And_Continues_The
    ASSERT_TRUE(ended);
    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0)
        << "its program was left stopped: " << *ended;
+}
+
+// Adds to `seen` the stops and continues of a child that its parent has
+// been told of and not taken yet, in order ("stopped", "continued"),
+// without waiting; its end is left to wait for.
+void Take_Stops_And_Continues(pid_t child, std::string& seen) {
+   for (;;) {
+      siginfo_t info{};
+      if (::waitid(P_PID, child, &info, WSTOPPED | WCONTINUED | WNOHANG) != 0 || info.si_pid == 0) {
+         return;
+      }
+      seen += seen.empty() ? "" : ", ";
+      seen += info.si_code == CLD_CONTINUED ? "continued" : "stopped";
+   }
+}
+
+// In the workbench's process: a stop it sends to `other` is let take effect
+// before it goes on, so that a process it stops and continues at once is
+// seen stopped by its parent, whose look could fall between the two.
+void Let_The_Stop_Reach(pid_t other) {
+   Runtime::Step_Hook::Testing::Hook = [other](Step_Enum step) {
+      if (step == Step_Enum::JOB_STOP_SENT) (void)Becomes(other, Stopped_State);
+   };
+}
+
+// What the job's other processes went through where a continue came
+// before the workbench took a stop sent to it alone: "" where none was
+// stopped or continued and the job ended well, else what happened.
+std::string Other_Process_After_An_Early_Continue(bool other_is_the_script) {
+   if (!other_is_the_script) {
+      // A program the workbench started; the workbench is its parent.
+      const pid_t workbench = ::fork();
+      if (workbench == 0) {
+         ::setpgid(0, 0);
+         const pid_t program = ::fork();
+         if (program == 0) {
+            for (;;) ::pause();
+         }
+         Let_The_Stop_Reach(program);
+         Workbench(true, [program] {
+            std::string seen;
+            Take_Stops_And_Continues(program, seen);
+            ::kill(program, SIGKILL);
+            return seen.empty() ? 0 : 3;
+         });
+      }
+      const auto ended = Next_Status(workbench);
+      if (!ended || WIFSTOPPED(*ended)) {
+         ::kill(workbench, SIGKILL);
+         (void)Next_Status(workbench);
+         return ended ? "the workbench was stopped" : "the workbench did not end";
+      }
+      if (!WIFEXITED(*ended)) {
+         return "the workbench ended by signal " + std::to_string(WTERMSIG(*ended));
+      }
+      if (WEXITSTATUS(*ended) == 3) return "its program was stopped and continued";
+      return WEXITSTATUS(*ended) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(*ended));
+   }
+   // The script that runs the workbench and leads the job; the test is its
+   // parent. Once the workbench has ended, the script tells so and waits
+   // to be let go: ended, it would take its stops and continues along.
+   int ended[2], let_go[2];
+   if (::pipe(ended) != 0 || ::pipe(let_go) != 0) return "no pipe";
+   const pid_t script = ::fork();
+   if (script == 0) {
+      ::setpgid(0, 0);
+      const pid_t workbench = ::fork();
+      if (workbench == 0) {
+         Let_The_Stop_Reach(::getppid());
+         Workbench(true);
+      }
+      ::close(ended[0]);
+      ::close(let_go[1]);
+      int status = 0;
+      while (::waitpid(workbench, &status, 0) < 0) {
+      }
+      char byte = 0;
+      (void)!::write(ended[1], "e", 1);
+      (void)!::read(let_go[0], &byte, 1);
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+   }
+   ::close(ended[1]);
+   ::close(let_go[0]);
+   std::string seen;
+   pollfd end_told{ended[0], POLLIN, 0};
+   for (const auto last = std::chrono::steady_clock::now() + 10s;
+        std::chrono::steady_clock::now() < last && ::poll(&end_told, 1, 10) <= 0;) {
+      Take_Stops_And_Continues(script, seen);
+   }
+   const bool workbench_ended = end_told.revents != 0;
+   Take_Stops_And_Continues(script, seen);
+   (void)!::write(let_go[1], "g", 1);
+   ::close(let_go[1]);
+   ::close(ended[0]);
+   if (!workbench_ended) ::kill(-script, SIGKILL);
+   auto status = Next_Status(script);
+   while (status && WIFSTOPPED(*status)) {
+      ::kill(-script, SIGKILL);
+      status = Next_Status(script);
+   }
+   if (!seen.empty()) return "the script was " + seen;
+   if (!workbench_ended) return "the workbench did not end";
+   if (!status || !WIFEXITED(*status)) return "the script did not end well";
+   return WEXITSTATUS(*status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(*status));
+}
+
+// A continue sent after a stop, before the workbench took the stop, wins:
+// no process of the job stops after it, the workbench's other processes
+// included, which the stop has not reached (they would be stopped a moment,
+// and the shell that waits for the script would tell the job stopped).
+TEST(Terminal_Mode, A_Continue_Before_The_Stop_Is_Taken_Stops_No_Process_Of_The_Job) {
+   for (const bool other_is_the_script : {true, false}) {
+      SCOPED_TRACE(other_is_the_script ? "the script that runs it" : "a program it started");
+      EXPECT_EQ(Other_Process_After_An_Early_Continue(other_is_the_script), "");
+   }
 }
 
 // Where the system would discard the stop (a group with no parent outside
