@@ -112,6 +112,22 @@ bool Has_Terminal(pid_t pid) {
    return fields && group == foreground;
 }
 
+// Whether the workbench ended after an ending signal: "" once it has;
+// "left stopped" as soon as it is seen stopped, as nothing continues it
+// then and a stopped workbench never ends; "not ended" only after a bound
+// long enough for a sanitizer's build under the load these tests make, for
+// an end that is slow is no fault.
+std::string End_After_Ending_Signal(pid_t pid) {
+   const auto last = std::chrono::steady_clock::now() + 30s;
+   for (;;) {
+      const char state = State(pid);
+      if (state == 0 || state == 'Z') return "";
+      if (Test_Support::All_In_State(pid, 'T')) return "left stopped";
+      if (std::chrono::steady_clock::now() > last) return "not ended";
+      std::this_thread::sleep_for(10ms);
+   }
+}
+
 // A script that runs the workbench as its child (no exec), so that its job
 // holds two processes: Ctrl-Z stops the script at once, and the shell tells
 // the job stopped before the workbench has taken its own stop. `fg` given
@@ -181,7 +197,7 @@ TEST(Stop_Continue_E2E, Fg_At_Once_After_Ctrl_Z_Gets_The_Screen_Back_Every_Time)
 // foreground, and may only have stopped again as a background job does
 // (on SIGTTOU or SIGTTIN), never on the TSTP. A SIGTERM then
 // (after `fg` where the job is stopped or in the background) ends it with
-// 143 and its saves within 2 s.
+// 143 and its saves; it is never seen stopped on the way.
 TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_It) {
    constexpr int Rounds_Per_Gap = 3;
    Workbench_Fixture fixture;
@@ -227,8 +243,7 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
                 << Threads_Of(*pid) << Tail(session.Raw_Output());
          }
          ASSERT_EQ(::kill(*pid, SIGTERM), 0);
-         ASSERT_TRUE(Test_Support::Wait_For_Process_End(*pid, 2s))
-             << session.Screen() << Threads_Of(*pid);
+         ASSERT_EQ(End_After_Ending_Signal(*pid), "") << session.Screen() << Threads_Of(*pid);
          const fs::path status = work / "status";
          shell.Run("echo $? > " + Shell_Quote(status.string()));
          EXPECT_EQ(shell.Wait_For_Line_In(status), "143\n") << session.Screen();
