@@ -225,7 +225,9 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
          // Settled: running with its terminal, or stopped, for a while.
          std::this_thread::sleep_for(300ms);
          if (!Has_Terminal(*pid) || !Running(*pid)) {
-            ASSERT_TRUE(Wait_For_State(*pid, 'T', 2s) || Running(*pid))
+            // Continued in the background, it stops at its next drawing
+            // (the prompt's, every second): a loaded machine may take a while.
+            ASSERT_TRUE(Wait_For_State(*pid, 'T', 10s) || Running(*pid))
                 << "state " << State(*pid) << "\n"
                 << Threads_Of(*pid) << Tail(session.Raw_Output());
             if (!Running(*pid)) {

@@ -96,12 +96,12 @@ void Block_Job_Signals() {
 
 // A job of two processes, as a script that runs the workbench makes: the
 // script leads the job's process group and waits for the workbench.
-pid_t Start_Script_Job(bool continued_first) {
+pid_t Start_Script_Job() {
    const pid_t script = ::fork();
    if (script != 0) return script;
    ::setpgid(0, 0);
    const pid_t workbench = ::fork();
-   if (workbench == 0) Workbench(continued_first);
+   if (workbench == 0) Workbench(false);
    int status = 0;
    while (::waitpid(workbench, &status, 0) < 0) {
    }
@@ -111,7 +111,7 @@ pid_t Start_Script_Job(bool continued_first) {
 // A stop sent to the workbench alone stops its whole job (the script the
 // shell waits for included), and the job goes on once continued.
 TEST(Terminal_Mode, A_Stop_Stops_The_Script_Too) {
-   const pid_t script = Start_Script_Job(false);
+   const pid_t script = Start_Script_Job();
    const auto stopped = Next_Status(script);
    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the script was not stopped";
    ASSERT_EQ(::kill(-script, SIGCONT), 0);
