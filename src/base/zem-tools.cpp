@@ -1,7 +1,6 @@
 #include "base/zem-tools.hpp"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -349,13 +348,15 @@ std::string Absolute_Directory(const std::string& directory) {
 std::string Entered(const std::string& directory, const std::string& target) {
    if (target.empty()) throw Directory_Error();
    std::error_code error;
-   const std::filesystem::path path =
+   const std::string path =
        std::filesystem::canonical(Runtime::Files::In_Directory(directory, target), error);
-   if (error || !Runtime::Files::Is_Directory(path.string()).Yes_Or_No() ||
-       ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
+   if (error || !Runtime::Files::Is_Directory(path).Yes_Or_No()) throw Directory_Error();
+   try {
+      Runtime::Files::Check_Access(path, X_OK);
+   } catch (const Runtime::Use_Error&) {
       throw Directory_Error();
    }
-   return path.string();
+   return path;
 }
 
 // Search of `path` taken from `from` (Files::In_Directory); the lines found

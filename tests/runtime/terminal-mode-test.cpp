@@ -94,6 +94,15 @@ void Block_Job_Signals() {
    ::_exit(sigismember(&pending, SIGTSTP) == 1 ? 2 : after ? after() : 0);
 }
 
+// A program the workbench started, which waits for signals until killed.
+pid_t Start_Idle_Program() {
+   const pid_t program = ::fork();
+   if (program == 0) {
+      for (;;) ::pause();
+   }
+   return program;
+}
+
 // A job of two processes, as a script that runs the workbench makes: the
 // script leads the job's process group and waits for the workbench.
 pid_t Start_Script_Job() {
@@ -128,10 +137,7 @@ TEST(Terminal_Mode, A_Stop_Takes_The_Workbenchs_Programs_Along_And_Continues_The
    const pid_t workbench = ::fork();
    if (workbench == 0) {
       ::setpgid(0, 0);
-      const pid_t program = ::fork();
-      if (program == 0) {
-         for (;;) ::pause();
-      }
+      const pid_t program = Start_Idle_Program();
       Block_Job_Signals();
       ::kill(::getpid(), SIGTSTP);
       Runtime::Terminal_Mode::Stop_For_Job_Control(SIGTSTP);
@@ -187,10 +193,7 @@ std::string Other_Process_After_An_Early_Continue(bool other_is_the_script) {
       const pid_t workbench = ::fork();
       if (workbench == 0) {
          ::setpgid(0, 0);
-         const pid_t program = ::fork();
-         if (program == 0) {
-            for (;;) ::pause();
-         }
+         const pid_t program = Start_Idle_Program();
          Let_The_Stop_Reach(program);
          Workbench(true, [program] {
             std::string seen;
