@@ -64,12 +64,14 @@ inline bool Wait_For_State(pid_t pid, char state,
    return true;
 }
 
-// An interactive bash, with job control, in the fixture's directory.
+// An interactive bash, with job control, in the fixture's directory. Its
+// prompt is "job$ "; the line that sets it is typed so that its echo does
+// not hold the prompt, so a wait for the prompt waits for bash itself.
 class Job_Shell {
  public:
    explicit Job_Shell(const Workbench_Fixture& fixture)
        : session_(fixture.Program_Session("/bin/bash", {"--norc", "--noprofile", "-i"})) {
-      Run("PS1='job$ '");
+      Run("PS1='job$'' '");
    }
    // Types the command line and Enter.
    void Run(const std::string& line) {
