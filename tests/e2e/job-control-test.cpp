@@ -590,8 +590,12 @@ TEST(Job_Control_E2E, Fg_Draws_Both_Modes_Again) {
    Fixture::Wait_For_Shell(shell.Session());
    const auto pid = shell.Session().Wait_For_Process("brackmoor");
    ASSERT_TRUE(pid) << "no workbench process";
-   Fixture::Switch(shell.Session(), "F1", "Obj = null");
+   // F5 first: its mode is drawn before the sequence's last byte is read,
+   // and a Ctrl-Z meanwhile would have the terminal drop that byte (a signal
+   // key flushes unread input), leaving the key loop to take the next key's
+   // Escape in its place. F1's sequence is read whole before its drawing.
    Fixture::Switch(shell.Session(), "F5", "Moneybox DealIn");
+   Fixture::Switch(shell.Session(), "F1", "Obj = null");
    shell.Session().Send_Keys({"C-z"});
    ASSERT_TRUE(shell.Session().Wait_For_Text("Stopped")) << shell.Session().Screen();
    shell.Run("clear; fg");
