@@ -1,12 +1,12 @@
 #include "base/zem-tools.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
@@ -235,6 +235,13 @@ class Directory {
    explicit Directory(const std::string& name) : handle_(::opendir(name.c_str())) {
       if (!handle_) throw Directory_Error();
    }
+   // The directory open for reading on `fd`, which it then owns.
+   explicit Directory(int fd) : handle_(::fdopendir(fd)) {
+      if (!handle_) {
+         Runtime::Files::Close_File(fd);
+         throw Directory_Error();
+      }
+   }
    ~Directory() { ::closedir(handle_); }
    Directory(const Directory&) = delete;
    Directory& operator=(const Directory&) = delete;
@@ -332,45 +339,25 @@ void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool
 // ================================================= cd, search, completion
 
 namespace {
-// The absolute path of the shell's directory: `directory` itself, or the
-// process's current directory where it is empty; empty when that cannot be
-// had (it was removed), which leaves nothing for "cd -" to go back to.
-std::string Absolute_Directory(const std::string& directory) {
-   if (!directory.empty()) return directory;
-   std::error_code error;
-   auto path = std::filesystem::current_path(error);
-   return error ? std::string() : path.string();
-}
-
-// The directory `target` names from `directory`, as the system enters it
-// (links followed, "." and ".." taken as it takes them), absolute.
-// Directory_Error when it names no directory that the process may enter.
-std::string Entered(const std::string& directory, const std::string& target) {
-   if (target.empty()) throw Directory_Error();
-   std::error_code error;
-   const std::string path =
-       std::filesystem::canonical(Runtime::Files::In_Directory(directory, target), error);
-   if (error || !Runtime::Files::Is_Directory(path).Yes_Or_No()) throw Directory_Error();
-   try {
-      Runtime::Files::Check_Access(path, X_OK);
-   } catch (const Runtime::Use_Error&) {
-      throw Directory_Error();
-   }
-   return path;
-}
-
-// Search of `path` taken from `from` (Files::In_Directory); the lines found
-// name the entries through `path` as given.
-void Search_From(const std::string& from, std::string_view path, std::string_view pattern,
-                 Result_Record& result) {
+// Appends to Result's lines every entry of the directory that `listed`
+// names from `from` whose name matches Pattern, as `shown` and the name
+// joined by one "/" (the name alone for an empty `shown`). Nothing for an
+// empty `listed`, or one that names no directory.
+void Search_From(const Runtime::Files::Held_Directory& from, const std::string& listed,
+                 const std::string& shown, std::string_view pattern, Result_Record& result) {
    if (!result.Lines) throw Runtime::Constraint_Error();
    Glob glob(pattern);
-   std::string directory(path);
-   if (directory.empty()) return;
-   const std::string listed = Runtime::Files::In_Directory(from, directory);
-   if (!Is_Listed_Directory(listed)) return;
-   std::string joint = directory.back() == '/' ? directory : directory + "/";
-   Directory entries(listed);
+   if (listed.empty()) return;
+   // Opened as a directory or not at all: nothing else at the name (a
+   // FIFO) is ever opened.
+   const int fd = Runtime::Files::Open_File_At(from.At(), listed,
+                                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+   if (fd < 0) {
+      if (Runtime::Files::Is_Missing(errno)) return;
+      throw Directory_Error(Runtime::Files::Error_Message(listed, errno));
+   }
+   Directory entries(fd);
+   const std::string joint = shown.empty() || shown.back() == '/' ? shown : shown + "/";
    std::string name;
    while (entries.Next(name)) {
       if (name == "." || name == "..") continue;
@@ -381,7 +368,7 @@ void Search_From(const std::string& from, std::string_view path, std::string_vie
 
 std::optional<std::string> Change_Directory(std::string_view command_line,
                                             std::optional<std::string> previous,
-                                            std::string& directory) {
+                                            Runtime::Files::Held_Directory& directory) {
    Runtime::Argument_List words = Runtime::Split_Argument_String(command_line);
    if (words.size() > 2) return previous;
    std::string target;
@@ -401,17 +388,27 @@ std::optional<std::string> Change_Directory(std::string_view command_line,
       const char* home = std::getenv("HOME");
       target = home ? home : "";
    }
-   std::string left = Absolute_Directory(directory);
-   directory = Entered(directory, target);
+   // The new directory is held before the old one is let go: a cd that
+   // fails, for whatever reason the system gives, leaves both as they were.
+   Runtime::Files::Held_Directory entered;
+   try {
+      entered = directory.Enter(target);
+   } catch (const Runtime::Error&) {
+      throw Directory_Error();
+   }
+   std::optional<std::string> left = directory.Absolute_Name();
+   directory = std::move(entered);
    return left;
 }
 
 void Search(std::string_view path, std::string_view pattern, Result_Record& result) {
-   Search_From({}, path, pattern, result);
+   Search_From(Runtime::Files::Held_Directory::Work(), std::string(path), std::string(path),
+               pattern, result);
 }
 
 void Complete_File_Name(std::string_view line, std::optional<std::u16string>& completed_line,
-                        std::unique_ptr<Result_Record>& result, const std::string& directory) {
+                        std::unique_ptr<Result_Record>& result,
+                        const Runtime::Files::Held_Directory& directory) {
    auto record = std::make_unique<Spawn_Result_Record>(Result_Enum::SPAWN);
    record->Lines = std::make_shared<Lines_Array>(1);
 
@@ -431,20 +428,23 @@ void Complete_File_Name(std::string_view line, std::optional<std::u16string>& co
       }
    }
 
-   std::string searched;
+   // What is listed, from the shell's directory, and how the paths found
+   // begin.
+   std::string listed;
+   std::string shown;
    std::string pattern = "*";
    auto slash = word.rfind('/');
    if (slash == std::string_view::npos) {
-      searched = Absolute_Directory(directory);
+      listed = ".";
+      shown = directory.Absolute_Name().value_or(std::string());
       if (!word.empty()) pattern = "*" + std::string(word) + "*";
-   } else if (slash + 1 < word.size()) {
-      searched = word.substr(0, slash + 1);
-      pattern = "*" + std::string(word.substr(slash + 1)) + "*";
    } else {
-      searched = word;
+      listed = word.substr(0, slash + 1);
+      shown = listed;
+      if (slash + 1 < word.size()) pattern = "*" + std::string(word.substr(slash + 1)) + "*";
    }
    try {
-      Search_From(directory, searched, pattern, *record);
+      Search_From(directory, listed, shown, pattern, *record);
    } catch (const Runtime::Error&) {
       record->Lines->resize(1);
    }

@@ -22,6 +22,7 @@
 
 #include "runtime/argument-list.hpp"
 #include "runtime/errors.hpp"
+#include "runtime/held-directory.hpp"
 
 namespace Zem::Tools {
 
@@ -154,20 +155,22 @@ void Wildcard_Iterator(std::string_view path, const Collect_Action& action, bool
 // ---------------------------------------------------- cd, search, completion
 
 // The built-in cd on its whole command line (command word included), split
-// as the shell splits words. It moves `directory`, the shell's own (empty:
-// the process's current directory, which never moves), and nothing else:
-// "cd" alone enters HOME, "cd -" the previous directory, "cd dir" the
-// directory as typed, taken from `directory` where it is relative; a line
-// of more words does nothing. The directory entered is kept absolute, as
-// the system enters it (links followed). Returns the next previous
-// directory: the absolute one left on success, Previous unchanged
-// otherwise. "cd -" without a previous directory writes "no old_pwd." and
-// changes nothing. Directory_Error when the target is no directory the
-// process may enter (HOME unset or empty included); `directory` and the
-// previous directory then stay as they were.
+// as the shell splits words. It moves `directory`, the shell's own (the
+// process's current directory never moves), and nothing else: "cd" alone
+// enters HOME, "cd -" the previous directory, "cd dir" the directory as
+// typed, taken from `directory` where it is relative; a line of more words
+// does nothing. The directory entered is held open, as the system holds a
+// process's own (Runtime::Files::Held_Directory). Returns the next
+// previous directory: on success the absolute name of the one left, or
+// nothing where it has none (removed, or deeper than a name the system
+// gives); Previous unchanged otherwise. "cd -" without a previous directory
+// writes "no old_pwd." and changes nothing. Directory_Error when the target
+// is no directory the process may enter, whatever the system's reason
+// (HOME unset or empty included); `directory` and the previous directory
+// then stay as they were.
 std::optional<std::string> Change_Directory(std::string_view command_line,
                                             std::optional<std::string> previous,
-                                            std::string& directory);
+                                            Runtime::Files::Held_Directory& directory);
 
 // Appends to Result's lines every entry of directory Path whose name matches
 // Pattern, as Path and the name joined by one "/". Nothing for an empty or
@@ -179,15 +182,18 @@ void Search(std::string_view path, std::string_view pattern, Result_Record& resu
 // record whose first line is empty, followed by one line per path found
 // (entries of the word's directory part, or of the shell's `directory`,
 // whose name holds the word's partial name). A relative directory part is
-// taken from `directory`; an empty `directory` is the process's current
-// one. When exactly one path was found, Completed_Line becomes the line up
-// to and including its last blank followed by that path without a leading
-// "./", in single quotes when it holds a character the system shell treats
-// specially (Runtime::Shell_Word); otherwise it stays as it was. A
-// directory that cannot be read or a partial name that is no valid pattern
-// finds nothing.
+// taken from `directory`, and the paths found keep it as typed; a bare word
+// gives `directory`'s absolute name joined to each name found, or the name
+// alone where the directory has no absolute name (removed, or deeper than a
+// name the system gives). When exactly one path was found, Completed_Line
+// becomes the line up to and including its last blank followed by that
+// path without a leading "./", in single quotes when it holds a character
+// the system shell treats specially (Runtime::Shell_Word); otherwise it
+// stays as it was. A directory that cannot be read or a partial name that
+// is no valid pattern finds nothing.
 void Complete_File_Name(std::string_view line, std::optional<std::u16string>& completed_line,
-                        std::unique_ptr<Result_Record>& result, const std::string& directory = {});
+                        std::unique_ptr<Result_Record>& result,
+                        const Runtime::Files::Held_Directory& directory);
 
 // ---------------------------------------------------------- word expansion
 

@@ -9,7 +9,8 @@
 namespace Zem::Rovane {
 
 std::optional<std::string> Terminal_Runner::Find_Program(const std::string& Word) {
-   return Runtime::Processes::Find_On_Path(Word, std::getenv("PATH"));
+   return Runtime::Processes::Find_On_Path(Word, std::getenv("PATH"),
+                                           Runtime::Files::Held_Directory::Work());
 }
 
 int Terminal_Runner::Run(const std::string& Program, const std::vector<std::string>& Arguments,

@@ -26,12 +26,16 @@ int Injected_Failure(Testing::File_Call call, const std::string& name) {
 }
 
 int Open_File(const std::string& name, int flags, mode_t mode) {
+   return Open_File_At(AT_FDCWD, name, flags, mode);
+}
+
+int Open_File_At(int directory, const std::string& name, int flags, mode_t mode) {
    for (;;) {
       int fd = -1;
       if (int injected = Injected_Failure(Testing::File_Call::Open, name); injected != 0) {
          errno = injected;
       } else {
-         fd = ::open(name.c_str(), flags, mode);
+         fd = ::openat(directory, name.c_str(), flags, mode);
       }
       if (fd >= 0 || errno != EINTR) return fd;
    }
@@ -58,6 +62,12 @@ int Fstat_Of(int fd, const std::string& name, struct stat& info) {
    if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
       return injected;
    return ::fstat(fd, &info) == 0 ? 0 : errno;
+}
+
+int Stat_At(int directory, const std::string& name, struct stat& info) {
+   if (int injected = Injected_Failure(Testing::File_Call::Stat, name); injected != 0)
+      return injected;
+   return ::fstatat(directory, name.c_str(), &info, 0) == 0 ? 0 : errno;
 }
 
 int Write_Fully(int fd, const std::string& name, std::string_view content) {
@@ -225,11 +235,6 @@ int Create_Temporary(const std::string& name, const std::string& target, std::st
 std::string Directory_Part(const std::string& path) {
    auto slash = path.rfind('/');
    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string In_Directory(const std::string& directory, const std::string& name) {
-   if (directory.empty() || name.starts_with('/')) return name;
-   return directory.ends_with('/') ? directory + name : directory + "/" + name;
 }
 
 std::string Final_Target(const std::string& name) {

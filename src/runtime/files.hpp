@@ -62,11 +62,6 @@ std::string Final_Target(const std::string& name);
 // name (the current directory).
 std::string Directory_Part(const std::string& path);
 
-// `name` as seen from `directory`: the name itself when it is absolute or
-// `directory` is empty (the process's current directory), else the two
-// joined by one "/".
-std::string In_Directory(const std::string& directory, const std::string& name);
-
 // "name: reason" for an error number, the form of every file error's
 // message, the name quoted from outside.
 Message_Text Error_Message(const std::string& name, int error_number);
@@ -208,6 +203,9 @@ int Injected_Failure(Testing::File_Call call, const std::string& name);
 // open(2) of `name` through the test seam, made again when a signal
 // interrupted it, as reads and writes are; -1 with errno set on failure.
 int Open_File(const std::string& name, int flags, mode_t mode = 0);
+// The same with a relative name taken from the directory open on
+// `directory` (openat(2); AT_FDCWD: the current directory).
+int Open_File_At(int directory, const std::string& name, int flags, mode_t mode = 0);
 // close(2): 0, or the error number of a close that failed. An interrupted
 // close counts as closed: the descriptor is gone either way, and closing
 // it again could close one another thread has just opened.
@@ -224,6 +222,9 @@ int Step_Failure(const std::function<int(Step, const std::string&)>& hook, Step 
 int Stat_Of(const std::string& name, struct stat& info);
 int Lstat_Of(const std::string& name, struct stat& info);
 int Fstat_Of(int fd, const std::string& name, struct stat& info);
+// fstatat of a name taken from the directory open on `directory`, a link
+// followed: the error number, or 0 with Info filled.
+int Stat_At(int directory, const std::string& name, struct stat& info);
 
 // Writes all of Content to the descriptor: the error number of the
 // failure, or 0. A write that takes nothing is EIO, never a loop.

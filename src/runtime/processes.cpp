@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -32,12 +31,6 @@ namespace {
 void Write_Error(const std::string& program, int error) {
    Write_All(STDERR_FILENO,
              Shown_Path(Shown_On_Enum::ERROR, program) + ": " + std::strerror(error) + "\n");
-}
-
-std::string Absolute(const std::string& path) {
-   std::error_code error;
-   auto absolute = std::filesystem::absolute(path, error);
-   return error ? path : absolute.lexically_normal().string();
 }
 
 // What a stopped tree could not be told: the lists of /proc that could not
@@ -246,6 +239,9 @@ std::optional<pid_t> Start(const std::string& program, const std::vector<std::st
    if (options.Directory) {
       posix_spawn_file_actions_addchdir_np(&actions, options.Directory->c_str());
    }
+   if (options.Directory_Descriptor) {
+      posix_spawn_file_actions_addfchdir_np(&actions, *options.Directory_Descriptor);
+   }
    posix_spawnattr_t attributes;
    posix_spawnattr_init(&attributes);
    // Every signal starts with its default action and unblocked in the
@@ -333,15 +329,18 @@ void Hang_Up_Programs_Left() {
    }
 }
 
-Files::Answer_Record Is_Executable_File(const std::string& path) {
+namespace {
+// Whether the name, taken from the directory open on `at`, is a regular
+// file (a link followed) that the effective user may run.
+Files::Answer_Record Is_Executable_At(int at, const std::string& path) {
    using Files::Answer_Enum;
    struct stat info {};
-   int error = Files::Stat_Of(path, info);
+   int error = Files::Stat_At(at, path, info);
    if (error == 0) {
       if (!S_ISREG(info.st_mode)) return {Answer_Enum::NO, path, 0};
       error = Files::Injected_Failure(Files::Testing::File_Call::Access, path);
       if (error == 0) {
-         if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0) {
+         if (::faccessat(at, path.c_str(), X_OK, AT_EACCESS) == 0) {
             return {Answer_Enum::YES, path, 0};
          }
          error = errno;
@@ -353,26 +352,43 @@ Files::Answer_Record Is_Executable_File(const std::string& path) {
    return {Answer_Enum::COULD_NOT_TELL, path, error};
 }
 
+// The name a program was found by from `directory`, as the caller will run
+// it: from the work directory a relative name is joined to the work
+// directory's own (a leading "./" dropped), unfolded, so that the system
+// takes its ".." as it took them in the look-up.
+std::string Found_Name(const Files::Held_Directory& directory, const std::string& name) {
+   if (name.starts_with('/') || !directory.Is_Work()) return name;
+   const std::optional<std::string> work = directory.Absolute_Name();
+   if (!work) return name;
+   const std::string_view relative = std::string_view(name).substr(name.starts_with("./") ? 2 : 0);
+   return *work == "/" ? "/" + std::string(relative) : *work + "/" + std::string(relative);
+}
+}  // namespace
+
+Files::Answer_Record Is_Executable_File(const std::string& path) {
+   return Is_Executable_At(AT_FDCWD, path);
+}
+
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
-                                        const std::string& directory) {
+                                        const Files::Held_Directory& directory) {
    if (word.empty()) return std::nullopt;
-   std::string name(word);
+   const std::string name(word);
    if (name.find('/') != std::string::npos) {
-      name = Files::In_Directory(directory, name);
-      if (Is_Executable_File(name).Yes_Or_No()) return Absolute(name);
+      if (Is_Executable_At(directory.At(), name).Yes_Or_No()) return Found_Name(directory, name);
       return std::nullopt;
    }
    std::string_view directories = path ? path : "/usr/bin:/bin";
    while (true) {
       auto colon = directories.find(':');
-      // Chosen whole: GCC 12 optimising the assignment of "." over an
-      // empty entry warns (-Wrestrict) of an overlapping copy that cannot
-      // happen.
       const std::string_view entry = directories.substr(0, colon);
-      const std::string entry_directory = entry.empty() ? std::string(".") : std::string(entry);
-      std::string candidate = Files::In_Directory(directory, entry_directory + "/" + name);
-      const Files::Answer_Record answer = Is_Executable_File(candidate);
-      if (answer.Answer == Files::Answer_Enum::YES) return Absolute(candidate);
+      // An empty or "." entry is the directory itself, named so that the
+      // system shell takes the name for a path: "./NAME".
+      std::string candidate =
+          entry.empty() || entry == "." ? std::string("./") : std::string(entry);
+      if (!candidate.ends_with('/')) candidate += '/';
+      candidate += name;
+      const Files::Answer_Record answer = Is_Executable_At(directory.At(), candidate);
+      if (answer.Answer == Files::Answer_Enum::YES) return Found_Name(directory, candidate);
       // A program that may be there is never passed over for a later one
       // of the same name; a directory that may not be searched is.
       if (answer.Answer == Files::Answer_Enum::COULD_NOT_TELL && answer.Error != EACCES) {

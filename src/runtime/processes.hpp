@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/files.hpp"
+#include "runtime/held-directory.hpp"
 
 namespace Runtime::Processes {
 
@@ -28,11 +29,12 @@ enum class At_Ending : std::uint8_t {
 };
 
 struct Spawn_Options {
-   std::optional<std::string> Output_File;  // standard output truncated onto this file
-   bool Errors_To_Output = false;           // standard error into that file too
-   bool Output_No_Follow = false;           // a symbolic link at its name fails the start
-   std::optional<std::string> Directory;    // working directory of the child only
-   bool Report_Failure = true;              // a line on standard error when it cannot start
+   std::optional<std::string> Output_File;   // standard output truncated onto this file
+   bool Errors_To_Output = false;            // standard error into that file too
+   bool Output_No_Follow = false;            // a symbolic link at its name fails the start
+   std::optional<std::string> Directory;     // working directory of the child only
+   std::optional<int> Directory_Descriptor;  // the same, a directory held open
+   bool Report_Failure = true;               // a line on standard error when it cannot start
    At_Ending Ending = At_Ending::HUNG_UP;
 };
 
@@ -95,19 +97,21 @@ void Hang_Up_Programs_Left();
 // still run. Each is given once.
 std::vector<std::string> Unlisted_Programs();
 
-// The program a command word names: a word with a "/" is taken as a path,
-// any other is looked for in each directory of Path (colon-separated, an
-// empty entry being the current directory; "/usr/bin:/bin" when Path is
-// null). A relative path, and a relative directory of Path, are taken from
-// `directory` (Files::In_Directory: the process's current directory when
-// it is empty). Only an executable regular file counts. The result is absolute;
-// nothing when the system said there is no such program. Use_Error
-// "path: reason" when it could not tell of a candidate before the one
-// found (EIO of a failing disk, a loop of links): the word may name a
-// program there. A directory of Path that may not be searched (EACCES) is
-// passed over, as shells do.
+// The program a command word names, seen from `directory`: a word with a
+// "/" is taken as a path, any other is looked for in each directory of Path
+// (colon-separated, an empty entry being `directory` itself;
+// "/usr/bin:/bin" when Path is null). Only an executable regular file
+// counts. The result is the name the system finds it by from `directory`,
+// never folded: the word as typed, the entry of Path and the name joined
+// ("./NAME" for an empty or "." entry). From the work directory a relative
+// one comes back joined to the work directory's absolute name, since the
+// workbench may run it from a project's directory. Nothing when the system
+// said there is no such program. Use_Error "path: reason" when it could
+// not tell of a candidate before the one found (EIO of a failing disk, a
+// loop of links): the word may name a program there. A directory of Path
+// that may not be searched (EACCES) is passed over, as shells do.
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
-                                        const std::string& directory = {});
+                                        const Files::Held_Directory& directory);
 
 // Whether the path names a regular file (a link followed) that the
 // effective user may run: no when the system says the name does not exist,

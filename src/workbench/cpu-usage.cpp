@@ -71,6 +71,7 @@ void Cpu_Process::Update_Usage() {
          Runtime::Processes::Run_And_Wait(program, {"zem_cpu"},
                                           {.Output_File = usage_file,
                                            .Directory = std::nullopt,
+                                           .Directory_Descriptor = std::nullopt,
                                            .Report_Failure = false,
                                            .Ending = Runtime::Processes::At_Ending::KILLED});
       }

@@ -1,7 +1,6 @@
 #include "workbench/shell-commands.hpp"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/zem-attributes.hpp"
@@ -20,12 +19,12 @@ namespace Brackmoor {
 
 namespace {
 
-// Starts "/usr/bin/sh -c text" with the terminal as the workbench found it
-// and waits. The workbench ignores Ctrl-C meanwhile; the child gets the
-// default action back.
-int Spawn_Shell(const std::string& command_text, const std::string& directory) {
+// Starts "/usr/bin/sh -c text" in the directory with the terminal as the
+// workbench found it and waits. The workbench ignores Ctrl-C meanwhile; the
+// child gets the default action back.
+int Spawn_Shell(const std::string& command_text, const Runtime::Files::Held_Directory& directory) {
    Runtime::Processes::Spawn_Options options;
-   if (!directory.empty()) options.Directory = directory;
+   if (!directory.Is_Work()) options.Directory_Descriptor = directory.At();
    Runtime::Terminal_Mode::Restore();
    std::optional<int> status;
    {
@@ -43,19 +42,21 @@ int Spawn_Shell(const std::string& command_text, const std::string& directory) {
 
 class System_Program_Runner final : public Program_Runner {
  public:
-   std::optional<std::string> Find_Program(const std::string& word,
-                                           const std::string& directory) override {
+   std::optional<std::string> Find_Program(
+       const std::string& word, const Runtime::Files::Held_Directory& directory) override {
       return Find_On_Path(word, std::getenv("PATH"), directory);
    }
-   int Run_Shell(const std::string& command_text, const std::string& directory) override {
-      if (!directory.empty()) {
-         try {
-            Runtime::Files::Check_Access(directory, X_OK);
-         } catch (const Runtime::Use_Error& error) {
-            // The directory went (removed, renamed) since the cd entered
-            // it: nothing runs, and the shell says why rather than the
-            // start's own failure naming the system shell.
-            Runtime::Put(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
+   int Run_Shell(const std::string& command_text,
+                 const Runtime::Files::Held_Directory& directory) override {
+      if (!directory.Is_Work()) {
+         using Runtime::Files::Answer_Enum;
+         const Runtime::Files::Answer_Record removed = directory.Is_Removed();
+         if (removed.Answer != Answer_Enum::NO) {
+            // Removed since the cd entered it: nothing could be made there,
+            // so nothing runs, and the shell says which directory and why.
+            const int error = removed.Answer == Answer_Enum::YES ? ENOENT : removed.Error;
+            const Runtime::Use_Error report(Runtime::Files::Error_Message(removed.Name, error));
+            Runtime::Put(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, report) + "\n");
             return -1;
          }
       }

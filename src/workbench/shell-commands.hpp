@@ -13,25 +13,26 @@
 
 #include "base/zem-shell.hpp"
 #include "runtime/argument-list.hpp"
+#include "runtime/held-directory.hpp"
 #include "runtime/processes.hpp"
 
 namespace Brackmoor {
 
-// Looks programs up and runs command texts in the shell's directory (empty:
-// the process's current directory); the shell's is the system's, a test's
-// records what it is asked.
+// Looks programs up and runs command texts in the shell's directory; the
+// shell's is the system's, a test's records what it is asked.
 class Program_Runner {
  public:
    virtual ~Program_Runner() = default;
-   // The absolute path of the program a command word names, seen from
-   // `directory`, or nothing; Use_Error "path: reason" when the system
-   // could not tell.
-   virtual std::optional<std::string> Find_Program(const std::string& word,
-                                                   const std::string& directory) = 0;
+   // The name of the program a command word names, as the system finds it
+   // from `directory` (Runtime::Processes::Find_On_Path), or nothing;
+   // Use_Error "path: reason" when the system could not tell.
+   virtual std::optional<std::string> Find_Program(
+       const std::string& word, const Runtime::Files::Held_Directory& directory) = 0;
    // Runs "/usr/bin/sh" "-c" Command_Text in `directory` with the terminal
    // handed over and waits for it; its exit status, or -1 when none could
    // be had (not started, ended by a signal).
-   virtual int Run_Shell(const std::string& command_text, const std::string& directory) = 0;
+   virtual int Run_Shell(const std::string& command_text,
+                         const Runtime::Files::Held_Directory& directory) = 0;
 };
 
 // The system's runner: looks on PATH; while the program runs the terminal is
@@ -64,11 +65,12 @@ struct Shell_Tables {
    Zem::Shell::Attribut_Set Aliases;    // "ls" = "ls --color" at start
    Zem::Shell::Attribut_Set Variables;  // empty at start
    std::optional<std::string> Old_Pwd;  // the directory the last cd left
-   // Where the shell's command lines run and its names are completed: empty
-   // for the work directory, the process's own, until a cd; then the
-   // absolute path entered. The workbench's files stay in the work
-   // directory whatever the shell's cd does.
-   std::string Directory;
+   // Where the shell's command lines run and its names are completed: the
+   // work directory, the process's own, until a cd; then the directory
+   // entered, held open until the next cd or the shell's end. The
+   // workbench's files stay in the work directory whatever the shell's cd
+   // does.
+   Runtime::Files::Held_Directory Directory;
    int Status = 0;  // exit status of the last program run
 };
 

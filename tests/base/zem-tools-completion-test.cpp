@@ -57,7 +57,8 @@ TEST(Zem_Tools_Completion, The_System_Shell_Runs_A_Completed_Line_With_The_One_P
       const std::string typed_line = "printf %s " + c.Typed;
       std::optional<std::u16string> completed;
       std::unique_ptr<Zem::Tools::Result_Record> result;
-      Zem::Tools::Complete_File_Name(typed_line, completed, result);
+      Zem::Tools::Complete_File_Name(typed_line, completed, result,
+                                     Runtime::Files::Held_Directory::Work());
       ASSERT_TRUE(completed.has_value());
       const std::string line = Runtime::Narrow(*completed);
       const std::string path = c.Absolute ? (fs::current_path() / c.File).string() : c.File;

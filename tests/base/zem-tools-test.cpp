@@ -239,6 +239,13 @@ TEST_F(Zem_Tools_Tree, Walk_Reports_A_Directory_It_Cannot_Read) {
 
 // ------------------------------------------------------------------- cd
 
+using Runtime::Files::Held_Directory;
+
+// Where a held directory is, by its name now: empty for the work directory.
+std::string Named(const Held_Directory& directory) {
+   return directory.Is_Work() ? std::string() : directory.Absolute_Name().value_or("(no name)");
+}
+
 class Zem_Tools_Cd : public ::testing::Test {
  protected:
    Zem_Tools_Cd() {
@@ -255,7 +262,7 @@ class Zem_Tools_Cd : public ::testing::Test {
 // The shell's directory moves; the process's never does.
 TEST_F(Zem_Tools_Cd, Moves_The_Shell_Directory_Alone_And_Minus_Swaps_Back_And_Forth) {
    fs::create_directory_symlink("one", "link");
-   std::string directory;
+   Held_Directory directory;
    std::optional<std::string> previous;
    struct Step {
       std::string line;
@@ -268,14 +275,14 @@ TEST_F(Zem_Tools_Cd, Moves_The_Shell_Directory_Alone_And_Minus_Swaps_Back_And_Fo
        // Relative to the shell's directory, not the process's.
        {"cd ../two", start_ + "/two", start_ + "/one"},
        {"cd .", start_ + "/two", start_ + "/two"},
-       // Kept as the system enters it: the link's target.
+       // Entered as the system enters it: the link's target.
        {"cd ../link", start_ + "/one", start_ + "/two"},
        {"cd " + start_ + "/two/../home", start_ + "/home", start_ + "/one"},
    };
    for (const auto& step : steps) {
       SCOPED_TRACE(step.line);
       previous = Change_Directory(step.line, previous, directory);
-      EXPECT_EQ(directory, step.directory);
+      EXPECT_EQ(Named(directory), step.directory);
       EXPECT_EQ(previous, step.previous);
       EXPECT_EQ(Here(), start_);
    }
@@ -284,9 +291,9 @@ TEST_F(Zem_Tools_Cd, Moves_The_Shell_Directory_Alone_And_Minus_Swaps_Back_And_Fo
 
 TEST_F(Zem_Tools_Cd, Alone_Enters_Home) {
    Environment_Guard home("HOME", (dir_ / "home").c_str());
-   std::string directory = start_ + "/one";
+   Held_Directory directory = Held_Directory::Work().Enter("one");
    auto previous = Change_Directory("cd", std::nullopt, directory);
-   EXPECT_EQ(directory, start_ + "/home");
+   EXPECT_EQ(Named(directory), start_ + "/home");
    EXPECT_EQ(previous, start_ + "/one");
    EXPECT_EQ(Here(), start_);
 }
@@ -304,9 +311,9 @@ TEST_F(Zem_Tools_Cd, Lines_That_Do_Nothing_Keep_Both_Directories) {
    for (const auto& c : cases) {
       SCOPED_TRACE(c.line);
       sink_.Clear();
-      std::string directory;
+      Held_Directory directory;
       EXPECT_EQ(Change_Directory(c.line, c.previous, directory), c.previous);
-      EXPECT_EQ(directory, "");
+      EXPECT_TRUE(directory.Is_Work());
       EXPECT_EQ(Here(), start_);
       EXPECT_EQ(sink_.Text(), c.output);
    }
@@ -317,7 +324,8 @@ TEST_F(Zem_Tools_Cd, Failure_Keeps_Both_Directories) {
    std::optional<std::string> previous = "/old";
    for (const std::string& start : {std::string(), start_ + "/one"}) {
       SCOPED_TRACE("from \"" + start + "\"");
-      std::string directory = start;
+      Held_Directory directory =
+          start.empty() ? Held_Directory() : Held_Directory::Work().Enter(start);
       struct Case {
          const char* line;
          const char* home;  // HOME for the line; "unset" unsets it
@@ -336,14 +344,45 @@ TEST_F(Zem_Tools_Cd, Failure_Keeps_Both_Directories) {
          if (c.home) home.emplace("HOME", std::string(c.home) == "unset" ? nullptr : c.home);
          EXPECT_THROW(previous = Change_Directory(c.line, previous, directory), Directory_Error);
          EXPECT_EQ(previous, "/old");
-         EXPECT_EQ(directory, start);
+         EXPECT_EQ(Named(directory), start);
       }
       previous = std::string("/nosuch/place");
       EXPECT_THROW(previous = Change_Directory("cd -", previous, directory), Directory_Error);
       EXPECT_EQ(previous, "/nosuch/place");
-      EXPECT_EQ(directory, start);
+      EXPECT_EQ(Named(directory), start);
       previous = "/old";
    }
+   EXPECT_EQ(Here(), start_);
+}
+
+// The directory entered is held, not its name: a rename is followed, a
+// removed one is left by "..", and one made later at the old name is not
+// the one held.
+TEST_F(Zem_Tools_Cd, Holds_The_Directory_Entered_Whatever_Becomes_Of_Its_Name) {
+   Held_Directory directory;
+   auto previous = Change_Directory("cd one", std::nullopt, directory);
+   fs::rename("one", "renamed");
+   EXPECT_EQ(Named(directory), start_ + "/renamed");
+   fs::create_directory("one");
+   Test_Support::Write_File(dir_ / "renamed/mark", "");
+   std::optional<std::u16string> completed;
+   std::unique_ptr<Result_Record> completion;
+   Complete_File_Name("cat ma", completed, completion, directory);
+   EXPECT_EQ(completed, Runtime::Widen("cat " + start_ + "/renamed/mark"));
+
+   // Removed: no name is left to it, and a cd from it leaves "cd -"
+   // nothing to return to, as the shell has no name for it.
+   fs::remove(dir_ / "renamed/mark");
+   fs::remove("renamed");
+   EXPECT_EQ(directory.Absolute_Name(), std::nullopt);
+   EXPECT_EQ(directory.Is_Removed().Answer, Runtime::Files::Answer_Enum::YES);
+   EXPECT_EQ(directory.Shown_Name(), start_ + "/one");  // as it was entered
+   previous = Change_Directory("cd ..", previous, directory);
+   EXPECT_EQ(Named(directory), start_);
+   EXPECT_EQ(previous, std::nullopt);
+   sink_.Clear();
+   previous = Change_Directory("cd -", previous, directory);
+   EXPECT_EQ(sink_.Text(), "no old_pwd.\n");
    EXPECT_EQ(Here(), start_);
 }
 
@@ -384,7 +423,7 @@ TEST_F(Zem_Tools_Tree, Completion_Fills_A_Unique_Match_And_Lists_Several) {
       SCOPED_TRACE(c.line);
       std::optional<std::u16string> completed;
       std::unique_ptr<Result_Record> result;
-      Complete_File_Name(c.line, completed, result);
+      Complete_File_Name(c.line, completed, result, Held_Directory::Work());
       ASSERT_NE(result, nullptr);
       EXPECT_EQ(result->Kind(), Result_Enum::SPAWN);
       ASSERT_NE(result->Lines, nullptr);
@@ -407,7 +446,7 @@ TEST_F(Zem_Tools_Tree, Completion_Of_An_Empty_Word_Lists_The_Current_Directory) 
       SCOPED_TRACE(std::string("\"") + line + "\"");
       std::optional<std::u16string> completed = u"kept";  // left as passed when not unique
       auto result = std::make_unique<Result_Record>(Result_Enum::FILE);
-      Complete_File_Name(line, completed, result);
+      Complete_File_Name(line, completed, result, Held_Directory::Work());
       EXPECT_EQ(result->Kind(), Result_Enum::SPAWN);
       EXPECT_EQ(Found(*result), everything);
       EXPECT_EQ(completed, u"kept");
@@ -416,7 +455,7 @@ TEST_F(Zem_Tools_Tree, Completion_Of_An_Empty_Word_Lists_The_Current_Directory) 
    fs::current_path("src/sub");
    std::optional<std::u16string> completed;
    std::unique_ptr<Result_Record> result;
-   Complete_File_Name("cat ", completed, result);
+   Complete_File_Name("cat ", completed, result, Held_Directory::Work());
    EXPECT_EQ(completed, Runtime::Widen("cat " + here + "/src/sub/c.c"));
 }
 
@@ -426,6 +465,7 @@ TEST_F(Zem_Tools_Tree, Completion_Of_An_Empty_Word_Lists_The_Current_Directory) 
 TEST_F(Zem_Tools_Tree, Completion_Looks_In_The_Shell_Directory) {
    const std::string here = Here();
    const std::string shell = here + "/src";
+   const Held_Directory held = Held_Directory::Work().Enter("src");
    struct Case {
       std::string line;
       std::vector<std::string> found;
@@ -444,7 +484,7 @@ TEST_F(Zem_Tools_Tree, Completion_Looks_In_The_Shell_Directory) {
       SCOPED_TRACE(c.line);
       std::optional<std::u16string> completed;
       std::unique_ptr<Result_Record> result;
-      Complete_File_Name(c.line, completed, result, shell);
+      Complete_File_Name(c.line, completed, result, held);
       EXPECT_EQ(Found(*result), Sorted(c.found));
       EXPECT_EQ(completed,
                 c.completed ? std::optional(Runtime::Widen(*c.completed)) : std::nullopt);
@@ -457,7 +497,7 @@ TEST_F(Zem_Tools_Tree, Completion_Of_An_Unreadable_Directory_Finds_Nothing) {
    fs::permissions("src", fs::perms::owner_all, fs::perm_options::remove);
    std::optional<std::u16string> completed;
    std::unique_ptr<Result_Record> result;
-   EXPECT_NO_THROW(Complete_File_Name("cat src/s", completed, result));
+   EXPECT_NO_THROW(Complete_File_Name("cat src/s", completed, result, Held_Directory::Work()));
    fs::permissions("src", fs::perms::owner_all, fs::perm_options::add);
    EXPECT_EQ(result->Lines->size(), 1u);
    EXPECT_FALSE(completed.has_value());

@@ -42,47 +42,64 @@ void Write_Script(const fs::path& path, const std::string& body) {
    fs::permissions(path, fs::perms::owner_all);
 }
 
-TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_Count_And_Paths_Come_Back_Absolute) {
+// From the work directory every name comes back absolute, from any other
+// directory as the system finds it there; none is folded, so that the
+// program checked is the program run.
+TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_And_Names_Them_As_Found) {
    Temp_Dir dir(true);
    fs::create_directories(dir / "bin/tool.d");
    fs::create_directories(dir / "other");
+   fs::create_directories(dir / "deep/inner");
    Write_Script(dir / "bin/tool", "exit 0");
    Write_Script(dir / "other/tool", "exit 0");
    Write_Script(dir / "other/late", "exit 0");
    Write_File(dir / "bin/data", "not a program");
    Write_Script(dir / "here", "exit 0");
+   // "link/.." is "deep", where the system takes it; folded it would be
+   // the work directory, which holds no such program.
+   fs::create_directory_symlink("deep/inner", dir / "link");
+   Write_Script(dir / "deep/prog", "exit 0");
    const std::string bin = (dir / "bin").string(), other = (dir / "other").string();
    const std::string path = bin + ":" + other;
+   const Runtime::Files::Held_Directory& work = Runtime::Files::Held_Directory::Work();
+   const Runtime::Files::Held_Directory elsewhere = work.Enter("other");
 
    struct Case {
       const char* word;
       std::string path;
       std::optional<std::string> found;
-      std::string directory = {};  // relative names are taken from here
+      const Runtime::Files::Held_Directory* directory;  // relative names are taken from here
    } cases[] = {
-       {"tool", path, bin + "/tool"},  // the first directory wins
-       {"late", path, other + "/late"},
-       {"data", path, std::nullopt},    // not executable
-       {"tool.d", path, std::nullopt},  // a directory
-       {"nosuch", path, std::nullopt},
-       {"", path, std::nullopt},
-       {"here", path, std::nullopt},
-       {"here", bin + "::" + other, (dir / "here").string()},  // empty entry: here
-       {"bin/tool", "", bin + "/tool"},                        // a slash: a path, PATH unused
-       {"./bin/../here", "", (dir / "here").string()},
-       {"bin/data", path, std::nullopt},
-       // From another directory than the process's own.
-       {"./late", "", other + "/late", other},
-       {"late", bin + "::", other + "/late", other},
-       {"late", bin + ":.", other + "/late", other},
-       {"here", ":.", std::nullopt, other},
-       {"tool", bin + ":", bin + "/tool", other},
-       {"bin/tool", "", std::nullopt, other},
-       {"../bin/tool", "", bin + "/tool", other},
+       {"tool", path, bin + "/tool", &work},  // the first directory wins
+       {"late", path, other + "/late", &work},
+       {"data", path, std::nullopt, &work},    // not executable
+       {"tool.d", path, std::nullopt, &work},  // a directory
+       {"nosuch", path, std::nullopt, &work},
+       {"", path, std::nullopt, &work},
+       {"here", path, std::nullopt, &work},
+       {"here", bin + "::" + other, (dir / "here").string(), &work},  // empty entry: here
+       {"here", bin + ":.", (dir / "here").string(), &work},
+       {"tool", "bin", (dir / "bin/tool").string(), &work},
+       {"bin/tool", "", bin + "/tool", &work},  // a slash: a path, PATH unused
+       {"./bin/../here", "", (dir / "bin/../here").string(), &work},
+       {"link/../prog", "", (dir / "link/../prog").string(), &work},
+       {"prog", (dir / "link/..").string(), (dir / "link/../prog").string(), &work},
+       {"bin/data", path, std::nullopt, &work},
+       // From another directory: a relative name stays relative.
+       {"./late", "", "./late", &elsewhere},
+       {"late", bin + "::", "./late", &elsewhere},
+       {"late", bin + ":.", "./late", &elsewhere},
+       {"here", ":.", std::nullopt, &elsewhere},
+       {"tool", bin + ":", bin + "/tool", &elsewhere},
+       {"tool", "../bin", "../bin/tool", &elsewhere},
+       {"bin/tool", "", std::nullopt, &elsewhere},
+       {"../bin/tool", "", "../bin/tool", &elsewhere},
+       {"../link/../prog", "", "../link/../prog", &elsewhere},
    };
    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.word) + " on " + c.path + " from \"" + c.directory + "\"");
-      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str(), c.directory), c.found);
+      SCOPED_TRACE(std::string(c.word) + " on " + c.path +
+                   (c.directory == &work ? " from the work directory" : " from other"));
+      EXPECT_EQ(Find_On_Path(c.word, c.path.c_str(), *c.directory), c.found);
    }
 }
 
@@ -147,10 +164,11 @@ TEST(Processes, Find_On_Path_Never_Takes_Could_Not_Tell_For_Not_There) {
          return call == c.call && name == c.failing ? c.error : 0;
       });
       if (c.message.empty()) {
-         EXPECT_EQ(Find_On_Path(c.word, path.c_str()), c.found);
+         EXPECT_EQ(Find_On_Path(c.word, path.c_str(), Runtime::Files::Held_Directory::Work()),
+                   c.found);
       } else {
          try {
-            Find_On_Path(c.word, path.c_str());
+            Find_On_Path(c.word, path.c_str(), Runtime::Files::Held_Directory::Work());
             ADD_FAILURE() << "no error";
          } catch (const Runtime::Use_Error& error) {
             EXPECT_EQ(error.Message(), c.message);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -27,6 +28,12 @@ using Brackmoor::None_Process;
 using Brackmoor::Quote_For_Shell;
 using Rows = std::vector<std::string>;
 
+// Where a look-up or a run took place: empty for the work directory, else
+// the directory's name as the system gives it now.
+std::string Named(const Runtime::Files::Held_Directory& directory) {
+   return directory.Is_Work() ? std::string() : directory.Shown_Name();
+}
+
 // Programs by command word, each with the status it ends with and what it
 // prints; every command text run is kept.
 class Fake_Runner final : public Brackmoor::Program_Runner {
@@ -40,11 +47,11 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
    // Words whose look-up the system cannot answer, with its reason.
    std::map<std::string, std::string> Untold;
 
-   std::optional<std::string> Find_Program(const std::string& word,
-                                           const std::string& directory) override {
+   std::optional<std::string> Find_Program(
+       const std::string& word, const Runtime::Files::Held_Directory& directory) override {
       {
          std::lock_guard lock(mutex_);
-         places_.push_back("looked up from \"" + directory + "\"");
+         places_.push_back("looked up from \"" + Named(directory) + "\"");
       }
       if (auto untold = Untold.find(word); untold != Untold.end()) {
          throw Runtime::Use_Error(untold->second);
@@ -53,10 +60,11 @@ class Fake_Runner final : public Brackmoor::Program_Runner {
       if (found == Programs.end()) return std::nullopt;
       return found->second.Path;
    }
-   int Run_Shell(const std::string& command_text, const std::string& directory) override {
+   int Run_Shell(const std::string& command_text,
+                 const Runtime::Files::Held_Directory& directory) override {
       std::lock_guard lock(mutex_);
       commands_.push_back(command_text);
-      places_.push_back("run in \"" + directory + "\"");
+      places_.push_back("run in \"" + Named(directory) + "\"");
       for (const auto& [word, program] : Programs) {
          if (command_text.starts_with(Quote_For_Shell(program.Path))) {
             Runtime::Put(program.Output);
@@ -503,6 +511,43 @@ TEST_F(None_Process_Test, Cd_Moves_The_Shell_Alone) {
    EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "\"",
                                                         "run in \"" + sub + "\""}));
    EXPECT_EQ(Newest_In_History(), "echo 5");
+}
+
+// Whatever reason the system gives for refusing a cd, at its open or at its
+// search check, the shell says "Directory not found", keeps both its
+// directory and the one "cd -" returns to, and goes on.
+TEST_F(None_Process_Test, A_Cd_The_System_Refuses_Keeps_Both_Directories) {
+   using Runtime::Files::Testing::File_Call;
+   fs::create_directories(dir / "sub/next");
+   const std::string top = fs::current_path().string();
+   const std::string sub = top + "/sub";
+   Run(u"cd sub");
+   runner.Places();
+   for (File_Call failing : {File_Call::Open, File_Call::Access}) {
+      for (int error : {EIO, EACCES, ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}) {
+         SCOPED_TRACE(std::string(failing == File_Call::Open ? "open: " : "search check: ") +
+                      std::strerror(error));
+         Runtime::Files::Testing::Call_Hook = [&](File_Call call, const std::string& name) {
+            return call == failing && name == "next" ? error : 0;
+         };
+         sink.Clear();
+         Run(u"cd next");
+         const Rows rows = Screen();
+         Runtime::Files::Testing::Call_Hook = nullptr;
+         EXPECT_EQ(rows, (Rows{P() + " cd next", "Directory not found", P()}));
+         Run(u"echo 1");
+         EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "\"",
+                                                              "run in \"" + sub + "\""}));
+      }
+   }
+   Run(u"cd -");
+   Run(u"echo 2");
+   EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + top + "\"",
+                                                        "run in \"" + top + "\""}));
+   Run(u"cd sub/next");
+   Run(u"echo 3");
+   EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "/next\"",
+                                                        "run in \"" + sub + "/next\""}));
 }
 
 TEST_F(None_Process_Test, Tab_Completes_A_Unique_Name_And_Lists_Several) {

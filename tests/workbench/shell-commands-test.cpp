@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using Brackmoor::Find_On_Path;
 using Brackmoor::Quote_For_Shell;
+using Runtime::Files::Held_Directory;
 using Test_Support::Temp_Dir;
 using Test_Support::Write_File;
 
@@ -27,7 +28,7 @@ TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    // A program whose path needs quoting, run the way the shell runs one.
    fs::create_directories(dir / "it's here");
    Write_Script(dir / "it's here/prog", "exit $(( $1 + $2 ))");
-   auto program = Find_On_Path("it's here/prog", nullptr);
+   auto program = Find_On_Path("it's here/prog", nullptr, Held_Directory::Work());
    ASSERT_TRUE(program);
    EXPECT_EQ(Quote_For_Shell("a b"), "'a b'");
    EXPECT_EQ(Quote_For_Shell("it's"), "'it'\\''s'");
@@ -35,15 +36,16 @@ TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    struct sigaction before {};
    ::sigaction(SIGINT, nullptr, &before);
    auto& runner = Brackmoor::System_Runner();
+   const Held_Directory there = Held_Directory::Work().Enter("it's here");
    struct Case {
       std::string text;
       int status;
-      std::string directory = {};  // where it runs: the process's own when empty
+      const Held_Directory& directory = Held_Directory::Work();  // where it runs
    } cases[] = {
        {Quote_For_Shell(*program) + " 3 4", 7},
        {"exit 0", 0},
        {"echo $((2 + 3)) > out.txt; exit 2", 2},
-       {"echo *.d > out.txt", 0, (dir / "it's here").string()},
+       {"echo *.d > out.txt", 0, there},
        // Ctrl-C reaches the program even though the workbench ignores it.
        {"kill -INT $$; exit 0", -1},
        {"kill -KILL $$", -1},
@@ -61,15 +63,16 @@ TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    EXPECT_EQ(after.sa_handler, before.sa_handler);  // the workbench's own again
 }
 
-// A directory the shell entered and that has gone since runs nothing, and
-// says which directory and why.
-TEST(System_Runner, A_Directory_Gone_Since_The_Cd_Runs_Nothing_And_Is_Named) {
+// A directory the shell entered and that has been removed since runs
+// nothing, and says which directory and why.
+TEST(System_Runner, A_Directory_Removed_Since_The_Cd_Runs_Nothing_And_Is_Named) {
    Temp_Dir dir(true);
    const fs::path gone = fs::current_path() / "gone";
    fs::create_directory(gone);
+   const Held_Directory held = Held_Directory::Work().Enter("gone");
    fs::remove(gone);
    Test_Support::Recording_Sink sink;
-   EXPECT_EQ(Brackmoor::System_Runner().Run_Shell("echo ran > ran.txt", gone.string()), -1);
+   EXPECT_EQ(Brackmoor::System_Runner().Run_Shell("echo ran > ../ran.txt", held), -1);
    EXPECT_EQ(sink.Text(), gone.string() + ": No such file or directory\n");
    EXPECT_FALSE(fs::exists(dir / "ran.txt"));
 }

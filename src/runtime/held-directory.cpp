@@ -1,0 +1,104 @@
+#include "runtime/held-directory.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "runtime/errors.hpp"
+
+namespace Runtime::Files {
+
+namespace {
+// `name` as seen from the directory called `from`: the name itself when it
+// is absolute, else the two joined by one "/".
+std::string Joined(const std::string& from, const std::string& name) {
+   if (name.starts_with('/') || from.empty()) return name;
+   return from.ends_with('/') ? from + name : from + "/" + name;
+}
+
+bool Same_Directory(const struct stat& a, const struct stat& b) {
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+}  // namespace
+
+const Held_Directory& Held_Directory::Work() {
+   static const Held_Directory work;
+   return work;
+}
+
+Held_Directory::~Held_Directory() {
+   if (fd_ >= 0) Close_File(fd_);
+}
+
+Held_Directory::Held_Directory(Held_Directory&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), entered_(std::move(other.entered_)) {}
+
+Held_Directory& Held_Directory::operator=(Held_Directory&& other) noexcept {
+   if (this != &other) {
+      if (fd_ >= 0) Close_File(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+      entered_ = std::move(other.entered_);
+   }
+   return *this;
+}
+
+int Held_Directory::At() const {
+   return fd_ >= 0 ? fd_ : AT_FDCWD;
+}
+
+Held_Directory Held_Directory::Enter(const std::string& target) const {
+   // An empty name is no directory, whatever openat makes of it.
+   if (target.empty()) throw Use_Error(Error_Message(target, ENOENT));
+   const int fd = Open_File_At(At(), target, O_PATH | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0) throw Use_Error(Error_Message(target, errno));
+   Held_Directory entered(fd);
+   // A descriptor opened only to be held checks no permission: the search
+   // permission that entering a directory asks is checked here.
+   int error = Injected_Failure(Testing::File_Call::Access, target);
+   if (error == 0 && ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) error = errno;
+   if (error != 0) throw Use_Error(Error_Message(target, error));
+   entered.entered_ = entered.Absolute_Name().value_or(Joined(Shown_Name(), target));
+   return entered;
+}
+
+std::optional<std::string> Held_Directory::Absolute_Name() const {
+   if (Is_Work()) {
+      char buffer[PATH_MAX];
+      if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
+      return std::string(buffer);
+   }
+   // The system's name for what the descriptor holds; for a removed
+   // directory it is the old name with " (deleted)" after it, which the
+   // check of device and inode below refuses.
+   const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+   char buffer[PATH_MAX];
+   const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/')
+      return std::nullopt;
+   std::string name(buffer, static_cast<std::size_t>(length));
+   struct stat held {};
+   struct stat named {};
+   if (Fstat_Of(fd_, entered_, held) != 0 || Stat_Of(name, named) != 0 ||
+       !Same_Directory(held, named))
+      return std::nullopt;
+   return name;
+}
+
+std::string Held_Directory::Shown_Name() const {
+   if (auto name = Absolute_Name()) return *name;
+   return Is_Work() ? std::string(".") : entered_;
+}
+
+Answer_Record Held_Directory::Is_Removed() const {
+   struct stat info {};
+   const std::string name = Shown_Name();
+   const int error = Is_Work() ? Stat_Of(".", info) : Fstat_Of(fd_, name, info);
+   if (error != 0) return {Answer_Enum::COULD_NOT_TELL, name, error};
+   return {info.st_nlink == 0 ? Answer_Enum::YES : Answer_Enum::NO, name, 0};
+}
+
+}  // namespace Runtime::Files
