@@ -1,9 +1,14 @@
 // The shell of the real program: its prompt, its command lines and the
 // programs it runs with the terminal handed over.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -60,24 +65,28 @@ std::optional<std::string> Command_Of(const std::string& line,
 // Whether the screen shows `Command` on a prompt line, followed by `Below`
 // and then a fresh prompt.
 bool Shows(const std::string& screen, const std::string& command,
-           const std::vector<std::string>& below) {
+           const std::vector<std::string>& below, const std::regex& prompt_line = Prompt_Line) {
    auto lines = Lines(screen);
    for (std::size_t i = 0; i + below.size() + 1 < lines.size(); ++i) {
-      if (Command_Of(lines[i]) != command) continue;
+      if (Command_Of(lines[i], prompt_line) != command) continue;
       bool same = true;
       for (std::size_t k = 0; k < below.size() && same; ++k) same = lines[i + 1 + k] == below[k];
-      if (same && Command_Of(lines[i + 1 + below.size()]) == "") return true;
+      if (same && Command_Of(lines[i + 1 + below.size()], prompt_line) == "") return true;
    }
    return false;
 }
 
 class Shell_E2E : public ::testing::Test {
  protected:
-   explicit Shell_E2E(bool own_process_group = false)
-       : session(Options(fixture, own_process_group)) {
-      EXPECT_TRUE(session.Wait_For([](const std::string& s) {
+   using Usage_Program = Workbench_Fixture::Usage_Program;
+   explicit Shell_E2E(bool own_process_group = false, Usage_Program usage = Usage_Program::STUB)
+       : fixture(usage),
+         session(Options(fixture, own_process_group)),
+         prompt_line(usage == Usage_Program::STUB ? Prompt_Line : Prompt_Line_Without_Usage) {
+      EXPECT_TRUE(session.Wait_For([this](const std::string& s) {
          auto lines = Lines(s);
-         return lines.size() > 1 && lines[0] == "Greetings tester!" && Command_Of(lines[1]) == "";
+         return lines.size() > 1 && lines[0] == "Greetings tester!" &&
+                Command_Of(lines[1], prompt_line) == "";
       })) << session.Screen();
    }
    void Run(const std::string& line) {
@@ -85,7 +94,8 @@ class Shell_E2E : public ::testing::Test {
       session.Send_Keys({"Enter"});
    }
    bool Wait_Shows(const std::string& command, const std::vector<std::string>& below) {
-      return session.Wait_For([&](const std::string& s) { return Shows(s, command, below); });
+      return session.Wait_For(
+          [&](const std::string& s) { return Shows(s, command, below, prompt_line); });
    }
    // Types the text, waits for Tab to turn the line into `Completed`, then
    // runs it and waits for its output.
@@ -95,7 +105,7 @@ class Shell_E2E : public ::testing::Test {
       session.Send_Keys({"Tab"});
       ASSERT_TRUE(session.Wait_For([&](const std::string& s) {
          auto lines = Lines(s);
-         return !lines.empty() && Command_Of(lines.back()) == completed;
+         return !lines.empty() && Command_Of(lines.back(), prompt_line) == completed;
       })) << session.Screen();
       session.Send_Keys({"Enter"});
       ASSERT_TRUE(Wait_Shows(completed, output)) << session.Screen();
@@ -115,10 +125,17 @@ class Shell_E2E : public ::testing::Test {
 
    Workbench_Fixture fixture;
    Tmux_Session session;
+   const std::regex& prompt_line;
 };
 
 struct Shell_E2E_With_Job_Control : Shell_E2E {
    Shell_E2E_With_Job_Control() : Shell_E2E(true) {}
+};
+
+// Without the usage program a key costs no program's run: for lines of
+// thousands of keys.
+struct Shell_E2E_Without_Usage : Shell_E2E {
+   Shell_E2E_Without_Usage() : Shell_E2E(false, Usage_Program::NONE) {}
 };
 
 TEST_F(Shell_E2E, Programs_Print_Below_The_Command_And_A_Failure_Shows_Its_Status) {
@@ -248,10 +265,128 @@ TEST_F(Shell_E2E, Cd_Moves_Where_The_Shell_Runs_And_Completes) {
    Quit();
 }
 
+// The shell holds the directory its cd entered, as the system holds a
+// process's own: removed, its lines run nowhere and ".." leads out;
+// renamed, it is followed; replaced by another at its name, the one entered
+// still takes the lines.
+TEST_F(Shell_E2E, Cd_Holds_The_Directory_Entered_Not_Its_Name) {
+   const fs::path top = fs::canonical(fixture.Directory());
+   fs::create_directory(top / "sub");
+   Run("cd sub");
+   ASSERT_TRUE(Wait_Shows("cd sub", {})) << session.Screen();
+   fs::remove(top / "sub");
+   const std::string touch_ran = "touch " + (top / "ran").string();
+   Run(touch_ran);
+   ASSERT_TRUE(Wait_Shows(
+       touch_ran, {(top / "sub").string() + ": No such file or directory", "Error: errno = -1"}))
+       << session.Screen();
+   EXPECT_FALSE(fs::exists(top / "ran"));
+   Run("cd ..");
+   Run("pwd");
+   ASSERT_TRUE(Wait_Shows("pwd", {top.string()})) << session.Screen();
+
+   fs::create_directory(top / "sub");
+   Run("cd sub");
+   ASSERT_TRUE(Wait_Shows("cd sub", {})) << session.Screen();
+   fs::rename(top / "sub", top / "sub2");
+   Run("pwd");
+   ASSERT_TRUE(Wait_Shows("pwd", {(top / "sub2").string()})) << session.Screen();
+   Run("touch f");
+   ASSERT_TRUE(Wait_Shows("touch f", {})) << session.Screen();
+   EXPECT_TRUE(fs::exists(top / "sub2/f"));
+
+   Run("cd ..");
+   fs::create_directory(top / "sub");
+   Run("cd sub");
+   Run("echo entered");
+   ASSERT_TRUE(Wait_Shows("echo entered", {"entered"})) << session.Screen();
+   fs::rename(top / "sub", top / "sub.old");
+   fs::create_directory(top / "sub");
+   Run("touch g");
+   ASSERT_TRUE(Wait_Shows("touch g", {})) << session.Screen();
+   EXPECT_TRUE(fs::exists(top / "sub.old/g"));
+   EXPECT_TRUE(fs::is_empty(top / "sub"));
+   Quit();
+}
+
+// Removes the entry `name` of the directory open on `parent`, and all it
+// holds, by descriptors: a tree deeper than a path the system takes whole.
+void Remove_Tree_At(int parent, const std::string& name) {
+   const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+   if (fd >= 0) {
+      DIR* entries = ::fdopendir(fd);
+      ASSERT_NE(entries, nullptr);
+      std::vector<std::string> names;
+      while (const dirent* entry = ::readdir(entries)) {
+         const std::string_view entry_name = entry->d_name;
+         if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
+      }
+      for (const std::string& inner : names) Remove_Tree_At(::dirfd(entries), inner);
+      ::closedir(entries);
+      ASSERT_EQ(::unlinkat(parent, name.c_str(), AT_REMOVEDIR), 0) << std::strerror(errno);
+   } else {
+      ASSERT_EQ(::unlinkat(parent, name.c_str(), 0), 0) << std::strerror(errno);
+   }
+}
+
+// Deeper than any path the system takes whole (44 levels of 100-character
+// names: more than 4,096 bytes): every level is entered by a relative cd,
+// lines run and names complete at the bottom, and 44 "cd .." come back.
+TEST_F(Shell_E2E_Without_Usage, Cd_Goes_Deeper_Than_A_Whole_Path_And_Back) {
+   const fs::path top = fs::canonical(fixture.Directory());
+   constexpr int Depth = 44;
+   std::vector<std::string> names;
+   int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   ASSERT_GE(at, 0) << std::strerror(errno);
+   for (int level = 0; level < Depth; ++level) {
+      std::string name(98, 'd');
+      name += std::to_string(10 + level);
+      names.push_back(name);
+      ASSERT_EQ(::mkdirat(at, name.c_str(), 0755), 0) << std::strerror(errno);
+      const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(at);
+      ASSERT_GE(next, 0) << std::strerror(errno);
+      at = next;
+   }
+   const int bottom = at;
+   const std::string script = "#!/bin/sh\necho prog at the bottom\n";
+   const int prog = ::openat(bottom, "prog", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+   ASSERT_GE(prog, 0) << std::strerror(errno);
+   ASSERT_EQ(::write(prog, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+   ::close(prog);
+
+   std::string down;
+   for (const std::string& name : names) down += "cd " + name + "\n";
+   session.Type(down);
+   // A cd that failed would leave the next one a level short, and the
+   // last one's "Directory not found" under it.
+   ASSERT_TRUE(Wait_Shows("cd " + names.back(), {})) << session.Screen();
+   Run("touch marker");
+   ASSERT_TRUE(Wait_Shows("touch marker", {})) << session.Screen();
+   struct stat marker {};
+   EXPECT_EQ(::fstatat(bottom, "marker", &marker, 0), 0) << std::strerror(errno);
+   Run("./prog");
+   ASSERT_TRUE(Wait_Shows("./prog", {"prog at the bottom"})) << session.Screen();
+   Complete_And_Run("cat mar", "cat marker", {});
+
+   std::string up;
+   for (int level = 0; level < Depth; ++level) up += "cd ..\n";
+   session.Type(up);
+   Run("pwd");
+   ASSERT_TRUE(Wait_Shows("pwd", {top.string()})) << session.Screen();
+   Quit();
+   ::close(bottom);
+   const int work = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   ASSERT_GE(work, 0);
+   Remove_Tree_At(work, names.front());
+   ::close(work);
+}
+
 // A directory that may be entered but neither listed nor written (mode
-// 0311) is entered, by a user who is not its owner: the tests run as root,
+// 0311) is entered, and one that may not be searched (0700 of another
+// owner) is not, by a user who is not their owner: the tests run as root,
 // for whom such a mode would not bind, so the workbench runs as another.
-TEST(Shell_Other_User_E2E, Cd_Enters_A_Directory_That_May_Only_Be_Searched) {
+TEST(Shell_Other_User_E2E, Cd_Enters_A_Directory_Only_Where_It_May_Search_It) {
    if (::geteuid() != 0) GTEST_SKIP() << "running the workbench as another user needs root";
    constexpr uid_t Nobody = 65534;
    Workbench_Fixture fixture;
@@ -273,12 +408,21 @@ TEST(Shell_Other_User_E2E, Cd_Enters_A_Directory_That_May_Only_Be_Searched) {
                         "--clear-groups",
                         "--",
                         binary.string()};
+   // Owned by root, the one user it lets in: the other may not search it.
+   const fs::path owner_only = fs::canonical(fixture.Directory()) / "owner-only";
+   fs::create_directory(owner_only);
+   fs::permissions(owner_only, fs::perms::owner_all);
    Tmux_Session session(options);
    Workbench_Fixture::Wait_For_Shell(session);
+   session.Type("cd owner-only\n");
+   session.Type("pwd\n");
+   ASSERT_TRUE(session.Wait_For_Text("cd owner-only\nDirectory not found\n")) << session.Screen();
+   ASSERT_TRUE(session.Wait_For_Text("\n" + fs::canonical(fixture.Directory()).string() + "\n"))
+       << session.Screen();
    session.Type("cd search-only\n");
    session.Type("pwd\n");
    ASSERT_TRUE(session.Wait_For_Text("\n" + search_only.string() + "\n")) << session.Screen();
-   EXPECT_FALSE(Workbench_Fixture::Has(session.Screen(), "Directory not found"));
+   EXPECT_FALSE(Workbench_Fixture::Has(session.Screen(), "cd search-only\nDirectory not found"));
    Workbench_Fixture::Quit(session);
 }
 
