@@ -116,8 +116,7 @@ Spawn_Result_Type Spawn(std::string_view command) {
 
    std::optional<std::string> located;
    try {
-      located = Runtime::Processes::Find_On_Path(program, std::getenv("PATH"),
-                                                 Runtime::Files::Held_Directory::Work());
+      located = Runtime::Processes::Find_On_Path_From_Work(program);
    } catch (const Runtime::Use_Error& error) {
       // The system could not tell whether the program is there: its
       // reason, never "command not found", and the status of a program

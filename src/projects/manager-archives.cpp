@@ -48,8 +48,7 @@ bool Manager_Process::Move_Directory(const std::string& from, const std::string&
       // is not there does: nothing moved, the lists as they were.
       std::optional<std::string> mv;
       try {
-         mv = Runtime::Processes::Find_On_Path("mv", std::getenv("PATH"),
-                                               Runtime::Files::Held_Directory::Work());
+         mv = Runtime::Processes::Find_On_Path_From_Work("mv");
       } catch (const Runtime::Use_Error&) {
          return 1;
       }

@@ -46,8 +46,7 @@ Manager_Process::Manager_Process(All_Mode& owner, Projects_State& state,
       Runtime::Put_Line(u"Uncknow language ; ");
    }
    try {
-      vars_.Make_Program = Runtime::Processes::Find_On_Path("make", std::getenv("PATH"),
-                                                            Runtime::Files::Held_Directory::Work());
+      vars_.Make_Program = Runtime::Processes::Find_On_Path_From_Work("make");
    } catch (const Runtime::Use_Error& error) {
       // Kept for the first build, which fails with it: the manager is
       // usable without make.

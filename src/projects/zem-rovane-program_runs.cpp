@@ -9,8 +9,7 @@
 namespace Zem::Rovane {
 
 std::optional<std::string> Terminal_Runner::Find_Program(const std::string& Word) {
-   return Runtime::Processes::Find_On_Path(Word, std::getenv("PATH"),
-                                           Runtime::Files::Held_Directory::Work());
+   return Runtime::Processes::Find_On_Path_From_Work(Word);
 }
 
 int Terminal_Runner::Run(const std::string& Program, const std::vector<std::string>& Arguments,

@@ -23,6 +23,15 @@ std::string Joined(const std::string& from, const std::string& name) {
 bool Same_Directory(const struct stat& a, const struct stat& b) {
    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// 0 when the process, as its effective user, may search the directory open
+// on `at` (called `name`), else the system's reason. A descriptor opened
+// only to be held checks no permission: this is what entering asks.
+int Search_Refused(int at, const std::string& name) {
+   if (const int injected = Injected_Failure(Testing::File_Call::Access, name); injected != 0)
+      return injected;
+   return ::faccessat(at, ".", X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 }  // namespace
 
 const Held_Directory& Held_Directory::Work() {
@@ -56,11 +65,8 @@ Held_Directory Held_Directory::Enter(const std::string& target) const {
    const int fd = Open_File_At(At(), target, O_PATH | O_DIRECTORY | O_CLOEXEC);
    if (fd < 0) throw Use_Error(Error_Message(target, errno));
    Held_Directory entered(fd);
-   // A descriptor opened only to be held checks no permission: the search
-   // permission that entering a directory asks is checked here.
-   int error = Injected_Failure(Testing::File_Call::Access, target);
-   if (error == 0 && ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) error = errno;
-   if (error != 0) throw Use_Error(Error_Message(target, error));
+   if (const int error = Search_Refused(fd, target); error != 0)
+      throw Use_Error(Error_Message(target, error));
    entered.entered_ = entered.Absolute_Name().value_or(Joined(Shown_Name(), target));
    return entered;
 }
@@ -93,12 +99,14 @@ std::string Held_Directory::Shown_Name() const {
    return Is_Work() ? std::string(".") : entered_;
 }
 
-Answer_Record Held_Directory::Is_Removed() const {
-   struct stat info {};
+void Held_Directory::Check_Usable() const {
    const std::string name = Shown_Name();
-   const int error = Is_Work() ? Stat_Of(".", info) : Fstat_Of(fd_, name, info);
-   if (error != 0) return {Answer_Enum::COULD_NOT_TELL, name, error};
-   return {info.st_nlink == 0 ? Answer_Enum::YES : Answer_Enum::NO, name, 0};
+   struct stat info {};
+   int error = Is_Work() ? Stat_Of(".", info) : Fstat_Of(fd_, name, info);
+   // Nothing can be made in a directory with no link left to it.
+   if (error == 0 && info.st_nlink == 0) error = ENOENT;
+   if (error == 0) error = Search_Refused(At(), name);
+   if (error != 0) throw Use_Error(Error_Message(name, error));
 }
 
 }  // namespace Runtime::Files

@@ -50,10 +50,11 @@ class Held_Directory {
    // the name of the directory it was entered from).
    std::string Shown_Name() const;
 
-   // Whether it has been removed since it was entered: yes when no link to
-   // it is left; could not tell, with the system's reason, when its state
-   // cannot be read.
-   Answer_Record Is_Removed() const;
+   // Whether a program can start in it: Use_Error "name: reason" (its
+   // Shown_Name) when it has been removed since it was entered ("No such
+   // file or directory"), when the process may no longer search it, or when
+   // the system cannot tell.
+   void Check_Usable() const;
 
  private:
    explicit Held_Directory(int fd) : fd_(fd) {}

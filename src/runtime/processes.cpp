@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -352,17 +353,6 @@ Files::Answer_Record Is_Executable_At(int at, const std::string& path) {
    return {Answer_Enum::COULD_NOT_TELL, path, error};
 }
 
-// The name a program was found by from `directory`, as the caller will run
-// it: from the work directory a relative name is joined to the work
-// directory's own (a leading "./" dropped), unfolded, so that the system
-// takes its ".." as it took them in the look-up.
-std::string Found_Name(const Files::Held_Directory& directory, const std::string& name) {
-   if (name.starts_with('/') || !directory.Is_Work()) return name;
-   const std::optional<std::string> work = directory.Absolute_Name();
-   if (!work) return name;
-   const std::string_view relative = std::string_view(name).substr(name.starts_with("./") ? 2 : 0);
-   return *work == "/" ? "/" + std::string(relative) : *work + "/" + std::string(relative);
-}
 }  // namespace
 
 Files::Answer_Record Is_Executable_File(const std::string& path) {
@@ -374,7 +364,7 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
    if (word.empty()) return std::nullopt;
    const std::string name(word);
    if (name.find('/') != std::string::npos) {
-      if (Is_Executable_At(directory.At(), name).Yes_Or_No()) return Found_Name(directory, name);
+      if (Is_Executable_At(directory.At(), name).Yes_Or_No()) return name;
       return std::nullopt;
    }
    std::string_view directories = path ? path : "/usr/bin:/bin";
@@ -388,7 +378,7 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
       if (!candidate.ends_with('/')) candidate += '/';
       candidate += name;
       const Files::Answer_Record answer = Is_Executable_At(directory.At(), candidate);
-      if (answer.Answer == Files::Answer_Enum::YES) return Found_Name(directory, candidate);
+      if (answer.Answer == Files::Answer_Enum::YES) return candidate;
       // A program that may be there is never passed over for a later one
       // of the same name; a directory that may not be searched is.
       if (answer.Answer == Files::Answer_Enum::COULD_NOT_TELL && answer.Error != EACCES) {
@@ -397,6 +387,17 @@ std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
       if (colon == std::string_view::npos) return std::nullopt;
       directories.remove_prefix(colon + 1);
    }
+}
+
+std::optional<std::string> Find_On_Path_From_Work(std::string_view word) {
+   const Files::Held_Directory& work = Files::Held_Directory::Work();
+   std::optional<std::string> found = Find_On_Path(word, std::getenv("PATH"), work);
+   if (!found || found->starts_with('/')) return found;
+   const std::optional<std::string> absolute = work.Absolute_Name();
+   if (!absolute) return found;
+   const std::string_view relative =
+       std::string_view(*found).substr(found->starts_with("./") ? 2 : 0);
+   return (*absolute == "/" ? std::string() : *absolute) + "/" + std::string(relative);
 }
 
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,

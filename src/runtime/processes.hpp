@@ -102,16 +102,21 @@ std::vector<std::string> Unlisted_Programs();
 // (colon-separated, an empty entry being `directory` itself;
 // "/usr/bin:/bin" when Path is null). Only an executable regular file
 // counts. The result is the name the system finds it by from `directory`,
-// never folded: the word as typed, the entry of Path and the name joined
-// ("./NAME" for an empty or "." entry). From the work directory a relative
-// one comes back joined to the work directory's absolute name, since the
-// workbench may run it from a project's directory. Nothing when the system
-// said there is no such program. Use_Error "path: reason" when it could
-// not tell of a candidate before the one found (EIO of a failing disk, a
-// loop of links): the word may name a program there. A directory of Path
-// that may not be searched (EACCES) is passed over, as shells do.
+// never folded: the word as typed, or the entry of Path and the name joined
+// ("./NAME" for an empty or "." entry), relative where the word or the
+// entry is. Nothing when the system said there is no such program.
+// Use_Error "path: reason" when it could not tell of a candidate before the
+// one found (EIO of a failing disk, a loop of links): the word may name a
+// program there. A directory of Path that may not be searched (EACCES) is
+// passed over, as shells do.
 std::optional<std::string> Find_On_Path(std::string_view word, const char* path,
                                         const Files::Held_Directory& directory);
+
+// The same look-up on the environment's PATH from the work directory, for
+// a program of the workbench's own: a relative name comes back joined to
+// the work directory's absolute name (a leading "./" dropped, nothing
+// folded), since the workbench may run it in a project's directory.
+std::optional<std::string> Find_On_Path_From_Work(std::string_view word);
 
 // Whether the path names a regular file (a link followed) that the
 // effective user may run: no when the system says the name does not exist,

@@ -1,6 +1,5 @@
 #include "workbench/shell-commands.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "base/zem-attributes.hpp"
@@ -49,14 +48,13 @@ class System_Program_Runner final : public Program_Runner {
    int Run_Shell(const std::string& command_text,
                  const Runtime::Files::Held_Directory& directory) override {
       if (!directory.Is_Work()) {
-         using Runtime::Files::Answer_Enum;
-         const Runtime::Files::Answer_Record removed = directory.Is_Removed();
-         if (removed.Answer != Answer_Enum::NO) {
-            // Removed since the cd entered it: nothing could be made there,
-            // so nothing runs, and the shell says which directory and why.
-            const int error = removed.Answer == Answer_Enum::YES ? ENOENT : removed.Error;
-            const Runtime::Use_Error report(Runtime::Files::Error_Message(removed.Name, error));
-            Runtime::Put(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, report) + "\n");
+         try {
+            directory.Check_Usable();
+         } catch (const Runtime::Use_Error& error) {
+            // Removed since the cd entered it, or no longer to be searched:
+            // nothing runs, and the shell says which directory and why
+            // rather than the start's own failure naming the system shell.
+            Runtime::Put(Runtime::Shown_Message(Runtime::Shown_On_Enum::OUTPUT, error) + "\n");
             return -1;
          }
       }

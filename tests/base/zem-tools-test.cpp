@@ -375,8 +375,12 @@ TEST_F(Zem_Tools_Cd, Holds_The_Directory_Entered_Whatever_Becomes_Of_Its_Name) {
    fs::remove(dir_ / "renamed/mark");
    fs::remove("renamed");
    EXPECT_EQ(directory.Absolute_Name(), std::nullopt);
-   EXPECT_EQ(directory.Is_Removed().Answer, Runtime::Files::Answer_Enum::YES);
-   EXPECT_EQ(directory.Shown_Name(), start_ + "/one");  // as it was entered
+   try {
+      directory.Check_Usable();
+      ADD_FAILURE() << "a removed directory taken for usable";
+   } catch (const Runtime::Use_Error& error) {
+      EXPECT_EQ(error.Message(), start_ + "/one: No such file or directory");
+   }
    previous = Change_Directory("cd ..", previous, directory);
    EXPECT_EQ(Named(directory), start_);
    EXPECT_EQ(previous, std::nullopt);

@@ -238,23 +238,29 @@ TEST(Shell_Sum_E2E, An_Unreadable_Sum_Is_Never_Shown_As_Zero_And_Its_Change_Name
 }
 
 // After a cd the shell's lines run in the directory entered, where the
-// system shell expands their wildcards and "./prog" is found, and Tab
-// completes there; "cd -" comes back.
+// system shell expands their wildcards and "./prog" is found and run by
+// that name (before the cd too), and Tab completes there; "cd -" comes
+// back.
 TEST_F(Shell_E2E, Cd_Moves_Where_The_Shell_Runs_And_Completes) {
    const fs::path top = fs::canonical(fixture.Directory());
    const fs::path sub = top / "sub";
    fs::create_directories(sub / "inner");
    Write_File(sub / "only-in-sub.txt", "in sub\n");
    Write_File(sub / "inner/only-inner", "inner\n");
-   Write_File(sub / "prog", "#!/bin/sh\necho prog of sub\n");
+   // Each program says the name it was run by: the one it was found by.
+   Write_File(top / "prog", "#!/bin/sh\necho \"$0 of top\"\n");
+   fs::permissions(top / "prog", fs::perms::owner_all);
+   Write_File(sub / "prog", "#!/bin/sh\necho \"$0 of sub\"\n");
    fs::permissions(sub / "prog", fs::perms::owner_all);
+   Run("./prog");
+   ASSERT_TRUE(Wait_Shows("./prog", {"./prog of top"})) << session.Screen();
    Run("cd sub");
    Run("pwd");
    ASSERT_TRUE(Wait_Shows("pwd", {sub.string()})) << session.Screen();
    Run("ls *.txt");
    ASSERT_TRUE(Wait_Shows("ls *.txt", {"only-in-sub.txt"})) << session.Screen();
    Run("./prog");
-   ASSERT_TRUE(Wait_Shows("./prog", {"prog of sub"})) << session.Screen();
+   ASSERT_TRUE(Wait_Shows("./prog", {"./prog of sub"})) << session.Screen();
    Complete_And_Run("cat only-in", "cat " + sub.string() + "/only-in-sub.txt", {"in sub"});
    Complete_And_Run("cat inner/on", "cat inner/only-inner", {"inner"});
    Run("cd nosuch");

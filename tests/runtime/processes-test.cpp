@@ -24,6 +24,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "support/ending-opened.hpp"
+#include "support/environment-set.hpp"
 #include "support/temp-dir.hpp"
 #include "support/tmux-driver.hpp"
 
@@ -42,9 +43,9 @@ void Write_Script(const fs::path& path, const std::string& body) {
    fs::permissions(path, fs::perms::owner_all);
 }
 
-// From the work directory every name comes back absolute, from any other
-// directory as the system finds it there; none is folded, so that the
-// program checked is the program run.
+// A name comes back as the system finds it from the directory looked in,
+// never folded, so that the program checked is the program run; for the
+// workbench's own programs, joined to the work directory's name.
 TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_And_Names_Them_As_Found) {
    Temp_Dir dir(true);
    fs::create_directories(dir / "bin/tool.d");
@@ -77,15 +78,15 @@ TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_And_Names_Them_As_Found
        {"nosuch", path, std::nullopt, &work},
        {"", path, std::nullopt, &work},
        {"here", path, std::nullopt, &work},
-       {"here", bin + "::" + other, (dir / "here").string(), &work},  // empty entry: here
-       {"here", bin + ":.", (dir / "here").string(), &work},
-       {"tool", "bin", (dir / "bin/tool").string(), &work},
-       {"bin/tool", "", bin + "/tool", &work},  // a slash: a path, PATH unused
-       {"./bin/../here", "", (dir / "bin/../here").string(), &work},
-       {"link/../prog", "", (dir / "link/../prog").string(), &work},
+       {"here", bin + "::" + other, "./here", &work},  // empty entry: the directory itself
+       {"here", bin + ":.", "./here", &work},
+       {"tool", "bin", "bin/tool", &work},
+       {"bin/tool", "", "bin/tool", &work},  // a slash: a path, PATH unused
+       {"./bin/../here", "", "./bin/../here", &work},
+       {"link/../prog", "", "link/../prog", &work},
        {"prog", (dir / "link/..").string(), (dir / "link/../prog").string(), &work},
        {"bin/data", path, std::nullopt, &work},
-       // From another directory: a relative name stays relative.
+       // From another directory.
        {"./late", "", "./late", &elsewhere},
        {"late", bin + "::", "./late", &elsewhere},
        {"late", bin + ":.", "./late", &elsewhere},
@@ -101,6 +102,15 @@ TEST(Processes, Find_On_Path_Takes_Only_Executable_Files_And_Names_Them_As_Found
                    (c.directory == &work ? " from the work directory" : " from other"));
       EXPECT_EQ(Find_On_Path(c.word, c.path.c_str(), *c.directory), c.found);
    }
+
+   // The workbench's own programs run in projects' directories too.
+   const Test_Support::Environment_Set environment("PATH", bin + "::" + (dir / "link/..").string());
+   EXPECT_EQ(Runtime::Processes::Find_On_Path_From_Work("tool"), bin + "/tool");
+   EXPECT_EQ(Runtime::Processes::Find_On_Path_From_Work("here"), (dir / "here").string());
+   EXPECT_EQ(Runtime::Processes::Find_On_Path_From_Work("link/../prog"),
+             (dir / "link/../prog").string());
+   EXPECT_EQ(Runtime::Processes::Find_On_Path_From_Work("prog"), (dir / "link/../prog").string());
+   EXPECT_EQ(Runtime::Processes::Find_On_Path_From_Work("nosuch"), std::nullopt);
 }
 
 // The test's answers in place of the system's, for the length of a scope:

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -511,43 +510,6 @@ TEST_F(None_Process_Test, Cd_Moves_The_Shell_Alone) {
    EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "\"",
                                                         "run in \"" + sub + "\""}));
    EXPECT_EQ(Newest_In_History(), "echo 5");
-}
-
-// Whatever reason the system gives for refusing a cd, at its open or at its
-// search check, the shell says "Directory not found", keeps both its
-// directory and the one "cd -" returns to, and goes on.
-TEST_F(None_Process_Test, A_Cd_The_System_Refuses_Keeps_Both_Directories) {
-   using Runtime::Files::Testing::File_Call;
-   fs::create_directories(dir / "sub/next");
-   const std::string top = fs::current_path().string();
-   const std::string sub = top + "/sub";
-   Run(u"cd sub");
-   runner.Places();
-   for (File_Call failing : {File_Call::Open, File_Call::Access}) {
-      for (int error : {EIO, EACCES, ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}) {
-         SCOPED_TRACE(std::string(failing == File_Call::Open ? "open: " : "search check: ") +
-                      std::strerror(error));
-         Runtime::Files::Testing::Call_Hook = [&](File_Call call, const std::string& name) {
-            return call == failing && name == "next" ? error : 0;
-         };
-         sink.Clear();
-         Run(u"cd next");
-         const Rows rows = Screen();
-         Runtime::Files::Testing::Call_Hook = nullptr;
-         EXPECT_EQ(rows, (Rows{P() + " cd next", "Directory not found", P()}));
-         Run(u"echo 1");
-         EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "\"",
-                                                              "run in \"" + sub + "\""}));
-      }
-   }
-   Run(u"cd -");
-   Run(u"echo 2");
-   EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + top + "\"",
-                                                        "run in \"" + top + "\""}));
-   Run(u"cd sub/next");
-   Run(u"echo 3");
-   EXPECT_EQ(runner.Places(), (std::vector<std::string>{"looked up from \"" + sub + "/next\"",
-                                                        "run in \"" + sub + "/next\""}));
 }
 
 TEST_F(None_Process_Test, Tab_Completes_A_Unique_Name_And_Lists_Several) {

@@ -4,8 +4,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
 
+#include "runtime/files.hpp"
 #include "support/recording-sink.hpp"
 #include "support/temp-dir.hpp"
 
@@ -63,18 +69,94 @@ TEST(System_Runner, Runs_The_Text_Through_The_System_Shell_With_Its_Status) {
    EXPECT_EQ(after.sa_handler, before.sa_handler);  // the workbench's own again
 }
 
-// A directory the shell entered and that has been removed since runs
-// nothing, and says which directory and why.
-TEST(System_Runner, A_Directory_Removed_Since_The_Cd_Runs_Nothing_And_Is_Named) {
+// A directory the shell entered where nothing can start any more (removed,
+// no longer to be searched, its state not to be had) runs nothing, and says
+// which directory and why.
+TEST(System_Runner, A_Directory_No_Line_Can_Start_In_Runs_Nothing_And_Is_Named) {
+   using Runtime::Files::Testing::File_Call;
    Temp_Dir dir(true);
-   const fs::path gone = fs::current_path() / "gone";
-   fs::create_directory(gone);
-   const Held_Directory held = Held_Directory::Work().Enter("gone");
-   fs::remove(gone);
+   const std::string there = (fs::current_path() / "there").string();
+   struct Case {
+      const char* what;
+      bool removed;
+      File_Call failing;
+      int error;
+      std::string shown;
+   } cases[] = {
+       {"removed", true, File_Call::Open, 0, there + ": No such file or directory"},
+       {"no longer searchable", false, File_Call::Access, EACCES, there + ": Permission denied"},
+       {"state untold", false, File_Call::Stat, EIO, there + ": Input/output error"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      fs::create_directory(there);
+      const Held_Directory held = Held_Directory::Work().Enter("there");
+      if (c.removed) fs::remove(there);
+      Runtime::Files::Testing::Call_Hook = [&c, &there](File_Call call, const std::string& name) {
+         return call == c.failing && name == there ? c.error : 0;
+      };
+      Test_Support::Recording_Sink sink;
+      const int status = Brackmoor::System_Runner().Run_Shell("echo ran > ../ran.txt", held);
+      Runtime::Files::Testing::Call_Hook = nullptr;
+      EXPECT_EQ(status, -1);
+      EXPECT_EQ(sink.Text(), c.shown + "\n");
+      EXPECT_FALSE(fs::exists(dir / "ran.txt"));
+      fs::remove(there);
+   }
+}
+
+// Records where each look-up and each run took place.
+class Recording_Runner final : public Brackmoor::Program_Runner {
+ public:
+   std::optional<std::string> Find_Program(const std::string& word,
+                                           const Held_Directory& directory) override {
+      Places.push_back(directory.Shown_Name());
+      return "/bin/" + word;
+   }
+   int Run_Shell(const std::string&, const Held_Directory& directory) override {
+      Places.push_back(directory.Shown_Name());
+      return 0;
+   }
+   std::vector<std::string> Places;
+};
+
+// Whatever reason the system gives for refusing a cd, at its open or at its
+// search check, the shell says "Directory not found", keeps both its
+// directory and the one "cd -" returns to, and goes on.
+TEST(Execute_Command, A_Cd_The_System_Refuses_Keeps_Both_Directories) {
+   using Runtime::Files::Testing::File_Call;
+   Temp_Dir dir(true);
+   fs::create_directories("sub/next");
+   const std::string top = fs::current_path().string();
+   const std::string sub = top + "/sub";
+   Brackmoor::Shell_Tables tables;
+   Recording_Runner runner;
+   std::mutex directory_lock;
    Test_Support::Recording_Sink sink;
-   EXPECT_EQ(Brackmoor::System_Runner().Run_Shell("echo ran > ../ran.txt", held), -1);
-   EXPECT_EQ(sink.Text(), gone.string() + ": No such file or directory\n");
-   EXPECT_FALSE(fs::exists(dir / "ran.txt"));
+   const auto run = [&](const std::string& line) {
+      Brackmoor::Execute_Command(line, tables, runner, directory_lock);
+      return std::exchange(runner.Places, {});
+   };
+   run("cd sub");
+   for (File_Call failing : {File_Call::Open, File_Call::Access}) {
+      for (int error : {EIO, EACCES, ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}) {
+         SCOPED_TRACE(std::string(failing == File_Call::Open ? "open: " : "search check: ") +
+                      std::strerror(error));
+         Runtime::Files::Testing::Call_Hook = [&](File_Call call, const std::string& name) {
+            return call == failing && name == "next" ? error : 0;
+         };
+         sink.Clear();
+         EXPECT_NO_THROW(run("cd next"));
+         Runtime::Files::Testing::Call_Hook = nullptr;
+         EXPECT_EQ(sink.Text(), "Directory not found\n");
+         EXPECT_EQ(tables.Old_Pwd, top);
+         EXPECT_EQ(run("true"), (std::vector<std::string>{sub, sub}));
+      }
+   }
+   run("cd -");
+   EXPECT_EQ(run("true"), (std::vector<std::string>{top, top}));
+   run("cd sub/next");
+   EXPECT_EQ(run("true"), (std::vector<std::string>{sub + "/next", sub + "/next"}));
 }
 
 TEST(Substitute_Alias, Replaces_The_First_Word_By_The_First_Alias_Of_That_Name) {
