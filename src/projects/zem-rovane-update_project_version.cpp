@@ -1,5 +1,8 @@
 #include "projects/zem-rovane-update_project_version.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <exception>
 #include <iterator>
 #include <list>
@@ -190,6 +193,20 @@ bool Directory_Holds(const Project::Project_Record& new_project, Runtime::Clock&
    }
 }
 
+// A new version's directory that is there already belongs to another
+// version, or to something else of that name: the upgrade would refuse to
+// copy into it, and a failure after the list's change would list it. The
+// update stops here, the list and every file as they were: Use_Error
+// "name: File exists" for any entry of the name (a link too, even one that
+// leads nowhere), "name: reason" when the system cannot tell.
+void Check_Not_There(const std::string& directory) {
+   struct stat info {};
+   const int error = Runtime::Files::Lstat_Of(directory, info);
+   if (error == 0) throw Runtime::Use_Error(Runtime::Files::Error_Message(directory, EEXIST));
+   if (!Runtime::Files::Is_Missing(error))
+      throw Runtime::Use_Error(Runtime::Files::Error_Message(directory, error));
+}
+
 // After a failure from the list's change on: the list as it was before it,
 // the new version before the trailing entry only when its directory holds
 // it and is not listed yet, saved, so the file never names a directory that
@@ -271,6 +288,8 @@ std::optional<Version_Update_Result> Update_Project_Version(Version_Update_Recor
    New_Implementations_Flag = false;
 
    new_project->Directory = Project::Formed_Directory_Name(new_project->Name, new_project->Version);
+   if (new_project->Directory != Project::Directory_Name(*current))
+      Check_Not_There(new_project->Directory);
    auto& list = Update.Projects;
    const auto before = list.Projects;
    const int count_before = list.Count;

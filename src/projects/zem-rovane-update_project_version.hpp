@@ -126,6 +126,10 @@ struct Version_Update_Result {
 // (Kest::Projects::Is_Plain_Name): a path made of it could lead out of the
 // workbench's directory.
 // Constraint_Error for no open project, or a list already holding 4096.
+// A new version whose directory is there already, other than the open
+// project's own (an entry of any kind at its name), stops the update once
+// the sources are edited, before the list changes: Use_Error "name: File
+// exists", or "name: reason" when the system cannot tell.
 // Any failure ends the update at its step, what was done before staying
 // done; a failure once the list is being changed puts the list back as it
 // was, with the new version before the trailing entry only when its

@@ -1,8 +1,13 @@
 #include "projects/zem-rovane-upgrade_project.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "base/zem-versions-version_io.hpp"
+#include "runtime/errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/output.hpp"
 #include "runtime/outside-text.hpp"
@@ -38,6 +43,35 @@ void Edit(Program_Runner& runner, const std::string& path) {
    Run_Found_Program(runner, {"emacs", path.starts_with('-') ? "./" + path : path});
 }
 
+// The copy of the old directory to the new one. "cp -r OLD NEW" would put
+// OLD inside a NEW that is there already, so NEW is made here, exclusively,
+// with OLD's permission bits as cp gives a directory it makes: a name taken
+// (another version's directory, a file, a link) fails before anything is
+// copied, and cp copies OLD's content into the directory made. A copy that
+// makes nothing (OLD gone; cp not on PATH) gives the directory back, so
+// that a failed copy leaves no new directory, as the steps after it expect.
+void Copy_Directory(Program_Runner& runner, const std::string& old_directory,
+                    const std::string& new_directory, const std::string& line) {
+   namespace Files = Runtime::Files;
+   struct stat old_info {};
+   // An old directory the system cannot tell about cannot be copied either:
+   // cp then says why.
+   const mode_t mode =
+       Files::Stat_Of(old_directory, old_info) == 0 ? old_info.st_mode & 07777 : 0777;
+   if (::mkdir(new_directory.c_str(), mode) != 0) {
+      throw Runtime::Use_Error(Files::Error_Message(new_directory, errno));
+   }
+   Runtime::Put_Line(line);
+   try {
+      Run_Found_Program(runner, {"cp", "-r", "--", old_directory + "/.", new_directory});
+   } catch (...) {
+      ::rmdir(new_directory.c_str());
+      throw;
+   }
+   // Removes only an empty directory: a copy that made anything stays.
+   ::rmdir(new_directory.c_str());
+}
+
 }  // namespace
 
 int Upgrade_Project(const Project::Project_Info_Record& Project,
@@ -59,8 +93,13 @@ int Upgrade_Project(const Project::Project_Info_Record& Project,
        Shown_Directory_Name(Runtime::Shown_On_Enum::OUTPUT, old_directory);
    const std::string new_shown =
        Shown_Directory_Name(Runtime::Shown_On_Enum::OUTPUT, new_directory);
-   Runtime::Put_Line("cp -r " + old_shown + " " + new_shown);
-   Run_Found_Program(Runner, {"cp", "-r", "--", old_directory, new_directory});
+   const std::string copy_line = "cp -r " + old_shown + " " + new_shown;
+   if (new_directory == old_directory) {
+      // The version stays: the project is where its copy would go.
+      Runtime::Put_Line(copy_line);
+   } else {
+      Copy_Directory(Runner, old_directory, new_directory, copy_line);
+   }
 
    const std::string old_todo = old_directory + "/log/Todo.lst-" + old_image;
    const std::string new_todo = new_directory + "/log/Todo.lst-" + new_image;

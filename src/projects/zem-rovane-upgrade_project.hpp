@@ -28,7 +28,10 @@ struct Activity_Timers {
 // - writes the lines "version" and "Upgrade" with the old and the new
 //   version in four parts ("version 1 4 12 b"), then copies old to new
 //   (cp -r) and old/log/Todo.lst-O to new/log/Todo.lst-V, each announced
-//   by its command line;
+//   by its command line. The copy goes only to a new directory that is not
+//   there yet: new is made first, exclusively, with old's permission bits,
+//   and cp copies old's content into it; when new is old (the version
+//   stays) its line is written and nothing is copied;
 // - runs the editor on new/log/Todo.lst-V (announced too), rewrites
 //   new/Versions.lst to hold V, then runs it on the source new/N/N/src/N.adb
 //   (PROJECT time), new/HOWTO (HOWTO), new/HISTORY (HISTORY), the manual
@@ -41,9 +44,11 @@ struct Activity_Timers {
 // "-" gets "./" before it. Returns 0.
 //
 // The first failing step ends the upgrade, the steps before it staying
-// done: Constraint_Error for a program not on PATH, before it runs;
-// Use_Error for a "Versions.lst" that cannot be written (no new directory,
-// the copy having failed).
+// done: Use_Error "new: reason" when new cannot be made, "File exists" for
+// any entry of that name (nothing copied, run or written, no copy line);
+// Constraint_Error for a program not on PATH, before it runs; Use_Error
+// for a "Versions.lst" that cannot be written (no new directory, the copy
+// having made nothing: the directory made for it is then removed again).
 int Upgrade_Project(const Project::Project_Info_Record& Project,
                     const Versions::Version_Record& New_Version, Activity_Timers& Timers,
                     Program_Runner& Runner);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 namespace {
 
+using Project_Fixture::Tree_Of;
 using Test_Support::Read_File;
 using Test_Support::Run_Program;
 using Test_Support::Tmux_Session;
@@ -171,6 +171,14 @@ void Make_Upgradable(const fs::path& dir) {
               "head tail msg all enlight-sources clean:\n\t@echo $@ >> make.log\n");
 }
 
+// How many times Text holds Part.
+int Count(const std::string& text, const std::string& part) {
+   int count = 0;
+   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+      ++count;
+   return count;
+}
+
 // Whether Text holds the lines in this order.
 bool In_Order(const std::string& text, const std::vector<std::string>& lines) {
    std::size_t at = 0;
@@ -182,7 +190,7 @@ bool In_Order(const std::string& text, const std::vector<std::string>& lines) {
    return true;
 }
 
-TEST(Project_Views, Ctrl_U_In_The_Details_Makes_The_Next_Version_And_Lists_Both) {
+TEST(Project_Views, Ctrl_U_In_The_Details_Makes_The_Next_Version_Once_And_Lists_Both) {
    Workbench_Fixture fixture;
    Project_Session project(fixture);
    const auto& dir = project.dir;
@@ -205,6 +213,45 @@ TEST(Project_Views, Ctrl_U_In_The_Details_Makes_The_Next_Version_And_Lists_Both)
           << session.Raw_Output();
       EXPECT_TRUE(Workbench_Fixture::Has(session.Screen(), "Version      : 1.4.12b"))
           << session.Screen();
+
+      // Both versions listed, the new one with a file of its own: the same
+      // update of 1.4.12b names tools-1.4.13r again and stops before its
+      // copy, by UPGRADE in silence, by Ctrl-U on its error line.
+      Write_File(dir / "tools-1.4.13r" / "HOWTO", "the new version's own\n");
+      const auto made_tree = Tree_Of(dir / "tools-1.4.13r");
+      const auto old_tree = Tree_Of(dir / "tools-1.4.12b");
+      const std::string list = Read_File(dir / "Projects.lst");
+      ASSERT_TRUE(In_Order(list, {"tools-1.4.12b ", "tools-1.4.13r "})) << list;
+      session.Send_Keys({"Tab"});
+      ASSERT_TRUE(session.Wait_For_Text("Library name : lib1")) << session.Screen();
+      session.Type("UPGRADE");
+      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+         return Command_Text(screen) == "UPGRADE";
+      })) << session.Screen();
+      session.Send_Keys({"Enter"});
+      ASSERT_TRUE(session.Wait_For_Raw([](const std::string& raw) {
+         return Count(raw, "-- Editting release version...") == 2;
+      })) << session.Raw_Output();
+      // The view and its command line stay.
+      ASSERT_TRUE(Test_Support::Wait_For_Settled(session, [](const std::string& screen) {
+         return Workbench_Fixture::Has(screen, "Library name : lib1") &&
+                Command_Text(screen) == "UPGRADE";
+      })) << session.Screen();
+      session.Send_Keys(std::vector<std::string>(7, "BSpace"));
+      session.Send_Keys({"C-u"});
+      ASSERT_TRUE(session.Wait_For_Raw([](const std::string& raw) {
+         return Count(raw, "-- Editting release version...") == 3;
+      })) << session.Raw_Output();
+      ASSERT_TRUE(session.Wait_For_Raw_Text("update error: ")) << session.Raw_Output();
+      const std::string output = session.Raw_Output();
+      const std::string said = output.substr(output.find("update error: "));
+      EXPECT_EQ(said.substr(0, said.find_first_of("\r\n")),
+                "update error: tools-1.4.13r: File exists");
+      EXPECT_EQ(Count(output, "update error: "), 1);
+      EXPECT_EQ(Count(output, "Upgrade 1 4 13 r"), 1);
+      EXPECT_EQ(Tree_Of(dir / "tools-1.4.13r"), made_tree);
+      EXPECT_EQ(Tree_Of(dir / "tools-1.4.12b"), old_tree);
+      EXPECT_EQ(Read_File(dir / "Projects.lst"), list);
       Workbench_Fixture::Back_To_Shell(session);
       Workbench_Fixture::Quit(session);
    }
@@ -249,23 +296,6 @@ TEST(Project_Views, Ctrl_U_In_The_Console_Writes_The_Version_Into_A_Changed_Body
    EXPECT_EQ(Read_File(dir / "tools-1.4.14b" / "Versions.lst"), "1.4.14b\n");
    const std::string list = Read_File(dir / "Projects.lst");
    EXPECT_TRUE(In_Order(list, {"tools-1.4.12b ", "tools-1.4.14b "})) << list;
-}
-
-// What a tree holds, each entry by its path below Root: a regular file's
-// bytes, a link's target (never followed), a directory's mark.
-std::map<std::string, std::string> Tree_Of(const fs::path& root) {
-   std::map<std::string, std::string> tree;
-   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      const std::string name = entry.path().lexically_relative(root).string();
-      if (entry.is_symlink()) {
-         tree[name] = "link to " + fs::read_symlink(entry.path()).string();
-      } else if (entry.is_directory()) {
-         tree[name] = "directory";
-      } else {
-         tree[name] = Read_File(entry.path());
-      }
-   }
-   return tree;
 }
 
 // The update rewrites a changed body through its fixed temporary, the
@@ -332,23 +362,48 @@ std::string Project_Box(const std::string& screen, int n) {
 
 // Ctrl-U in the console of a project without a library, nothing changed:
 // the Kest version steps and the project's does not, so the update names
-// the directory already listed. It stays listed once; archiving it leaves
-// no line naming it, and the next start runs.
+// the directory already listed, twice in a row. Its lines are those of
+// any update, the copy's too, but nothing is copied: the project holds no
+// copy of itself. It stays listed once; archiving it leaves no line naming
+// it, and the next start runs.
 TEST(Project_Views, An_Update_That_Keeps_The_Version_Lists_The_Project_Once) {
    Workbench_Fixture fixture;
    Project_Session project(fixture);
    const auto& dir = project.dir;
    Write_File(dir / "tools-1.4.12b" / "Project.lst", "tools\ntools\n");
+   const auto before = Tree_Of(dir / "tools-1.4.12b");
    {
       Tmux_Session session(project.options);
       ASSERT_NO_FATAL_FAILURE(Open_Project(session, "tools", "Tab", "Command   :"));
-      session.Send_Keys({"C-u"});
-      ASSERT_TRUE(session.Wait_For_Raw_Text("Upgrade 1 4 12 b")) << session.Raw_Output();
-      ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
-         return Project_Box(screen, 1) == "Project Name : tools" &&
-                Project_Box(screen, 2) == "Project Name :";
-      })) << session.Screen();
-      EXPECT_EQ(Read_File(dir / "Projects.lst"), "tools-1.4.12b  3.60000000000000000E+03\n");
+      for (int round = 1; round <= 2; ++round) {
+         SCOPED_TRACE(round);
+         if (round == 2) {
+            session.Send_Keys({"Tab"});
+            ASSERT_TRUE(session.Wait_For_Text("Command   :")) << session.Screen();
+         }
+         const std::size_t start = session.Raw_Output().size();
+         session.Send_Keys({"C-u"});
+         ASSERT_TRUE(session.Wait_For_Raw([round](const std::string& raw) {
+            return Count(raw, "Upgrade 1 4 12 b") == round;
+         })) << session.Raw_Output();
+         ASSERT_TRUE(session.Wait_For([](const std::string& screen) {
+            return Project_Box(screen, 1) == "Project Name : tools" &&
+                   Project_Box(screen, 2) == "Project Name :";
+         })) << session.Screen();
+         const std::string output = session.Raw_Output().substr(start);
+         EXPECT_TRUE(
+             In_Order(output, {"Update version...", "-- Version Update...", "Project name : tools",
+                               "-- Editting release version...", "version 1 4 12 b",
+                               "Upgrade 1 4 12 b", "cp -r tools-1.4.12b tools-1.4.12b",
+                               "cp tools-1.4.12b/log/Todo.lst-1.4.12b "
+                               "tools-1.4.12b/log/Todo.lst-1.4.12b",
+                               "emacs tools-1.4.12b/log/Todo.lst-1.4.12b"}))
+             << output;
+         EXPECT_FALSE(Workbench_Fixture::Has(output, "update error")) << output;
+         EXPECT_FALSE(fs::exists(dir / "tools-1.4.12b" / "tools-1.4.12b"));
+         EXPECT_EQ(Tree_Of(dir / "tools-1.4.12b"), before);
+         EXPECT_EQ(Read_File(dir / "Projects.lst"), "tools-1.4.12b  3.60000000000000000E+03\n");
+      }
 
       session.Send_Keys({"BSpace"});
       ASSERT_TRUE(session.Wait_For([](const std::string& screen) {

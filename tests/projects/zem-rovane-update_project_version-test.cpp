@@ -242,8 +242,12 @@ TEST(Zem_Rovane_Update_Project_Version, Each_Variant_Prefix_And_Change_Steps_And
       // runs all the same, and the directory stays listed once.
       const std::string new_directory = std::string("tools-") + c.New_Version;
       ASSERT_FALSE(f.runner.Runs.empty());
-      EXPECT_EQ(f.runner.Runs.front().Arguments,
-                (std::vector<std::string>{"cp", "-r", "--", "tools-1.2.3a", new_directory}));
+      const std::vector<std::string> first =
+          new_directory == "tools-1.2.3a"
+              ? std::vector<std::string>{"cp", "--", "tools-1.2.3a/log/Todo.lst-1.2.3a",
+                                         "tools-1.2.3a/log/Todo.lst-1.2.3a"}
+              : std::vector<std::string>{"cp", "-r", "--", "tools-1.2.3a/.", new_directory};
+      EXPECT_EQ(f.runner.Runs.front().Arguments, first);
       std::vector<std::string> listed{"tools-1.2.3a"};
       if (new_directory != listed.front()) listed.push_back(new_directory);
       std::string file;
@@ -393,8 +397,16 @@ TEST(Zem_Rovane_Update_Project_Version, A_Directory_That_Cannot_Be_Told_About_Fa
    } guard;
    Update_Fixture f(true);
    f.runner.Missing = {"gunzip"};
-   Testing::Call_Hook = [](Testing::File_Call call, const std::string& name) {
-      return call == Testing::File_Call::Stat && name == "tools-1.3.0b" ? EIO : 0;
+   // Only once the copy is made: before, the update asks whether the name
+   // is free.
+   bool copied = false;
+   const auto copy = f.runner.Action;
+   f.runner.Action = [&](const Run_Record& run) {
+      copied = copied || run.Arguments[1] == "-r";
+      return copy(run);
+   };
+   Testing::Call_Hook = [&](Testing::File_Call call, const std::string& name) {
+      return copied && call == Testing::File_Call::Stat && name == "tools-1.3.0b" ? EIO : 0;
    };
    std::string message;
    try {
@@ -407,6 +419,68 @@ TEST(Zem_Rovane_Update_Project_Version, A_Directory_That_Cannot_Be_Told_About_Fa
    EXPECT_TRUE(fs::is_directory(f.dir / "tools-1.3.0b"));
    EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", ""}));
    EXPECT_EQ(Read_File(f.dir / "Projects.lst"), "tools-1.2.3a  0.00000000000000000E+00\n");
+}
+
+// A new version's directory that is there already, made by no one in this
+// update (another version's, anything else of that name), or one the system
+// cannot tell about: the update stops once the sources are edited, before
+// the list changes, with the name and the system's reason. Nothing runs,
+// the list and its file stay as they were, and so does what is at the name,
+// even a directory that reads as the new version and is listed nowhere.
+TEST(Zem_Rovane_Update_Project_Version, A_New_Version_Whose_Directory_Is_There_Stops_It) {
+   namespace Testing = Runtime::Files::Testing;
+   struct Guard {
+      ~Guard() { Testing::Call_Hook = nullptr; }
+   } guard;
+   struct Case {
+      const char* What;
+      void (*Plant)(const fs::path& workbench);
+      const char* Message;
+   } const cases[] = {
+       {"another version's directory",
+        [](const fs::path& workbench) {
+           Project_Fixture::Make_Project(workbench, "tools", "1.3.0b", "lib1\n");
+           Write_File(workbench / "tools-1.3.0b" / "HOWTO", "its own\n");
+        },
+        "tools-1.3.0b: File exists"},
+       {"a link that leads nowhere",
+        [](const fs::path& workbench) {
+           fs::create_symlink("nowhere", workbench / "tools-1.3.0b");
+        },
+        "tools-1.3.0b: File exists"},
+       {"a name the system cannot tell about",
+        [](const fs::path&) {
+           Testing::Call_Hook = [](Testing::File_Call call, const std::string& name) {
+              return call == Testing::File_Call::Stat && name == "tools-1.3.0b" ? EIO : 0;
+           };
+        },
+        "tools-1.3.0b: Input/output error"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Update_Fixture f(true);
+      c.Plant(f.dir.Path());
+      const auto before = Project_Fixture::Tree_Of(f.dir.Path());
+      const auto opened = f.current;
+      const int count = f.projects.Count;
+      std::string message;
+      try {
+         f.Run(V::DETAILS_KEY);
+      } catch (const Runtime::Use_Error& error) {
+         message = error.what();
+      }
+      Testing::Call_Hook = nullptr;
+      EXPECT_EQ(message, c.Message);
+      // The update ran up to its new version.
+      EXPECT_EQ(f.Count("-- Editting release version..."), 1);
+      EXPECT_TRUE(f.runner.Runs.empty());
+      EXPECT_EQ(f.Listed(), (std::vector<std::string>{"tools-1.2.3a", ""}));
+      EXPECT_EQ(f.projects.Count, count);
+      EXPECT_EQ(Project_Fixture::Tree_Of(f.dir.Path()), before);
+      EXPECT_EQ(f.current, opened);
+      EXPECT_NE(f.times[Zem::Logs::Pos(Zem::Logs::Log_Enum::PROJECT)].Start,
+                Zem::Logs::Not_Running);
+   }
 }
 
 // The update that keeps the project's version fails after the save: the

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Project_Fixture::Tree_Of;
 using Projects_Test::Recording_Runner;
 using Projects_Test::Run_Record;
 using Test_Support::Read_File;
@@ -68,8 +69,33 @@ struct Timers_Fixture {
    Zem::Rovane::Activity_Timers timers{lock, times, statistics, [this] { return now; }};
 };
 
+// What "cp -r" leaves in the directory it copies to, for the runners that
+// run no real cp.
+void Fake_Copy(const Run_Record& run) {
+   if (run.Arguments[1] == "-r") Write_File(fs::path(run.Arguments.back()) / "copied", "");
+}
+
+// The real cp, gunzip and gzip, with an editor and a make on PATH before
+// them that note their arguments in emacs.log and make.log.
+struct Real_Programs {
+   Real_Programs() {
+      fs::create_directory(bin);
+      for (const char* stub : {"emacs", "make"}) {
+         Write_File(bin / stub, std::string("#!/bin/sh\necho \"$#:$*\" >> ") +
+                                    (workbench / stub).string() + ".log\n");
+         fs::permissions(bin / stub, fs::perms::owner_all);
+      }
+      runner.Delegate = &real;
+   }
+   Temp_Dir workbench{true};
+   fs::path bin = workbench / "bin";
+   Test_Support::Environment_Set path{"PATH", bin.string() + ":/usr/bin:/bin"};
+   Zem::Rovane::Terminal_Runner real{false};
+   Recording_Runner runner;
+};
+
 const Vectors Upgrade_Runs{
-    {"cp", "-r", "--", "tools-1.4.12b", "tools-1.4.13a"},
+    {"cp", "-r", "--", "tools-1.4.12b/.", "tools-1.4.13a"},
     {"cp", "--", "tools-1.4.12b/log/Todo.lst-1.4.12b", "tools-1.4.13a/log/Todo.lst-1.4.13a"},
     {"emacs", "tools-1.4.13a/log/Todo.lst-1.4.13a"},
     {"emacs", "tools-1.4.13a/tools/tools/src/tools.adb"},
@@ -82,23 +108,15 @@ const Vectors Upgrade_Runs{
     {"make", "-C", "tools-1.4.13a", "head", "tail", "msg", "all", "enlight-sources", "clean"},
 };
 
-// The real cp, gunzip and gzip, with an editor and a make on PATH before
-// them that note their arguments.
 TEST(Zem_Rovane_Upgrade_Project, Copies_The_Project_And_Takes_The_User_Through_Its_Files) {
-   Temp_Dir workbench(true);
-   Make_Tools(workbench.Path());
-   const fs::path bin = workbench / "bin";
-   fs::create_directory(bin);
-   for (const char* stub : {"emacs", "make"}) {
-      Write_File(bin / stub, std::string("#!/bin/sh\necho \"$#:$*\" >> ") +
-                                 (workbench / stub).string() + ".log\n");
-      fs::permissions(bin / stub, fs::perms::owner_all);
-   }
-   Test_Support::Environment_Set path("PATH", bin.string() + ":/usr/bin:/bin");
+   Real_Programs programs;
+   Make_Tools(programs.workbench.Path());
+   // The copy is made with the old directory's permission bits, as cp
+   // makes a directory.
+   fs::permissions("tools-1.4.12b", fs::perms::owner_all);
+   const auto before = Tree_Of("tools-1.4.12b");
    Timers_Fixture timers;
-   Zem::Rovane::Terminal_Runner real(false);
-   Recording_Runner runner;
-   runner.Delegate = &real;
+   auto& runner = programs.runner;
    Test_Support::Recording_Sink output;
 
    EXPECT_EQ(Zem::Rovane::Upgrade_Project(Tools(), New_Version, timers.timers, runner), 0);
@@ -126,6 +144,95 @@ TEST(Zem_Rovane_Upgrade_Project, Copies_The_Project_And_Takes_The_User_Through_I
              "1:tools-1.4.13a/doc/man/man1/tools.1\n"
              "1:tools-1.4.13a/Makefile\n");
    EXPECT_EQ(Read_File("make.log"), "8:-C tools-1.4.13a head tail msg all enlight-sources clean\n");
+   EXPECT_EQ(fs::status("tools-1.4.13a").permissions(), fs::perms::owner_all);
+   // The copy holds the old version's files, and no directory of its own
+   // name; the old version is as it was.
+   auto copied = Tree_Of("tools-1.4.13a");
+   EXPECT_EQ(copied.count("tools-1.4.12b"), 0U);
+   EXPECT_EQ(copied.at("HOWTO"), "how\n");
+   EXPECT_EQ(Tree_Of("tools-1.4.12b"), before);
+}
+
+// An update that keeps the version upgrades the project where it is: its
+// copy line is written as for any version, nothing is copied (the project
+// would go inside itself), and the other steps run on it.
+TEST(Zem_Rovane_Upgrade_Project, The_Same_Version_Is_Not_Copied_Into_Itself) {
+   Real_Programs programs;
+   Make_Tools(programs.workbench.Path());
+   Timers_Fixture timers;
+   auto& runner = programs.runner;
+   Test_Support::Recording_Sink output;
+
+   EXPECT_EQ(Zem::Rovane::Upgrade_Project(Tools(), Old_Version, timers.timers, runner), 0);
+
+   EXPECT_EQ(output.Text().substr(0, output.Text().find("emacs")),
+             "version 1 4 12 b\n"
+             "Upgrade 1 4 12 b\n"
+             "cp -r tools-1.4.12b tools-1.4.12b\n"
+             "cp tools-1.4.12b/log/Todo.lst-1.4.12b tools-1.4.12b/log/Todo.lst-1.4.12b\n");
+   const auto runs = runner.Argument_Vectors();
+   ASSERT_FALSE(runs.empty());
+   EXPECT_EQ(runs.size(), Upgrade_Runs.size() - 1);
+   EXPECT_EQ(runs.front(),
+             (std::vector<std::string>{"cp", "--", "tools-1.4.12b/log/Todo.lst-1.4.12b",
+                                       "tools-1.4.12b/log/Todo.lst-1.4.12b"}));
+   EXPECT_EQ(runs.back()[2], "tools-1.4.12b");  // make -C
+   const auto tree = Tree_Of("tools-1.4.12b");
+   EXPECT_EQ(tree.count("tools-1.4.12b"), 0U);
+   EXPECT_EQ(tree.at("log/Todo.lst-1.4.12b"), "finish the parser\n");
+   EXPECT_EQ(tree.at("Versions.lst"), "1.4.12b\n");
+   EXPECT_EQ(Test_Support::Entries(programs.workbench.Path()),
+             (std::vector<std::string>{"bin", "emacs.log", "make.log", "tools-1.4.12b"}));
+}
+
+// Anything at the new version's name (another version's directory, a
+// file, a link, one that leads nowhere) stops the upgrade before its copy:
+// the failure names it with the system's reason, nothing runs, and every
+// file stays as it was. So does a name the system refuses.
+TEST(Zem_Rovane_Upgrade_Project, A_New_Directory_Name_Taken_Stops_It_Before_The_Copy) {
+   struct Case {
+      const char* What;
+      void (*Plant)(const fs::path& taken);
+      std::string Name = "tools";
+      const char* Reason = "File exists";
+   } const cases[] = {
+       {"another version's directory",
+        [](const fs::path& taken) {
+           Project_Fixture::Make_Project(taken.parent_path(), "tools", "1.4.13a");
+           Write_File(taken / "HOWTO", "its own\n");
+        }},
+       {"a file", [](const fs::path& taken) { Write_File(taken, "a file\n"); }},
+       {"a link to a directory",
+        [](const fs::path& taken) {
+           fs::create_directory("elsewhere");
+           fs::create_directory_symlink("elsewhere", taken);
+        }},
+       {"a link that leads nowhere",
+        [](const fs::path& taken) { fs::create_symlink("nowhere", taken); }},
+       {"a name too long", nullptr, std::string(300, 't'), "File name too long"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      Real_Programs programs;
+      Make_Tools(programs.workbench.Path());
+      const std::string taken = c.Name + "-1.4.13a";
+      if (c.Plant) c.Plant(programs.workbench / taken);
+      const auto before = Tree_Of(programs.workbench.Path());
+      Timers_Fixture timers;
+      auto project = Tools();
+      project.Name = c.Name;
+      Test_Support::Recording_Sink output;
+      std::string message;
+      try {
+         Zem::Rovane::Upgrade_Project(project, New_Version, timers.timers, programs.runner);
+      } catch (const Runtime::Use_Error& error) {
+         message = error.what();
+      }
+      EXPECT_EQ(message, taken + ": " + c.Reason);
+      EXPECT_EQ(output.Text(), "version 1 4 12 b\nUpgrade 1 4 13 a\n");
+      EXPECT_TRUE(programs.runner.Runs.empty());
+      EXPECT_EQ(Tree_Of(programs.workbench.Path()), before);
+   }
 }
 
 // Each run takes ten seconds of the fake clock; the timer of a kind runs
@@ -137,7 +244,7 @@ TEST(Zem_Rovane_Upgrade_Project, Each_Kind_Counts_The_Time_Of_Its_Own_Runs) {
    Recording_Runner runner;
    std::vector<std::vector<Log_Enum>> running;  // the timers running during each run
    runner.Action = [&](const Run_Record& run) {
-      if (run.Arguments[1] == "-r") fs::create_directory(run.Arguments.back());
+      Fake_Copy(run);
       std::vector<Log_Enum> kinds;
       {
          std::lock_guard lock(timers.lock);
@@ -205,7 +312,7 @@ TEST(Zem_Rovane_Upgrade_Project, The_First_Failing_Step_Ends_The_Upgrade) {
       Recording_Runner runner;
       if (!c.Missing.empty()) runner.Missing = {c.Missing};
       runner.Action = [&](const Run_Record& run) {
-         if (c.Copy_Made && run.Arguments[1] == "-r") fs::create_directory(run.Arguments.back());
+         if (c.Copy_Made) Fake_Copy(run);
          return 1;  // a failing program does not stop the upgrade
       };
       Test_Support::Recording_Sink output;
@@ -219,6 +326,8 @@ TEST(Zem_Rovane_Upgrade_Project, The_First_Failing_Step_Ends_The_Upgrade) {
       }
       EXPECT_EQ(runner.Runs.size(), c.Runs);
       EXPECT_EQ(fs::exists("tools-1.4.13a/Versions.lst"), c.Copy_Made && c.Runs >= 3);
+      // A copy that made nothing, or never ran, leaves no new directory.
+      EXPECT_EQ(fs::exists("tools-1.4.13a"), c.Copy_Made && c.Runs > 0);
    }
 }
 
@@ -227,7 +336,7 @@ TEST(Zem_Rovane_Upgrade_Project, An_Editor_Path_That_Starts_With_A_Dash_Is_No_Sw
    Timers_Fixture timers;
    Recording_Runner runner;
    runner.Action = [](const Run_Record& run) {
-      if (run.Arguments[1] == "-r") fs::create_directory(run.Arguments.back());
+      Fake_Copy(run);
       return 0;
    };
    Test_Support::Recording_Sink output;
@@ -237,7 +346,7 @@ TEST(Zem_Rovane_Upgrade_Project, An_Editor_Path_That_Starts_With_A_Dash_Is_No_Sw
 
    const auto runs = runner.Argument_Vectors();
    ASSERT_EQ(runs.size(), Upgrade_Runs.size());
-   EXPECT_EQ(runs[0], (std::vector<std::string>{"cp", "-r", "--", "-x-1.4.12b", "-x-1.4.13a"}));
+   EXPECT_EQ(runs[0], (std::vector<std::string>{"cp", "-r", "--", "-x-1.4.12b/.", "-x-1.4.13a"}));
    EXPECT_EQ(runs[2], (std::vector<std::string>{"emacs", "./-x-1.4.13a/log/Todo.lst-1.4.13a"}));
    EXPECT_EQ(runs[10][2], "-x-1.4.13a");  // the value of make's -C
    // The announced lines stay as the commands read.

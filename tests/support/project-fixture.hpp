@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,23 @@ inline void Make_Template(const std::filesystem::path& workbench,
       throw std::runtime_error("the template could not be packed");
    }
    std::filesystem::remove_all(staging);
+}
+
+// What a tree holds, each entry by its path below Root: a regular file's
+// bytes, a link's target (never followed), a directory's mark.
+inline std::map<std::string, std::string> Tree_Of(const std::filesystem::path& root) {
+   std::map<std::string, std::string> tree;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string name = entry.path().lexically_relative(root).string();
+      if (entry.is_symlink()) {
+         tree[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
+         tree[name] = "directory";
+      } else {
+         tree[name] = Test_Support::Read_File(entry.path());
+      }
+   }
+   return tree;
 }
 
 // A clock whose pauses take no time.
