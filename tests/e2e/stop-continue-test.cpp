@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -256,10 +257,27 @@ TEST(Stop_Continue_E2E, A_Continue_Soon_After_A_Stop_Wins_And_Sigterm_Then_Ends_
    }
 }
 
+// The exit status the shell echoed after "ended-NAME ", once the line is
+// whole; nothing before.
+std::optional<int> Ended_Status(const std::string& raw, const std::string& name) {
+   const std::string mark = "ended-" + name + " ";
+   const auto at = raw.find(mark);
+   if (at == std::string::npos) return std::nullopt;
+   const auto end = raw.find("\r\n", at);
+   if (end == std::string::npos) return std::nullopt;
+   const std::string digits = raw.substr(at + mark.size(), end - at - mark.size());
+   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+   return std::stoi(digits);
+}
+
 // A SIGTERM that comes while the workbench hands the terminal back (40 to
 // 180 ms after the key that confirms the quit, or while a failed start
 // reports) changes none of the terminal's settings that the shell gets
 // back: `stty -g` reads the same before and after, round after round.
+// Every failed start is seen to have failed, whether the SIGTERM found the
+// workbench or not: it never greeted, and ended with status 1, or with 143
+// where the SIGTERM came first; where no SIGTERM was sent, with status 1
+// and the error report.
 class Hand_Back_Signal : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
@@ -280,20 +298,27 @@ TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
          const std::string name = (failed_start ? "f" : "q") + std::to_string(round);
          const fs::path work = dir / name;
          fs::create_directory(work);
-         const Test_Support::Quit_Saves_Fixture saves(work);
          // A file where the archives' directory goes fails the start after
-         // the workbench has taken the terminal.
-         if (failed_start) Test_Support::Write_File(work / "Archives", "");
+         // the workbench has taken the terminal; the quit's saves would make
+         // that directory, and a failed start saves nothing.
+         std::optional<Test_Support::Quit_Saves_Fixture> saves;
+         if (failed_start) {
+            Test_Support::Write_File(work / "Archives", "");
+         } else {
+            saves.emplace(work);
+         }
+         const std::size_t from = session.Raw_Output().size();
          const int greeted = Count(session.Raw_Output(), "Greetings tester!");
          const int asked = Count(session.Raw_Output(), "Realy quit ?");
          shell.Run("cd " + Shell_Quote(work.string()) + " && " + shell.Workbench() +
-                   "; echo ended-''" + name);
+                   "; echo ended-''" + name + " $?");
          const auto delay = std::chrono::milliseconds(40 + delays() % 141);
+         bool signalled = false;
          if (failed_start) {
             // Its report comes within moments of its start; gone by then,
             // it gets nothing.
             const auto pid = session.Wait_For_Process("brackmoor", std::nullopt, delay);
-            if (pid) ::kill(*pid, SIGTERM);
+            signalled = pid && ::kill(*pid, SIGTERM) == 0;
          } else {
             ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
                return Count(raw, "Greetings tester!") > greeted;
@@ -308,7 +333,31 @@ TEST_P(Hand_Back_Signal, Leaves_The_Terminals_Settings) {
             std::this_thread::sleep_for(delay);
             ::kill(*pid, SIGTERM);
          }
-         ASSERT_TRUE(session.Wait_For_Raw_Text("ended-" + name + "\r\n")) << session.Screen();
+         std::optional<int> status;
+         ASSERT_TRUE(session.Wait_For_Raw([&](const std::string& raw) {
+            status = Ended_Status(raw.substr(from), name);
+            return status.has_value();
+         })) << session.Screen();
+         if (failed_start) {
+            // A workbench that started greets, or, ended by the signal
+            // before it did, saves its time log; a failed start does neither.
+            const std::string output = session.Raw_Output().substr(from);
+            const std::string shown = "status " + std::to_string(*status) + "\n" + Tail(output);
+            ASSERT_EQ(Count(output, "Greetings tester!"), 0) << "greeted\n" << shown;
+            ASSERT_FALSE(fs::exists(work / "zem-logs.txt")) << "saved\n" << shown;
+            if (signalled) {
+               // 143 where the SIGTERM came first, 1 where the failure did;
+               // whether its report got out past the signal is not this
+               // test's case.
+               ASSERT_TRUE(*status == 1 || *status == 128 + SIGTERM) << shown;
+            } else {
+               ASSERT_EQ(*status, 1) << shown;
+               ASSERT_NE(output.find("raised ZEM.SPEC_ERROR : Archives: Not a directory"),
+                         std::string::npos)
+                   << "no report\n"
+                   << shown;
+            }
+         }
          const fs::path after = work / "mode-after";
          shell.Run("stty -g > " + Shell_Quote(after.string()));
          EXPECT_EQ(shell.Wait_For_Line_In(after), before);
