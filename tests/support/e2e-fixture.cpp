@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -155,9 +156,11 @@ std::optional<int> Confirm_Quit(Tmux_Session& session) {
 }
 
 void Give_To(const std::filesystem::path& directory, uid_t user) {
-   if (::chown(directory.c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << directory;
+   if (::chown(directory.c_str(), user, user) != 0) Fixture_Failed("cannot give", directory, errno);
    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-      if (::lchown(entry.path().c_str(), user, user) != 0) ADD_FAILURE() << "cannot give " << entry;
+      if (::lchown(entry.path().c_str(), user, user) != 0) {
+         Fixture_Failed("cannot give", entry.path(), errno);
+      }
    }
 }
 

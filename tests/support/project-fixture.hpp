@@ -50,11 +50,15 @@ inline void Make_Template(const std::filesystem::path& workbench,
       Test_Support::Write_File(staging / file, "");
       tar.push_back(file);
    }
-   if (Test_Support::Run_Program("/usr/bin/tar", tar, staging).Status != 0 ||
-       Test_Support::Run_Program("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"}, staging)
-               .Status != 0) {
-      throw std::runtime_error("the template could not be packed");
-   }
+   const auto pack = [&](const char* program, const std::vector<std::string>& arguments) {
+      const auto run = Test_Support::Run_Program(program, arguments, staging);
+      if (run.Status != 0) {
+         throw std::runtime_error("the template could not be packed: " + std::string(program) +
+                                  " ended with " + std::to_string(run.Status) + ": " + run.Err);
+      }
+   };
+   pack("/usr/bin/tar", tar);
+   pack("/usr/bin/gzip", {"../.Ada/Ada_Empty-6.4.0.tar"});
    std::filesystem::remove_all(staging);
 }
 

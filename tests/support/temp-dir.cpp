@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace Test_Support {
 
 Temp_Dir::Temp_Dir(bool enter) : entered_(enter) {
    std::string pattern = (std::filesystem::temp_directory_path() / "brackmoor-XXXXXX").string();
-   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+   if (!::mkdtemp(pattern.data())) Fixture_Failed("cannot make the directory", pattern, errno);
    path_ = pattern;
    if (entered_) {
       previous_ = std::filesystem::current_path();
@@ -28,21 +28,30 @@ Temp_Dir::~Temp_Dir() {
    std::filesystem::remove_all(path_, ignored);
 }
 
+void Fixture_Failed(std::string_view what, const std::filesystem::path& path, int error) {
+   throw std::system_error(error, std::generic_category(), std::string(what) + " " + path.string());
+}
+
 // Opened close-on-exec: a program another thread starts meanwhile (a
 // tmux server, which lives on) would otherwise keep the file open for
 // writing, and a script written here could then not be run ("Text file
 // busy").
 void Write_File(const std::filesystem::path& path, std::string_view content) {
    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-   if (fd < 0) return;
+   if (fd < 0) Fixture_Failed("cannot write", path, errno);
    std::size_t written = 0;
    while (written < content.size()) {
       const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n <= 0) {
+         // A write that takes nothing and names no error has not written either.
+         const int error = n < 0 ? errno : EIO;
+         ::close(fd);
+         Fixture_Failed("cannot write", path, error);
+      }
       written += static_cast<std::size_t>(n);
    }
-   ::close(fd);
+   if (::close(fd) != 0) Fixture_Failed("cannot write", path, errno);
 }
 
 std::string Read_File(const std::filesystem::path& path) {

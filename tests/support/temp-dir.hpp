@@ -27,6 +27,14 @@ class Temp_Dir {
    bool entered_;
 };
 
+// What a helper that makes a fixture does when it cannot do what it is
+// asked: throws a std::system_error naming what it tried, the path and the
+// system's reason. The test fails at once, from a test body or a fixture's
+// constructor alike, and never goes on to judge a case it did not make.
+[[noreturn]] void Fixture_Failed(std::string_view what, const std::filesystem::path& path,
+                                 int error);
+
+// The file holds the content and nothing else, or Fixture_Failed.
 void Write_File(const std::filesystem::path& path, std::string_view content);
 std::string Read_File(const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,7 +34,7 @@ std::atomic<int> session_count{0};
 std::filesystem::path Make_Work_Directory() {
    std::string pattern =
        (std::filesystem::temp_directory_path() / "brackmoor-tmux-XXXXXX").string();
-   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+   if (!::mkdtemp(pattern.data())) Fixture_Failed("cannot make the directory", pattern, errno);
    return pattern;
 }
 }  // namespace
