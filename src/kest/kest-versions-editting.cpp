@@ -77,7 +77,7 @@ class File_Lock {
          struct stat named {};
          if (error == 0) error = Runtime::Files::Fstat_Of(fd_, name, locked);
          if (error == 0) error = Runtime::Files::Stat_Of(name, named);
-         if (error == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) return;
+         if (error == 0 && Runtime::Files::Same_File(locked, named)) return;
          Runtime::Files::Close_File(fd_);
          fd_ = -1;
          // Another rewrite put a new file in its place meanwhile: that one

@@ -237,6 +237,15 @@ std::string Directory_Part(const std::string& path) {
    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string In_Directory(const std::string& directory, const std::string& name) {
+   if (directory.empty() || name.starts_with('/')) return name;
+   return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+bool Same_File(const struct stat& a, const struct stat& b) {
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::string Final_Target(const std::string& name) {
    std::string path = name;
    for (int hops = 0; hops < 40; ++hops) {

@@ -62,6 +62,14 @@ std::string Final_Target(const std::string& name);
 // name (the current directory).
 std::string Directory_Part(const std::string& path);
 
+// `name` as seen from the directory called `directory`: the name itself
+// when it is absolute or `directory` is empty, else the two joined by one
+// "/".
+std::string In_Directory(const std::string& directory, const std::string& name);
+
+// Whether two states are of one file: the same device and inode.
+bool Same_File(const struct stat& a, const struct stat& b);
+
 // "name: reason" for an error number, the form of every file error's
 // message, the name quoted from outside.
 Message_Text Error_Message(const std::string& name, int error_number);

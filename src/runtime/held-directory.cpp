@@ -13,17 +13,6 @@
 namespace Runtime::Files {
 
 namespace {
-// `name` as seen from the directory called `from`: the name itself when it
-// is absolute, else the two joined by one "/".
-std::string Joined(const std::string& from, const std::string& name) {
-   if (name.starts_with('/') || from.empty()) return name;
-   return from.ends_with('/') ? from + name : from + "/" + name;
-}
-
-bool Same_Directory(const struct stat& a, const struct stat& b) {
-   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // 0 when the process, as its effective user, may search the directory open
 // on `at` (called `name`), else the system's reason. A descriptor opened
 // only to be held checks no permission: this is what entering asks.
@@ -67,7 +56,7 @@ Held_Directory Held_Directory::Enter(const std::string& target) const {
    Held_Directory entered(fd);
    if (const int error = Search_Refused(fd, target); error != 0)
       throw Use_Error(Error_Message(target, error));
-   entered.entered_ = entered.Absolute_Name().value_or(Joined(Shown_Name(), target));
+   entered.entered_ = entered.Absolute_Name().value_or(In_Directory(Shown_Name(), target));
    return entered;
 }
 
@@ -88,8 +77,7 @@ std::optional<std::string> Held_Directory::Absolute_Name() const {
    std::string name(buffer, static_cast<std::size_t>(length));
    struct stat held {};
    struct stat named {};
-   if (Fstat_Of(fd_, entered_, held) != 0 || Stat_Of(name, named) != 0 ||
-       !Same_Directory(held, named))
+   if (Fstat_Of(fd_, entered_, held) != 0 || Stat_Of(name, named) != 0 || !Same_File(held, named))
       return std::nullopt;
    return name;
 }
@@ -100,13 +88,14 @@ std::string Held_Directory::Shown_Name() const {
 }
 
 void Held_Directory::Check_Usable() const {
-   const std::string name = Shown_Name();
+   const std::string name = Is_Work() ? std::string(".") : entered_;
    struct stat info {};
-   int error = Is_Work() ? Stat_Of(".", info) : Fstat_Of(fd_, name, info);
+   int error = Is_Work() ? Stat_Of(name, info) : Fstat_Of(fd_, name, info);
    // Nothing can be made in a directory with no link left to it.
    if (error == 0 && info.st_nlink == 0) error = ENOENT;
    if (error == 0) error = Search_Refused(At(), name);
-   if (error != 0) throw Use_Error(Error_Message(name, error));
+   // Only a failure asks for the name it is shown by.
+   if (error != 0) throw Use_Error(Error_Message(Shown_Name(), error));
 }
 
 }  // namespace Runtime::Files

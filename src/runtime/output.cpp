@@ -73,10 +73,6 @@ int Open_Own_Description(int fd) {
    return Above_Standard(own);
 }
 
-bool Same_Object(const struct stat& a, const struct stat& b) {
-   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // ---------------------------------------------- blocking writes called off
 
 // The signal that interrupts a blocking write. It is blocked in every
@@ -321,7 +317,7 @@ void Open_Standard_Outputs() {
       if (output.way.load() != Way::AS_IT_IS) continue;
       struct stat status {};
       if (::fstat(fd, &status) != 0 || S_ISREG(status.st_mode)) continue;
-      const bool shared = fd == STDERR_FILENO && first_known && Same_Object(first, status);
+      const bool shared = fd == STDERR_FILENO && first_known && Files::Same_File(first, status);
       output.lock = &output_locks[shared ? STDOUT_FILENO : fd];
       const int own = Open_Own_Description(fd);
       output.own = own;

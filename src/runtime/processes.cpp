@@ -395,9 +395,7 @@ std::optional<std::string> Find_On_Path_From_Work(std::string_view word) {
    if (!found || found->starts_with('/')) return found;
    const std::optional<std::string> absolute = work.Absolute_Name();
    if (!absolute) return found;
-   const std::string_view relative =
-       std::string_view(*found).substr(found->starts_with("./") ? 2 : 0);
-   return (*absolute == "/" ? std::string() : *absolute) + "/" + std::string(relative);
+   return Files::In_Directory(*absolute, found->substr(found->starts_with("./") ? 2 : 0));
 }
 
 int Run_And_Wait(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,7 +1,6 @@
 // The shell of the real program: its prompt, its command lines and the
 // programs it runs with the terminal handed over.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -315,26 +314,6 @@ TEST_F(Shell_E2E, Cd_Holds_The_Directory_Entered_Not_Its_Name) {
    Quit();
 }
 
-// Removes the entry `name` of the directory open on `parent`, and all it
-// holds, by descriptors: a tree deeper than a path the system takes whole.
-void Remove_Tree_At(int parent, const std::string& name) {
-   const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-   if (fd >= 0) {
-      DIR* entries = ::fdopendir(fd);
-      ASSERT_NE(entries, nullptr);
-      std::vector<std::string> names;
-      while (const dirent* entry = ::readdir(entries)) {
-         const std::string_view entry_name = entry->d_name;
-         if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
-      }
-      for (const std::string& inner : names) Remove_Tree_At(::dirfd(entries), inner);
-      ::closedir(entries);
-      ASSERT_EQ(::unlinkat(parent, name.c_str(), AT_REMOVEDIR), 0) << std::strerror(errno);
-   } else {
-      ASSERT_EQ(::unlinkat(parent, name.c_str(), 0), 0) << std::strerror(errno);
-   }
-}
-
 // Deeper than any path the system takes whole (44 levels of 100-character
 // names: more than 4,096 bytes): every level is entered by a relative cd,
 // lines run and names complete at the bottom, and 44 "cd .." come back.
@@ -382,10 +361,6 @@ TEST_F(Shell_E2E_Without_Usage, Cd_Goes_Deeper_Than_A_Whole_Path_And_Back) {
    ASSERT_TRUE(Wait_Shows("pwd", {top.string()})) << session.Screen();
    Quit();
    ::close(bottom);
-   const int work = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   ASSERT_GE(work, 0);
-   Remove_Tree_At(work, names.front());
-   ::close(work);
 }
 
 // A directory that may be entered but neither listed nor written (mode
